@@ -1,0 +1,17 @@
+#pragma once
+
+namespace velmor {
+
+class Machine;
+
+class Bios {
+public:
+    explicit Bios(Machine& machine) : machine_(machine) {}
+    // Installs the device's traps and vectors at boot.
+    void Boot() {}
+
+private:
+    [[maybe_unused]] Machine& machine_;
+};
+
+}  // namespace velmor

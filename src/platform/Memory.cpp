@@ -1,0 +1,78 @@
+#include "platform/Memory.h"
+
+#include "platform/Vga.h"
+
+namespace velmor {
+
+Memory::Memory(Vga& vga) : vga_(vga), ram_(Size, 0) {}
+
+std::uint8_t Memory::Read8(std::uint32_t linear) {
+    linear &= Size - 1;
+    if (IsGraphics(linear)) return vga_.Read(static_cast<std::uint16_t>(linear));
+    if (IsText(linear)) return vga_.TextByte(linear - TextBase);
+    return ram_[linear];
+}
+
+void Memory::Write8(std::uint32_t linear, std::uint8_t value) {
+    linear &= Size - 1;
+    if (IsGraphics(linear)) {
+        vga_.Write(static_cast<std::uint16_t>(linear), value);
+    } else if (IsText(linear)) {
+        vga_.SetTextByte(linear - TextBase, value);
+    } else if (linear < 0xC0000) {
+        ram_[linear] = value;
+    }
+    // C0000h-FFFFFh is ROM: writes are ignored.
+}
+
+std::uint16_t Memory::Read16(std::uint32_t linear) {
+    std::uint8_t low = Read8(linear);
+    return static_cast<std::uint16_t>(low | (Read8(linear + 1) << 8));
+}
+
+void Memory::Write16(std::uint32_t linear, std::uint16_t value) {
+    Write8(linear, static_cast<std::uint8_t>(value));
+    Write8(linear + 1, static_cast<std::uint8_t>(value >> 8));
+}
+
+std::uint16_t Memory::Read16(FarPtr p) {
+    std::uint8_t low = Read8(p);
+    return static_cast<std::uint16_t>(low | (Read8(p.Advanced(1)) << 8));
+}
+
+void Memory::Write16(FarPtr p, std::uint16_t value) {
+    Write8(p, static_cast<std::uint8_t>(value));
+    Write8(p.Advanced(1), static_cast<std::uint8_t>(value >> 8));
+}
+
+FarPtr Memory::ReadFarPtr(FarPtr p) { return FarPtr{Read16(p), Read16(p.Advanced(2))}; }
+
+void Memory::WriteFarPtr(FarPtr p, FarPtr value) {
+    Write16(p, value.offset);
+    Write16(p.Advanced(2), value.segment);
+}
+
+void Memory::ReadBlock(FarPtr p, std::span<std::uint8_t> out) {
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = Read8(p.Advanced(static_cast<int>(i)));
+}
+
+void Memory::WriteBlock(FarPtr p, std::span<const std::uint8_t> bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) Write8(p.Advanced(static_cast<int>(i)), bytes[i]);
+}
+
+std::string Memory::ReadString(FarPtr p, std::size_t maxLength) {
+    std::string text;
+    for (std::size_t i = 0; i < maxLength && i < 0x10000; ++i) {
+        std::uint8_t c = Read8(p.Advanced(static_cast<int>(i)));
+        if (c == 0) break;
+        text.push_back(static_cast<char>(c));
+    }
+    return text;
+}
+
+void Memory::WriteString(FarPtr p, std::string_view text, bool terminate) {
+    WriteBlock(p, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    if (terminate) Write8(p.Advanced(static_cast<int>(text.size())), 0);
+}
+
+}  // namespace velmor
