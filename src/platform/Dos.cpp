@@ -24,15 +24,16 @@ bool IsInside(const std::filesystem::path& path, const std::filesystem::path& fo
 
 }  // namespace
 
-Dos::Dos(Machine& machine) : machine_(machine), memory_(machine) { currentDirectory_.fill("\\"); }
+Dos::Dos(Machine& machine) : machine_(machine), memory_(machine) {
+    currentDirectory_.fill("\\");
+}
 
 Dos::~Dos() = default;
 
 void Dos::Boot() {
     memory_.Format();
-    machine_.SetVector(0x20, machine_.AddRomTrap([this](Registers&) {
-        Terminate(0, Termination::Normal, 0);
-    }));
+    machine_.SetVector(
+        0x20, machine_.AddRomTrap([this](Registers&) { Terminate(0, Termination::Normal, 0); }));
     machine_.SetVector(0x21, machine_.AddRomTrap([this](Registers& regs) { Int21(regs); }));
     machine_.SetVector(0x27, machine_.AddRomTrap([this](Registers& regs) {
         Terminate(0, Termination::Resident, (std::uint32_t{regs.dx} + 15) >> 4);

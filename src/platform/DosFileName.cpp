@@ -15,10 +15,18 @@ constexpr int NameOffset = 1;
 constexpr int ExtensionOffset = 9;
 constexpr int DriveCount = 26;
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsSeparator(char c) { return std::string_view(":.;,=+").find(c) != std::string_view::npos; }
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsSeparator(char c) {
+    return std::string_view(":.;,=+").find(c) != std::string_view::npos;
+}
 
 // Characters that end a name or an extension in the parse.
 bool IsTerminator(char c) {

@@ -13,7 +13,9 @@ constexpr std::uint8_t LastSignature = 'Z';
 constexpr int NameOffset = 8;
 constexpr int NameLength = 8;
 
-std::uint32_t Linear(std::uint32_t segment) { return segment << 4; }
+std::uint32_t Linear(std::uint32_t segment) {
+    return segment << 4;
+}
 
 }  // namespace
 
@@ -48,8 +50,8 @@ std::vector<DosMemory::Block> DosMemory::Blocks() const {
             (!last && end >= TopSegment)) {
             return {};
         }
-        blocks.push_back(Block{static_cast<std::uint16_t>(mcbSegment + 1), mcb.owner,
-                               mcb.sizeParagraphs});
+        blocks.push_back(
+            Block{static_cast<std::uint16_t>(mcbSegment + 1), mcb.owner, mcb.sizeParagraphs});
         if (last) return blocks;
         mcbSegment = end;
     }
@@ -138,7 +140,9 @@ std::uint16_t DosMemory::Release(std::uint16_t segment) {
     SetOwner(segment, FreeOwner);
     SetName(segment, "");
     Coalesce();
-    Forget(segment, block->sizeParagraphs, true);
+    // The chain is settled first: a host object's destructor may call DOS again.
+    machine_.DropResident(segment);
+    ForgetTraps(segment, block->sizeParagraphs);
     return 0;
 }
 
@@ -151,8 +155,8 @@ DosMemory::Result DosMemory::Resize(std::uint16_t segment, std::uint16_t paragra
         if (paragraphs == block->sizeParagraphs) return Result{0, segment, 0};
         Split(mcbSegment, paragraphs);
         Coalesce();
-        Forget(static_cast<std::uint16_t>(segment + paragraphs),
-               block->sizeParagraphs - paragraphs, false);
+        ForgetTraps(static_cast<std::uint16_t>(segment + paragraphs),
+                    block->sizeParagraphs - paragraphs);
         return Result{0, segment, 0};
     }
     // Growing takes the free block that follows, if there is one.
@@ -191,9 +195,7 @@ void DosMemory::SetName(std::uint16_t segment, std::string_view name) {
     }
 }
 
-void DosMemory::Forget(std::uint16_t segment, std::uint32_t paragraphs, bool dropResident) {
-    // The chain is settled first: a host object's destructor may call DOS again.
-    if (dropResident) machine_.DropResident(segment);
+void DosMemory::ForgetTraps(std::uint16_t segment, std::uint32_t paragraphs) {
     machine_.RemoveTrapsIn(Linear(segment), Linear(segment + paragraphs));
 }
 

@@ -105,8 +105,8 @@ private:
     // Makes the free block behind mcbSegment exactly paragraphs long, the rest
     // becoming a free block after it.
     void Split(std::uint16_t mcbSegment, std::uint16_t paragraphs);
-    // Ends the host objects and traps that lived in [segment, segment + paragraphs).
-    void Forget(std::uint16_t segment, std::uint32_t paragraphs, bool dropResident);
+    // Removes the traps that lived in [segment, segment + paragraphs).
+    void ForgetTraps(std::uint16_t segment, std::uint32_t paragraphs);
 
     Machine& machine_;
 };

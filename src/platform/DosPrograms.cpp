@@ -76,7 +76,8 @@ std::vector<std::string> ReadEnvironment(Memory& memory, std::uint16_t segment) 
 // Strings are dropped from the end until the whole fits the environment limit.
 std::string EnvironmentText(std::vector<std::string> strings, std::string_view programPath) {
     std::string trailer(1, '\0');
-    if (!programPath.empty()) trailer += std::string("\x01\x00", 2) + std::string(programPath) + '\0';
+    if (!programPath.empty())
+        trailer += std::string("\x01\x00", 2) + std::string(programPath) + '\0';
     constexpr std::size_t capacity = Dos::MaxEnvironmentParagraphs * 16;
     auto size = [&] {
         std::size_t total = trailer.size();
@@ -89,7 +90,9 @@ std::string EnvironmentText(std::vector<std::string> strings, std::string_view p
     return text + trailer;
 }
 
-std::uint16_t Paragraphs(std::size_t bytes) { return static_cast<std::uint16_t>((bytes + 15) / 16); }
+std::uint16_t Paragraphs(std::size_t bytes) {
+    return static_cast<std::uint16_t>((bytes + 15) / 16);
+}
 
 // "A:\VELMOR\SYSTEM\CLIPBRD.EXE" -> "CLIPBRD", as the block's owner name.
 std::string ProgramName(std::string_view path) {
@@ -128,7 +131,8 @@ void Dos::RegisterProgram(std::string_view path, NativeProgram program,
     assert(canonical && "a program needs a valid DOS path");
     if (!canonical) return;
     driveMask_ |= 1u << ((*canonical)[0] - 'A');
-    programs_[*canonical] = ProgramEntry{std::move(program), std::max(sizeParagraphs, PspParagraphs)};
+    programs_[*canonical] =
+        ProgramEntry{std::move(program), std::max(sizeParagraphs, PspParagraphs)};
 }
 
 void Dos::BootRootProgram() {
@@ -169,7 +173,8 @@ void Dos::Exec(Registers& regs) {
         std::size_t count = std::min<std::size_t>(memory.Read8(tail), MaxTailLength);
         request.tail.resize(count);
         for (std::size_t i = 0; i < count; ++i) {
-            request.tail[i] = static_cast<char>(memory.Read8(tail.Advanced(static_cast<int>(1 + i))));
+            request.tail[i] =
+                static_cast<char>(memory.Read8(tail.Advanced(static_cast<int>(1 + i))));
         }
     }
     for (auto [at, fcb] : {std::pair{6, &request.fcb1}, std::pair{10, &request.fcb2}}) {
@@ -203,7 +208,8 @@ std::uint16_t Dos::Run(const ProgramEntry& entry, const std::string& path,
     BuildPsp(psp, currentPsp_, entry.sizeParagraphs, env, request);
 
     std::array<FarPtr, VectorCount> vectorsBefore;
-    for (int v = 0; v < VectorCount; ++v) vectorsBefore[v] = machine_.Vector(static_cast<std::uint8_t>(v));
+    for (int v = 0; v < VectorCount; ++v)
+        vectorsBefore[v] = machine_.Vector(static_cast<std::uint8_t>(v));
 
     ProgramContext context{machine_, psp, env, request.tail, Registers{}};
     context.regs.cs = context.regs.ds = context.regs.es = context.regs.ss = psp;
@@ -238,7 +244,8 @@ void Dos::EndProgram(std::uint16_t psp, std::uint16_t parent, Termination how,
                      const std::array<FarPtr, VectorCount>& vectorsBefore) {
     Memory& memory = machine_.memory();
     for (int i = 0; i < 3; ++i) {
-        FarPtr saved = memory.ReadFarPtr(FarPtr{static_cast<std::uint16_t>(PspTerminateVector + 4 * i), psp});
+        FarPtr saved =
+            memory.ReadFarPtr(FarPtr{static_cast<std::uint16_t>(PspTerminateVector + 4 * i), psp});
         machine_.SetVector(static_cast<std::uint8_t>(0x22 + i), saved);
     }
     if (how == Termination::Resident) {
@@ -260,7 +267,8 @@ void Dos::EndProgram(std::uint16_t psp, std::uint16_t parent, Termination how,
         for (int v = 0; v < VectorCount; ++v) {
             std::uint32_t at = machine_.Vector(static_cast<std::uint8_t>(v)).Linear();
             for (auto [begin, end] : released) {
-                if (at >= begin && at < end) machine_.SetVector(static_cast<std::uint8_t>(v), vectorsBefore[v]);
+                if (at >= begin && at < end)
+                    machine_.SetVector(static_cast<std::uint8_t>(v), vectorsBefore[v]);
             }
         }
     }
@@ -304,7 +312,8 @@ void Dos::BuildPsp(std::uint16_t psp, std::uint16_t parent, std::uint16_t sizePa
     memory.WriteBlock(at(PspFcb2), request.fcb2);
     memory.Write8(at(PspTail), static_cast<std::uint8_t>(request.tail.size()));
     memory.WriteString(at(PspTail + 1), request.tail, false);
-    memory.Write8(at(static_cast<std::uint16_t>(PspTail + 1 + request.tail.size())), CarriageReturn);
+    memory.Write8(at(static_cast<std::uint16_t>(PspTail + 1 + request.tail.size())),
+                  CarriageReturn);
 }
 
 std::uint16_t Dos::StartProgram(std::string_view path, std::string_view tail) {

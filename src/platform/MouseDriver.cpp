@@ -111,17 +111,20 @@ void MouseDriver::Int33(Registers& regs) {
 void MouseDriver::HostMouse(int x, int y, std::uint8_t buttons) {
     if (!mousePresent_) return;
     buttons &= (1u << ButtonCount) - 1;
-    const int oldX = x_, oldY = y_;
-    x_ = x;
-    y_ = y;
-    Clamp();
+    // Each report is the host's whole state: only a position that differs from
+    // the host's last one moves the pointer, so that a button report does not
+    // undo a position a client set in between.
+    const bool hostMoved = !hostSeen_ || x != hostX_ || y != hostY_;
+    const int fromX = hostSeen_ ? hostX_ : x_, fromY = hostSeen_ ? hostY_ : y_;
+    hostSeen_ = true;
+    hostX_ = x;
+    hostY_ = y;
 
     std::uint16_t conditions = 0;
-    if (x_ != oldX || y_ != oldY) {
-        conditions |= Condition::Moved;
-        // Mickeys from the pixels moved, through the ratio (mickeys per 8 pixels).
-        mickeyEighthsX_ += (x_ - oldX) * mickeysX_;
-        mickeyEighthsY_ += (y_ - oldY) * mickeysY_;
+    if (hostMoved) {
+        // Mickeys from the pixels the host moved, through the ratio (per 8 pixels).
+        mickeyEighthsX_ += (x - fromX) * mickeysX_;
+        mickeyEighthsY_ += (y - fromY) * mickeysY_;
         const auto wholeX = static_cast<std::int16_t>(mickeyEighthsX_ / 8);
         const auto wholeY = static_cast<std::int16_t>(mickeyEighthsY_ / 8);
         mickeyEighthsX_ -= wholeX * 8;
@@ -130,11 +133,18 @@ void MouseDriver::HostMouse(int x, int y, std::uint8_t buttons) {
         mickeyCountY_ = static_cast<std::int16_t>(mickeyCountY_ + wholeY);
         motionX_ = static_cast<std::int16_t>(motionX_ + wholeX);
         motionY_ = static_cast<std::int16_t>(motionY_ + wholeY);
+
+        const int oldX = x_, oldY = y_;
+        x_ = x;
+        y_ = y;
+        Clamp();
+        if (x_ != oldX || y_ != oldY) conditions |= Condition::Moved;
     }
     for (int button = 0; button < ButtonCount; ++button) {
         const bool was = (buttons_ >> button) & 1;
         const bool now = (buttons >> button) & 1;
-        if (was != now) conditions |= static_cast<std::uint16_t>(1u << (2 * button + (now ? 1 : 2)));
+        if (was != now)
+            conditions |= static_cast<std::uint16_t>(1u << (2 * button + (now ? 1 : 2)));
     }
     buttons_ = buttons;
 

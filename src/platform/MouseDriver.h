@@ -20,11 +20,16 @@
 //   0Ch  event handler: CX = condition mask, ES:DX = handler (far call)
 //   0Fh  CX, DX = mickeys per 8 pixels, horizontal and vertical
 //
-// Events. The host reports the mouse in absolute screen pixels (HostMouse), so
-// the position follows the host exactly: the mickey ratio does not scale it; it
-// only converts pixel motion into the mickey counts of 0Bh and SI/DI. On every
-// host report that moves the position or changes a button, when the handler's
-// mask has a bit of what happened, the driver calls the handler with
+// Events. The host reports the mouse's whole state (HostMouse): an absolute
+// pixel position and the buttons. A report whose position differs from the
+// host's previous one puts the pointer there (clamped); one with the same
+// position leaves it where it is, so a click after a client's 04h happens
+// where the client put the pointer. The position follows the host exactly: the
+// mickey ratio does not scale it; it only converts the host's pixel motion
+// into the mickey counts of 0Bh and SI/DI (the first report counts from the
+// pointer's position). On every host report that moves the pointer or changes
+// a button, when the handler's mask has a bit of what happened, the driver
+// calls the handler with
 //   AX = conditions: bit 0 moved, 1 left pressed, 2 left released, 3 right
 //        pressed, 4 right released, 5 middle pressed, 6 middle released
 //   BX = buttons, CX = x, DX = y, SI = horizontal, DI = vertical mickey count
@@ -91,11 +96,13 @@ private:
     std::uint16_t handlerMask_ = 0;
     FarPtr handler_;
     bool inHandler_ = false;
+    bool hostSeen_ = false;
+    int hostX_ = 0, hostY_ = 0;  // the host's last report
     std::uint16_t mickeysX_ = DefaultMickeysX, mickeysY_ = DefaultMickeysY;
     // Pixel motion in eighths of a pixel times the ratio, so that no motion is lost.
     std::int32_t mickeyEighthsX_ = 0, mickeyEighthsY_ = 0;
-    std::int16_t mickeyCountX_ = 0, mickeyCountY_ = 0;   // running, for SI/DI
-    std::int16_t motionX_ = 0, motionY_ = 0;              // since the last 0Bh
+    std::int16_t mickeyCountX_ = 0, mickeyCountY_ = 0;  // running, for SI/DI
+    std::int16_t motionX_ = 0, motionY_ = 0;            // since the last 0Bh
 };
 
 }  // namespace velmor

@@ -1,8 +1,7 @@
-#include "platform/DosMemory.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/DosCalls.h"
+#include "platform/DosMemory.h"
 
 namespace velmor {
 namespace {
@@ -36,7 +35,8 @@ protected:
     std::uint16_t LargestFree() {
         std::uint16_t largest = 0;
         for (const auto& block : machine.dos().arena().Blocks()) {
-            if (block.owner == DosMemory::FreeOwner) largest = std::max(largest, block.sizeParagraphs);
+            if (block.owner == DosMemory::FreeOwner)
+                largest = std::max(largest, block.sizeParagraphs);
         }
         return largest;
     }

@@ -50,7 +50,8 @@ TEST_F(DosProgramsTest, MissingProgramFailsWithTwoAndChangesNothing) {
     const std::uint16_t area = ShellArea();
     const auto blocks = Blocks();
     const auto vectors = Vectors(machine);
-    for (const char* path : {"A:\\VELMOR\\SYSTEM\\RUNAUTIL.EXE", "A:\\CLIPBRD.EXE", "CLIPBRD.EXE"}) {
+    for (const char* path :
+         {"A:\\VELMOR\\SYSTEM\\RUNAUTIL.EXE", "A:\\CLIPBRD.EXE", "CLIPBRD.EXE"}) {
         Registers r = Exec(machine, area, path);
         EXPECT_TRUE(r.Carry()) << path;
         EXPECT_EQ(r.ax, DosError::FileNotFound) << path;
@@ -66,9 +67,9 @@ TEST_F(DosProgramsTest, MissingProgramFailsWithTwoAndChangesNothing) {
 TEST_F(DosProgramsTest, PathsMatchWhateverTheirCaseAndSlashes) {
     int runs = 0;
     dos().RegisterProgram("a:/velmor/system/clipbrd.exe", [&](ProgramContext&) { return ++runs; });
-    for (const char* path : {"A:\\VELMOR\\SYSTEM\\CLIPBRD.EXE", "a:/Velmor/System/Clipbrd.Exe",
-                             "\\velmor\\..\\velmor\\.\\system\\\\clipbrd.exe",
-                             "velmor/system/clipbrd.exe"}) {
+    for (const char* path :
+         {"A:\\VELMOR\\SYSTEM\\CLIPBRD.EXE", "a:/Velmor/System/Clipbrd.Exe",
+          "\\velmor\\..\\velmor\\.\\system\\\\clipbrd.exe", "velmor/system/clipbrd.exe"}) {
         EXPECT_EQ(dos().StartProgram(path), 0) << path;
     }
     EXPECT_TRUE(dos().SetCurrentDirectory("A:\\VELMOR"));
@@ -101,13 +102,16 @@ TEST_F(DosProgramsTest, ProgramSeesItsSegmentPrefixEnvironmentAndTail) {
             EXPECT_EQ(env->owner, psp);
             EXPECT_EQ(context.environment + env->sizeParagraphs + 1, psp);
             EXPECT_LE(psp - context.environment, 32);
-            const std::string expected = std::string("PATH=A:\\\0\0\x01\0A:\\VELMOR\\TOOL.EXE\0", 31);
+            const std::string expected =
+                std::string("PATH=A:\\\0\0\x01\0A:\\VELMOR\\TOOL.EXE\0", 31);
             EXPECT_EQ(Bytes(memory, FarPtr{0, context.environment}, 31), expected);
 
             EXPECT_EQ(context.commandTail, " a:file.txt *.doc");
             EXPECT_EQ(memory.Read8(FarPtr{0x80, psp}), 17);
             EXPECT_EQ(Bytes(memory, FarPtr{0x81, psp}, 18), " a:file.txt *.doc\r");
-            EXPECT_EQ(Bytes(memory, FarPtr{0x5C, psp}, 12), "\x01" "FILE    TXT");
+            EXPECT_EQ(Bytes(memory, FarPtr{0x5C, psp}, 12),
+                      "\x01"
+                      "FILE    TXT");
             EXPECT_EQ(Bytes(memory, FarPtr{0x6C, psp}, 12), std::string("\0????????DOC", 12));
             return 0;
         },
@@ -220,7 +224,8 @@ TEST_F(DosProgramsTest, StayingResidentKeepsTheBlockTrapsAndHostObject) {
     EXPECT_FALSE(machine.HasTrap(FarPtr{0x0200, psp}));
     int tries = 0;
     std::uint16_t found = 0;
-    for (auto segment = static_cast<std::uint16_t>(psp - 1); tries < 32 && found == 0; --segment, ++tries) {
+    for (auto segment = static_cast<std::uint16_t>(psp - 1); tries < 32 && found == 0;
+         --segment, ++tries) {
         regs.es = segment;
         if (!Dos21(machine, 0x4900, regs).Carry()) found = segment;
     }
@@ -264,7 +269,8 @@ TEST_F(DosProgramsTest, ForeignExceptionPassesAndStillEndsTheProgram) {
 }
 
 TEST_F(DosProgramsTest, ProgramThatDoesNotFitFailsWithEight) {
-    dos().RegisterProgram("A:\\HUGE.EXE", [](ProgramContext&) { return 0; }, 0xFFF0);
+    dos().RegisterProgram(
+        "A:\\HUGE.EXE", [](ProgramContext&) { return 0; }, 0xFFF0);
     const auto blocks = Blocks();
     EXPECT_EQ(dos().StartProgram("A:\\HUGE.EXE"), DosError::NoMemory);
     EXPECT_EQ(Blocks(), blocks);
