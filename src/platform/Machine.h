@@ -106,8 +106,8 @@ public:
     void DropResident(std::uint16_t segment);
 
     // The name of the service function now running, for messages.
-    void SetRunningFunction(std::string name) { runningFunction_ = std::move(name); }
-    const std::string& RunningFunction() const { return runningFunction_; }
+    void SetRunningFunction(const char* name) { runningFunction_ = name; }
+    const char* RunningFunction() const { return runningFunction_; }
 
     // Delivers the host events that are due (keys through INT 09h, mouse
     // movements through the driver). Called at every poll point.
@@ -130,7 +130,7 @@ private:
     std::uint16_t nextRomTrap_ = 0x1000;
     std::map<std::uint16_t, std::shared_ptr<Resident>> residents_;
     std::uint8_t keyboardData_ = 0;
-    std::string runningFunction_;
+    const char* runningFunction_ = "the host";
 };
 
 }  // namespace velmor

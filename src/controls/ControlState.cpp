@@ -1,0 +1,14 @@
+#include "controls/ControlState.h"
+
+#include "core/ServiceState.h"
+
+namespace velmor {
+
+void ClearListBoxEdgeExits(ServiceState& state) {
+    auto& box = state.context.listBox;
+    box.exitAtTop = box.exitAtBottom = box.exitAtLeft = box.exitAtRight = 0;
+}
+
+void ReadHostValues(ServiceContext&) {}
+
+}  // namespace velmor

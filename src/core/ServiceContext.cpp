@@ -1,0 +1,15 @@
+#include "core/ServiceContext.h"
+
+namespace velmor {
+
+void ServiceContext::SetPlaneMask(std::uint8_t value) {
+    if (!GraphicsScreen()) return;
+    state.mapMaskShadow = value;
+    vga.SetSeq(SeqRegister::MapMask, value & state.context.run.planeEnableMask);
+}
+
+void ServiceContext::ApplyElementColour(std::uint8_t value) {
+    if (state.context.elementColoursOn == 1) SetPlaneMask(value);
+}
+
+}  // namespace velmor

@@ -1,0 +1,60 @@
+// Beep (01h), PlayTone (16h) and Delay (17h): the speaker on timer channel 2
+// and waits on the platform clock.
+
+#include "core/CoreHandlers.h"
+#include "platform/Clock.h"
+
+namespace velmor {
+
+namespace {
+
+constexpr std::uint32_t TimerInputHz = 1'193'182;
+constexpr std::uint16_t BeepDivisor = 0x0514;  // about 918 Hz
+constexpr std::uint8_t Channel2SquareWave = 0xB6;
+constexpr std::uint8_t SpeakerBits = 0x03;  // timer gate and speaker data
+// Beep's uncounted loop of 65,536 passes: taken as this long on the emulated machine.
+constexpr std::uint32_t BeepLengthMs = 100;
+
+void WaitMs(ServiceContext& ctx, std::uint32_t ms) {
+    ctx.machine.clock().Advance(std::uint64_t{ms} * 1000);
+}
+
+void WriteDivisor(Machine& machine, std::uint16_t divisor) {
+    machine.Out(0x42, static_cast<std::uint8_t>(divisor));
+    machine.Out(0x42, static_cast<std::uint8_t>(divisor >> 8));
+}
+
+}  // namespace
+
+void Beep(ServiceContext& ctx, Registers& regs) {
+    Machine& m = ctx.machine;
+    m.Out(0x43, Channel2SquareWave);
+    WriteDivisor(m, BeepDivisor);
+    std::uint8_t before = m.In(0x61);
+    m.Out(0x61, before | SpeakerBits);
+    WaitMs(ctx, BeepLengthMs);
+    m.Out(0x61, before);
+    regs.ax = before;
+    regs.bx = 0;
+    regs.cx = 0;
+}
+
+void PlayTone(ServiceContext& ctx, Registers& regs) {
+    Machine& m = ctx.machine;
+    std::uint16_t frequency = regs.si;
+    std::uint16_t durationMs = regs.di;
+    // 18 Hz and below: divisor 0, which the timer counts as 65,536 (about 18.2 Hz).
+    auto divisor = static_cast<std::uint16_t>(frequency <= 18 ? 0 : TimerInputHz / frequency);
+    WriteDivisor(m, divisor);
+    m.Out(0x61, m.In(0x61) | SpeakerBits);
+    WaitMs(ctx, durationMs);
+    m.Out(0x61, m.In(0x61) & ~SpeakerBits);
+    regs.cx = frequency;
+    regs.dx = durationMs;
+}
+
+void Delay(ServiceContext& ctx, Registers& regs) {
+    if (regs.cx != 0) WaitMs(ctx, regs.cx);
+}
+
+}  // namespace velmor

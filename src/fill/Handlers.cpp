@@ -1,0 +1,7 @@
+#include "core/ApiTable.h"
+
+namespace velmor {
+
+void RegisterFillHandlers(ApiTable&) {}
+
+}  // namespace velmor

@@ -1,0 +1,7 @@
+#include "core/ApiTable.h"
+
+namespace velmor {
+
+void RegisterInputHandlers(ApiTable&) {}
+
+}  // namespace velmor

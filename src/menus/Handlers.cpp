@@ -1,0 +1,7 @@
+#include "core/ApiTable.h"
+
+namespace velmor {
+
+void RegisterMenuHandlers(ApiTable&) {}
+
+}  // namespace velmor

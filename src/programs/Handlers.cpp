@@ -1,0 +1,7 @@
+#include "core/ApiTable.h"
+
+namespace velmor {
+
+void RegisterProgramHandlers(ApiTable&) {}
+
+}  // namespace velmor
