@@ -204,6 +204,9 @@ TEST_F(DosProgramsTest, StayingResidentKeepsTheBlockTrapsAndHostObject) {
         regs.dx = entry.offset;
         Int(context.machine, 0x21, regs);
         context.machine.KeepResident(psp, std::make_shared<Flag>(destroyed));
+        // Environment text that looks like block headers at paragraph starts.
+        context.machine.memory().Write8(FarPtr{16, environment}, 'M');
+        context.machine.memory().Write8(FarPtr{32, environment}, 'Z');
         context.StayResident(0x0301);  // rounds up to 31h paragraphs
     });
     ASSERT_EQ(dos().StartProgram("A:\\VELMOR\\SERVICE.EXE"), 0);
@@ -216,7 +219,7 @@ TEST_F(DosProgramsTest, StayingResidentKeepsTheBlockTrapsAndHostObject) {
     EXPECT_EQ(serviceCalls, 1);
 
     // Removal: release the image, then find the environment by trying segments
-    // downwards from the PSP.
+    // downwards from the PSP; only a real block start counts.
     Registers regs;
     regs.es = psp;
     EXPECT_FALSE(Dos21(machine, 0x4900, regs).Carry());
@@ -230,6 +233,7 @@ TEST_F(DosProgramsTest, StayingResidentKeepsTheBlockTrapsAndHostObject) {
         if (!Dos21(machine, 0x4900, regs).Carry()) found = segment;
     }
     EXPECT_EQ(found, environment);
+    EXPECT_FALSE(dos().arena().Blocks().empty());
 }
 
 TEST_F(DosProgramsTest, ProgramsStartProgramsAndTheDepthIsBounded) {
