@@ -63,6 +63,8 @@ constexpr int LastCode = 0x7F;
 constexpr int CodeCount = LastCode - FirstCode + 1;
 constexpr int GlyphDataOffset = IndexOffset + 2 * CodeCount;  // D5h
 
-constexpr int BytesPerRow(int widthPx) { return (widthPx - 1) / 8 + 1; }
+constexpr int BytesPerRow(int widthPx) {
+    return (widthPx - 1) / 8 + 1;
+}
 
 }  // namespace velmor::fontc::format

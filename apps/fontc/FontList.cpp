@@ -17,8 +17,8 @@ int Number(std::istringstream& in, const std::string& path, int line, const char
     long value = 0;
     if (!(in >> value) || value < low || value > high) {
         throw ErrorAt(path, line,
-                      std::string(what) + " must be a number from " + std::to_string(low) +
-                          " to " + std::to_string(high));
+                      std::string(what) + " must be a number from " + std::to_string(low) + " to " +
+                          std::to_string(high));
     }
     return static_cast<int>(value);
 }
@@ -33,9 +33,9 @@ FontSpec ParseLine(const std::string& text, const std::string& path, int line) {
         throw ErrorAt(path, line, "expected '\"NAME\" FILE PIXELS LINEGAP [default]'");
     }
     if (spec.name.empty() || spec.name.size() > CatalogueNameSize) {
-        throw ErrorAt(path, line,
-                      "font name must have 1 to " + std::to_string(CatalogueNameSize) +
-                          " characters");
+        throw ErrorAt(
+            path, line,
+            "font name must have 1 to " + std::to_string(CatalogueNameSize) + " characters");
     }
     for (char c : spec.name) {
         if (c < 0x20 || c > 0x7E) throw ErrorAt(path, line, "font name must be printable ASCII");

@@ -85,8 +85,9 @@ public:
         if (!line.empty() && line[0] == ';') return;
         if (line.empty()) {
             if (pending_ && !pending_->rows.empty()) {
-                throw ErrorAt(path_, number, "blank line inside the art of " + pending_->Label() +
-                                                 ": " + RowCount() + " given");
+                throw ErrorAt(path_, number,
+                              "blank line inside the art of " + pending_->Label() + ": " +
+                                  RowCount() + " given");
             }
             return;
         }
@@ -99,9 +100,9 @@ public:
 
     CellBank Finish(int lastLine) {
         if (pending_) {
-            throw ErrorAt(path_, lastLine,
-                          "file ends inside the art of " + pending_->Label() + ": " + RowCount() +
-                              " given");
+            throw ErrorAt(
+                path_, lastLine,
+                "file ends inside the art of " + pending_->Label() + ": " + RowCount() + " given");
         }
         return std::move(bank_);
     }
@@ -122,7 +123,8 @@ private:
         if (!code || words.size() < 2 || words.size() > 3) {
             throw ErrorAt(path_, number,
                           "expected a glyph header 'CODE NAME [WxH]' (CODE two hex digits), "
-                          "or an art row of '#' and '.', found '" + line + "'");
+                          "or an art row of '#' and '.', found '" +
+                              line + "'");
         }
         Pending next;
         next.code = *code;
@@ -140,16 +142,16 @@ private:
         }
         const int tiles = next.widthCells * next.heightCells;
         if (next.code + tiles > GlyphsPerBank) {
-            throw ErrorAt(path_, number,
-                          next.Label() + ": its " + std::to_string(tiles) +
-                              " tiles run past glyph FFh");
+            throw ErrorAt(
+                path_, number,
+                next.Label() + ": its " + std::to_string(tiles) + " tiles run past glyph FFh");
         }
         for (int k = next.code; k < next.code + tiles; ++k) {
             for (const ReservedGlyph& r : reserved_) {
                 if (r.code == k) {
-                    throw ErrorAt(path_, number,
-                                  "glyph " + Hex2(k) + " may not be drawn in this bank: " +
-                                      r.reason);
+                    throw ErrorAt(
+                        path_, number,
+                        "glyph " + Hex2(k) + " may not be drawn in this bank: " + r.reason);
                 }
             }
             if (firstLine_[k] != 0) {
@@ -175,9 +177,8 @@ private:
         }
         if (line.size() != width) {
             throw ErrorAt(path_, number,
-                          "art row of " + pending_->Label() + " must be " +
-                              std::to_string(width) + " characters wide, found " +
-                              std::to_string(line.size()));
+                          "art row of " + pending_->Label() + " must be " + std::to_string(width) +
+                              " characters wide, found " + std::to_string(line.size()));
         }
         pending_->rows.push_back(line);
         if (static_cast<int>(pending_->rows.size()) == pending_->RowsNeeded()) Store();

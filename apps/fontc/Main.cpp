@@ -32,12 +32,15 @@ constexpr const char* Usage =
     "       fontc build-textfont OUT.cpp [options] the 8 x 16 character generator\n"
     "       fontc sample OUT.png [options]         the picture of all fonts\n"
     "options:\n"
-    "  --assets DIR     glyph art and font list (default " VELMOR_ASSETS_DIR ")\n"
+    "  --assets DIR     glyph art and font list (default " VELMOR_ASSETS_DIR
+    ")\n"
     "  --bank0 FILE     art of bank 0 (default DIR/systemfont-bank0.txt)\n"
     "  --bank1 FILE     art of bank 1 (default DIR/systemfont-bank1.txt)\n"
     "  --fonts FILE     font list (default DIR/fontlist.txt)\n"
-    "  --font-dir DIR   where the font list's files are (default " VELMOR_FONT_DIR ")\n"
-    "  --text-font FILE 8 x 16 bitmap font (default " VELMOR_TEXT_FONT ")\n"
+    "  --font-dir DIR   where the font list's files are (default " VELMOR_FONT_DIR
+    ")\n"
+    "  --text-font FILE 8 x 16 bitmap font (default " VELMOR_TEXT_FONT
+    ")\n"
     "  --verbose        report what was built\n";
 
 struct Options {
@@ -59,11 +62,10 @@ struct Options {
 };
 
 Options ParseOptions(int argc, char** argv) {
-    if (argc < 3) throw Error(Usage);
     Options options;
     options.command = argv[1];
     options.output = argv[2];
-    static const char* const Known[] = {"--assets", "--bank0", "--bank1",
+    static const char* const Known[] = {"--assets", "--bank0",    "--bank1",
                                         "--fonts",  "--font-dir", "--text-font"};
     for (int i = 3; i < argc; ++i) {
         const std::string name = argv[i];
@@ -73,7 +75,8 @@ Options ParseOptions(int argc, char** argv) {
         }
         bool known = false;
         for (const char* k : Known) known = known || name == k;
-        if (!known || i + 1 >= argc) throw Error("unknown or incomplete option '" + name + "'\n" + Usage);
+        if (!known || i + 1 >= argc)
+            throw Error("unknown or incomplete option '" + name + "'\n" + Usage);
         options.values[name] = argv[++i];
     }
     return options;
@@ -108,16 +111,27 @@ BuiltSystemFont BuildSystemFont(const Options& options) {
 }
 
 int Run(int argc, char** argv) {
+    if (argc < 3) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
     const Options options = ParseOptions(argc, argv);
     if (options.command == "build-system") {
         const BuiltSystemFont built = BuildSystemFont(options);
-        WriteByteArraySource(options.output, "DefaultSystemFontData", built.block,
-                             "the glyph art and font list in assets/");
+        WriteByteArraySource(
+            options.output, "DefaultSystemFontData", built.block,
+            "velmor's glyph art in assets/ and the DejaVu fonts of its font "
+            "list\n// (Copyright (c) 2003 by Bitstream, Inc.; DejaVu changes are in "
+            "public domain),\n// under the licences named in assets/LICENSES.md");
     } else if (options.command == "build-textfont") {
         FtLibrary library;
         const auto font = ConvertTextModeFont(library, options.TextFont());
-        WriteByteArraySource(options.output, "TextModeFont8x16", font,
-                             options.TextFont() + " (see assets/LICENSES.md)");
+        WriteByteArraySource(
+            options.output, "TextModeFont8x16", font,
+            options.TextFont() +
+                ":\n// derived from Terminus Font, Copyright "
+                "(c) 2010-2014 Dimitar Toshkov Zhekov,\n// under the SIL Open Font "
+                "License 1.1 (assets/LICENSES.md)");
     } else if (options.command == "sample") {
         const BuiltSystemFont built = BuildSystemFont(options);
         FtLibrary library;

@@ -46,7 +46,8 @@ RawGlyph RenderCode(FT_Face face, int code, const std::string& where) {
     glyph.rows = static_cast<int>(bitmap.rows);
     glyph.ink.resize(static_cast<std::size_t>(glyph.width) * glyph.rows);
     for (int y = 0; y < glyph.rows; ++y) {
-        for (int x = 0; x < glyph.width; ++x) glyph.ink[y * glyph.width + x] = MonoPixel(bitmap, x, y);
+        for (int x = 0; x < glyph.width; ++x)
+            glyph.ink[y * glyph.width + x] = MonoPixel(bitmap, x, y);
     }
     return glyph;
 }

@@ -1,9 +1,9 @@
 #include "Sample.h"
 
-#include <cstdio>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "BlockFormat.h"
 #include "Canvas.h"
 #include "GlyphArt.h"
 #include "SystemFontBlock.h"
@@ -37,10 +37,12 @@ public:
     }
     void Text(int row, int column, std::string_view text, Colour ink = Black,
               Canvas::Tile mode = Canvas::Tile::Opaque, int raisePx = 0) {
-        for (char c : text) Glyph(row, column++, 0, static_cast<unsigned char>(c), ink, mode, raisePx);
+        for (char c : text)
+            Glyph(row, column++, 0, static_cast<unsigned char>(c), ink, mode, raisePx);
     }
     void ClearCells(int row, int column, int width, int height) {
-        canvas_.Fill(x_ + column * CellPx, y_ + row * CellPx, width * CellPx, height * CellPx, White);
+        canvas_.Fill(x_ + column * CellPx, y_ + row * CellPx, width * CellPx, height * CellPx,
+                     White);
     }
     void InvertCells(int row, int column, int width, int height) {
         canvas_.Invert(x_ + column * CellPx, y_ + row * CellPx, width * CellPx, height * CellPx);
@@ -240,8 +242,8 @@ void WriteSamplePicture(const std::string& path, std::span<const std::uint8_t> b
     y += 6;
     heading("System font: a menu, windows, buttons, boxes and scroll bars");
     CellScreen screen(canvas, block, MarginPx, y);
-    static constexpr std::string_view Items[] = {"Undo    ", ".", "Cut     ", "Copy    ",
-                                                 "\bPaste  ", "Select  "};
+    static constexpr std::string_view Items[] = {"Undo    ", ".",         "Cut     ",
+                                                 "Copy    ", "\bPaste  ", "Select  "};
     screen.Menu(" File  Edit  View ", 7, 4, Items, 3);
     screen.Button(12, 1, "OK");
     screen.Button(12, 7, "Cancel");

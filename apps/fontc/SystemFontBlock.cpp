@@ -62,10 +62,18 @@ std::string FontView::Name() const {
     return name;
 }
 
-int FontView::LineHeightPx() const { return font_[fmt::LineHeightOffset + 1]; }
-int FontView::BaselinePx() const { return font_[fmt::BaselineOffset]; }
-int FontView::CharSpacingPx() const { return font_[fmt::CharSpacingOffset]; }
-int FontView::LineGapPx() const { return font_[fmt::LineGapOffset]; }
+int FontView::LineHeightPx() const {
+    return font_[fmt::LineHeightOffset + 1];
+}
+int FontView::BaselinePx() const {
+    return font_[fmt::BaselineOffset];
+}
+int FontView::CharSpacingPx() const {
+    return font_[fmt::CharSpacingOffset];
+}
+int FontView::LineGapPx() const {
+    return font_[fmt::LineGapOffset];
+}
 
 std::optional<GlyphRecordView> FontView::Glyph(int code) const {
     if (code < fmt::FirstCode || code > fmt::LastCode) return std::nullopt;

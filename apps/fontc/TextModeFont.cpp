@@ -47,8 +47,7 @@ namespace {
 
 std::string CodeName(int code, char32_t character) {
     char text[40];
-    std::snprintf(text, sizeof text, "code %02Xh (U+%04X)", code,
-                  static_cast<unsigned>(character));
+    std::snprintf(text, sizeof text, "code %02Xh (U+%04X)", code, static_cast<unsigned>(character));
     return text;
 }
 
@@ -74,7 +73,8 @@ std::array<std::uint8_t, TextFontSize> ConvertTextModeFont(const FtLibrary& libr
     for (int code = 1; code < 256; ++code) {
         const char32_t character = Cp437ToUnicode[code];
         const FT_UInt index = FT_Get_Char_Index(face.Get(), character);
-        if (index == 0) throw Error(path + ": the font has no glyph for " + CodeName(code, character));
+        if (index == 0)
+            throw Error(path + ": the font has no glyph for " + CodeName(code, character));
         if (FT_Load_Glyph(face.Get(), index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) {
             throw Error(path + ": FreeType cannot load the glyph for " + CodeName(code, character));
         }
