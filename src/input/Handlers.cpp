@@ -3,6 +3,8 @@
 
 namespace velmor {
 
-void RegisterInputHandlers(ApiTable& table) { RegisterPointerHandlers(table); }
+void RegisterInputHandlers(ApiTable& table) {
+    RegisterPointerHandlers(table);
+}
 
 }  // namespace velmor

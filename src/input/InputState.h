@@ -68,12 +68,12 @@ struct PointerState {
     static constexpr int Rows = 16;
     static constexpr int BytesPerRow = 3;
 
-    std::array<std::uint16_t, Rows> shapeScreenMask{
-        0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F,
-        0x003F, 0x001F, 0x000F, 0xF0FF, 0xF87F, 0xF87F, 0xFC3F, 0xFC3F};
-    std::array<std::uint16_t, Rows> shapeCursorMask{
-        0xC000, 0xA000, 0x9000, 0x8800, 0x8400, 0x8200, 0x8100, 0x8080,
-        0x8040, 0x8020, 0xF9F0, 0x0900, 0x0480, 0x0480, 0x0240, 0x03C0};
+    std::array<std::uint16_t, Rows> shapeScreenMask{0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF,
+                                                    0x00FF, 0x007F, 0x003F, 0x001F, 0x000F, 0xF0FF,
+                                                    0xF87F, 0xF87F, 0xFC3F, 0xFC3F};
+    std::array<std::uint16_t, Rows> shapeCursorMask{0xC000, 0xA000, 0x9000, 0x8800, 0x8400, 0x8200,
+                                                    0x8100, 0x8080, 0x8040, 0x8020, 0xF9F0, 0x0900,
+                                                    0x0480, 0x0480, 0x0240, 0x03C0};
     std::uint16_t hotSpotX = 0, hotSpotY = 0;  // image pixel at the pointer position
 
     // Pointer window, inclusive bounds in pixels. The load values are not
@@ -92,13 +92,16 @@ struct PointerState {
     // drawn row's first byte slot (one to the left of the row at the left
     // edge), the image's bit offset in it (0-7), the rows drawn, the first
     // image row drawn, the image columns off the screen (bit 15 = column 0),
-    // and which of the 3 byte slots lie on the screen (bit k = slot k).
+    // which of the 3 byte slots lie on the screen (bit k = slot k), and which
+    // bytes the masks change (bit 3 x drawn row + slot): only those are
+    // written back.
     std::uint16_t drawOffset = 0;
     std::uint8_t drawShift = 0;
     std::uint8_t drawRows = 0;
     std::uint16_t drawFirstRow = 0;
     std::uint16_t drawClip = 0;
     std::uint8_t drawBytes = 0;
+    std::uint64_t drawChanged = 0;
 
     std::uint8_t drawBusy = 0;  // a drawing of the image is in progress
 };

@@ -107,12 +107,16 @@ void HandleReadMouse(ServiceContext& ctx, Registers& regs) {
 void HandleSetKeyMode(ServiceContext& ctx, Registers& regs) {
     InputContext& in = ctx.state.context.input;
     switch (regs.AL()) {
-        case 0: LeaveKeyMode(ctx); break;
+        case 0:
+            LeaveKeyMode(ctx);
+            break;
         case 2:
             regs.SetAL(in.keyMode);
             regs.SetAH(in.keyModeResume);
             return;
-        default: EnterKeyMode(ctx); break;
+        default:
+            EnterKeyMode(ctx);
+            break;
     }
     regs.ax = in.savedPointerState;
 }

@@ -1,5 +1,7 @@
 #include "input/PointerImage.h"
 
+#include <bit>
+
 namespace velmor {
 
 namespace {
@@ -13,14 +15,15 @@ constexpr std::uint8_t FunctionReplace = 0x00;
 constexpr std::uint8_t FunctionAnd = 0x08;
 constexpr std::uint8_t FunctionXor = 0x18;
 
-// Where byte slot `slot` of drawn row `row` lies in the frame buffer.
-std::uint16_t SlotOffset(const PointerState& p, int row, int slot) {
-    return static_cast<std::uint16_t>(p.drawOffset + row * Vga::BytesPerLine + slot);
+// Byte slot `slot` of drawn row `row`: index `row * Slots + slot`.
+std::uint16_t SlotOffset(const PointerState& p, int index) {
+    return static_cast<std::uint16_t>(p.drawOffset + (index / Slots) * Vga::BytesPerLine +
+                                      index % Slots);
 }
 
 // Background index of a byte: planes 3, 2, 1, 0, then rows, then slots.
-int BackgroundIndex(const PointerState& p, int planeOrder, int row, int slot) {
-    return (planeOrder * p.drawRows + row) * Slots + slot;
+int BackgroundIndex(const PointerState& p, int planeOrder, int index) {
+    return planeOrder * p.drawRows * Slots + index;
 }
 
 // The mask row as the 24 bits of the three byte slots (bit 23 = the first
@@ -56,7 +59,8 @@ void PlaceImage(ServiceContext& ctx, PointerState& p, std::uint16_t x, std::uint
     p.drawBytes = 0;
     for (int slot = 0; slot < Slots; ++slot) {
         int byte = firstByte + slot;
-        if (byte >= 0 && byte < Vga::BytesPerLine) p.drawBytes |= static_cast<std::uint8_t>(1 << slot);
+        if (byte >= 0 && byte < Vga::BytesPerLine)
+            p.drawBytes |= static_cast<std::uint8_t>(1 << slot);
     }
     int firstScreenRow = top + firstRow;
     p.drawOffset = static_cast<std::uint16_t>(firstScreenRow * Vga::BytesPerLine + firstByte);
@@ -69,26 +73,49 @@ void RestoreMapMask(ServiceContext& ctx) {
     }
 }
 
-// One pass of the AND or XOR mask: every byte is read first to load the
-// latches, then written through the selected function.
-void MaskPass(Vga& vga, const PointerState& p, const std::array<std::uint16_t, Rows>& mask,
-              bool andPass) {
+// The mask bytes of every drawn byte slot (AND with ones and XOR with zeros
+// outside the image or off the screen), which slots lie on the screen, and
+// which of them the masks change.
+struct SlotMasks {
+    std::array<std::uint8_t, Rows * Slots> andBytes{};
+    std::array<std::uint8_t, Rows * Slots> xorBytes{};
+    std::uint64_t onScreen = 0;
+    std::uint64_t changed = 0;
+};
+
+SlotMasks MaskSlots(const PointerState& p) {
+    SlotMasks m;
     for (int row = 0; row < p.drawRows; ++row) {
-        std::uint16_t bits = mask[p.drawFirstRow + row];
-        std::uint32_t window;
-        if (andPass) {
-            // Ones everywhere outside the image or off the screen.
-            std::uint16_t clear = static_cast<std::uint16_t>(~(bits | p.drawClip));
-            window = ~Window(clear, p.drawShift);
-        } else {
-            window = Window(static_cast<std::uint16_t>(bits & ~p.drawClip), p.drawShift);
-        }
+        int imageRow = p.drawFirstRow + row;
+        auto clear = static_cast<std::uint16_t>(~(p.shapeScreenMask[imageRow] | p.drawClip));
+        std::uint32_t andWindow = ~Window(clear, p.drawShift);
+        std::uint32_t xorWindow = Window(
+            static_cast<std::uint16_t>(p.shapeCursorMask[imageRow] & ~p.drawClip), p.drawShift);
         for (int slot = 0; slot < Slots; ++slot) {
             if ((p.drawBytes & (1 << slot)) == 0) continue;
-            std::uint16_t at = SlotOffset(p, row, slot);
-            vga.Read(at);
-            vga.Write(at, SlotByte(window, slot));
+            int index = row * Slots + slot;
+            std::uint8_t andByte = SlotByte(andWindow, slot);
+            std::uint8_t xorByte = SlotByte(xorWindow, slot);
+            m.andBytes[index] = andByte;
+            m.xorBytes[index] = xorByte;
+            m.onScreen |= std::uint64_t{1} << index;
+            // AND FFh / XOR 00h leaves a byte as it is: it need not be written.
+            if (andByte != 0xFF || xorByte != 0) m.changed |= std::uint64_t{1} << index;
         }
+    }
+    return m;
+}
+
+// One mask pass over the bytes it changes: every byte is read first to load
+// the latches, then written through the selected function.
+void MaskPass(Vga& vga, const PointerState& p, const std::array<std::uint8_t, Rows * Slots>& bytes,
+              std::uint64_t slots, std::uint8_t identity) {
+    for (; slots != 0; slots &= slots - 1) {
+        int index = std::countr_zero(slots);
+        if (bytes[index] == identity) continue;
+        std::uint16_t at = SlotOffset(p, index);
+        vga.Read(at);
+        vga.Write(at, bytes[index]);
     }
 }
 
@@ -104,25 +131,24 @@ void DrawPointerImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y) {
     p.pointerDrawn = 1;
     p.drawnX = x;
     p.drawnY = y;
+    const SlotMasks masks = MaskSlots(p);
+    p.drawChanged = masks.changed;
 
     vga.SetGc(GcRegister::Mode, 0);
     p.pointerBackground.fill(0);
     for (int order = 0; order < 4; ++order) {
         vga.SetGc(GcRegister::ReadMapSelect, static_cast<std::uint8_t>(3 - order));
-        for (int row = 0; row < p.drawRows; ++row) {
-            for (int slot = 0; slot < Slots; ++slot) {
-                if ((p.drawBytes & (1 << slot)) == 0) continue;
-                p.pointerBackground[BackgroundIndex(p, order, row, slot)] =
-                    vga.Read(SlotOffset(p, row, slot));
-            }
+        for (std::uint64_t slots = masks.onScreen; slots != 0; slots &= slots - 1) {
+            int index = std::countr_zero(slots);
+            p.pointerBackground[BackgroundIndex(p, order, index)] = vga.Read(SlotOffset(p, index));
         }
     }
 
     vga.SetSeq(SeqRegister::MapMask, AllPlanes);
     vga.SetGc(GcRegister::DataRotate, FunctionAnd);
-    MaskPass(vga, p, p.shapeScreenMask, true);
+    MaskPass(vga, p, masks.andBytes, masks.changed, 0xFF);
     vga.SetGc(GcRegister::DataRotate, FunctionXor);
-    MaskPass(vga, p, p.shapeCursorMask, false);
+    MaskPass(vga, p, masks.xorBytes, masks.changed, 0x00);
     vga.SetGc(GcRegister::DataRotate, FunctionReplace);
     RestoreMapMask(ctx);
     p.drawBusy = 0;
@@ -133,14 +159,12 @@ void ErasePointerImage(ServiceContext& ctx) {
     if (p.pointerDrawn != 1) return;
     p.pointerDrawn = 0;
     Vga& vga = ctx.vga;
+    // Bytes the masks left as they were hold their background still.
     for (int order = 0; order < 4; ++order) {
         vga.SetSeq(SeqRegister::MapMask, static_cast<std::uint8_t>(1 << (3 - order)));
-        for (int row = 0; row < p.drawRows; ++row) {
-            for (int slot = 0; slot < Slots; ++slot) {
-                if ((p.drawBytes & (1 << slot)) == 0) continue;
-                vga.Write(SlotOffset(p, row, slot),
-                          p.pointerBackground[BackgroundIndex(p, order, row, slot)]);
-            }
+        for (std::uint64_t slots = p.drawChanged; slots != 0; slots &= slots - 1) {
+            int index = std::countr_zero(slots);
+            vga.Write(SlotOffset(p, index), p.pointerBackground[BackgroundIndex(p, order, index)]);
         }
     }
     RestoreMapMask(ctx);

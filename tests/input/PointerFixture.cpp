@@ -25,8 +25,11 @@ void FakeMouse::Serve(Registers& regs) {
             x = regs.cx;
             y = regs.dx;
             break;
-        case 0x0C: handler = FarPtr{regs.dx, regs.es}; break;
-        default: break;
+        case 0x0C:
+            handler = FarPtr{regs.dx, regs.es};
+            break;
+        default:
+            break;
     }
 }
 
@@ -42,8 +45,8 @@ void FakeMouse::Move(std::uint16_t toX, std::uint16_t toY) {
 }
 
 int FakeMouse::Count(std::uint16_t function) const {
-    return static_cast<int>(
-        std::count_if(calls.begin(), calls.end(), [&](const Registers& r) { return r.ax == function; }));
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                          [&](const Registers& r) { return r.ax == function; }));
 }
 
 const Registers* FakeMouse::Last(std::uint16_t function) const {

@@ -89,7 +89,8 @@ TEST_F(PointerFunctionsTest, WindowIsStoredQueriedAndGivenToTheDriver) {
     EXPECT_EQ(mouse->Last(0x08)->cx, 20);
     EXPECT_EQ(mouse->Last(0x08)->dx, 300);
     q = CallAL(0x7B, 1);
-    EXPECT_EQ((std::array{q.cx, q.dx, q.si, q.di}), (std::array<std::uint16_t, 4>{10, 600, 20, 300}));
+    EXPECT_EQ((std::array{q.cx, q.dx, q.si, q.di}),
+              (std::array<std::uint16_t, 4>{10, 600, 20, 300}));
 }
 
 TEST_F(PointerFunctionsTest, ResetPointerWindowCoversTheScreenOfEachHeight) {
@@ -108,7 +109,8 @@ TEST_F(PointerFunctionsTest, ResetPointerWindowCoversTheScreenOfEachHeight) {
 
 TEST_F(PointerFunctionsTest, ShapeAndHotSpotAreCopiedAndShownAtOnce) {
     Screen();
-    for (std::uint32_t at = 0; at < Vga::PlaneSize; ++at) vga().SetPlaneWord(static_cast<std::uint16_t>(at), 0);
+    for (std::uint32_t at = 0; at < Vga::PlaneSize; ++at)
+        vga().SetPlaneWord(static_cast<std::uint16_t>(at), 0);
     mouse->x = 100;
     mouse->y = 100;
     Call(0x77);

@@ -44,7 +44,8 @@ std::vector<std::uint32_t> Expected(std::vector<std::uint32_t> planes, int lines
             int bit = 7 - (x & 7);
             int colour = 0;
             for (int p = 0; p < 4; ++p) colour |= ((word >> (8 * p + bit)) & 1) << p;
-            colour = PointerPixel(colour, (andMask[r] >> (15 - c)) & 1, (xorMask[r] >> (15 - c)) & 1);
+            colour =
+                PointerPixel(colour, (andMask[r] >> (15 - c)) & 1, (xorMask[r] >> (15 - c)) & 1);
             for (int p = 0; p < 4; ++p) {
                 std::uint32_t b = 1u << (8 * p + bit);
                 word = (colour >> p) & 1 ? word | b : word & ~b;
@@ -118,7 +119,8 @@ protected:
         mouse->y = static_cast<std::uint16_t>(p.y);
         Call(0x77);
         ASSERT_EQ(Input().pointerCounter, 1);
-        EXPECT_TRUE(Planes() == Expected(before, p.lines, p.x - p.hotX, p.y - p.hotY, andMask, xorMask))
+        EXPECT_TRUE(Planes() ==
+                    Expected(before, p.lines, p.x - p.hotX, p.y - p.hotY, andMask, xorMask))
             << "image wrong or bytes beside it touched";
         EXPECT_EQ(vga().MapMask(), State().context.run.drawColour & 0x0F);
         Call(0x78);
