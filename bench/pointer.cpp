@@ -20,25 +20,21 @@ namespace {
 
 constexpr double TargetNs = 2000.0;
 
-// A stand-in driver that reports a mouse and takes the motion handler, so
-// the service hooks it.
+// The service on the 480-line screen with the pointer shown, the machine's
+// mouse driver hooked.
 struct Bench {
     Machine machine;
     Service* service = nullptr;
     FarPtr handler;
 
     Bench() {
-        machine.SetVector(0x33, machine.AddRomTrap([this](Registers& regs) {
-            if (regs.ax == 0x00) regs.ax = 0xFFFF;
-            if (regs.ax == 0x0C) handler = FarPtr{regs.dx, regs.es};
-            if (regs.ax == 0x03) regs.bx = regs.cx = regs.dx = 0;
-        }));
         LoadSystemFont(machine);
         service = &StartService(machine);
         Call(0x07);
         machine.vga().SetMode(0x12);
         service->State().textMode = 0;
-        Call(0x77);  // hooks the driver and shows the pointer at (0, 0)
+        Call(0x77);
+        handler = service->MotionHandlerPoint();
     }
     void Call(std::uint8_t function) {
         Registers regs;
@@ -78,6 +74,10 @@ double RooflineNs() {
 
 void PointerMove(benchmark::State& state) {
     Bench bench;
+    if (bench.service->State().context.input.pointerCounter != 1) {
+        state.SkipWithError("the pointer is not shown: no move would be drawn");
+        return;
+    }
     const double roofline = RooflineNs();
     Registers move;
     move.ax = 0x0001;
@@ -88,7 +88,7 @@ void PointerMove(benchmark::State& state) {
         step = static_cast<std::uint16_t>(step + 1);
         move.cx = static_cast<std::uint16_t>((step * 37) % 640);
         move.dx = static_cast<std::uint16_t>((step * 13) % 480);
-        Registers regs = move;
+        Registers regs = move;  // the driver's far call on a movement
         bench.machine.CallFar(bench.handler, regs);
     }
     std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;

@@ -66,7 +66,7 @@ MachineOptions OptionsFor(PointerTest::Mouse kind) {
 PointerTest::PointerTest(Mouse kind) : ServiceTest(OptionsFor(kind)) {
     if (kind == Mouse::NoDriver) {
         machine->SetVector(0x33, FarPtr{});  // no driver: the vector is 0000:0000
-    } else {
+    } else if (kind != Mouse::Machine) {
         mouse = std::make_unique<FakeMouse>(*machine, kind == Mouse::Present);
     }
 }

@@ -40,7 +40,9 @@ private:
 
 class PointerTest : public ServiceTest {
 public:
-    enum class Mouse { Present, WithoutMouse, NoDriver };
+    // Present and WithoutMouse: the stand-in driver; Machine: the machine's own
+    // driver with its mouse; NoDriver: vector 33h 0000:0000.
+    enum class Mouse { Present, WithoutMouse, Machine, NoDriver };
 
 protected:
     explicit PointerTest(Mouse mouse = Mouse::Present);
@@ -54,7 +56,7 @@ protected:
     InputContext& Input() { return State().context.input; }
     PointerState& Pointer() { return State().pointer; }
 
-    std::unique_ptr<FakeMouse> mouse;
+    std::unique_ptr<FakeMouse> mouse;  // the stand-in, when there is one
 };
 
 // The pixel rule applied to a background colour: AND 0 clears, XOR 1 inverts.
