@@ -148,6 +148,10 @@ void HidePointer(ServiceContext& ctx) {
     RefreshSavedPointerState(in);
 }
 
+void DropPointerImage(ServiceContext& ctx) {
+    ctx.state.pointer.pointerDrawn = 0;
+}
+
 MouseReading ReadPointerPosition(ServiceContext& ctx) {
     PointerState& p = ctx.state.pointer;
     if (FindMouse(ctx)) {

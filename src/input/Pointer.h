@@ -37,6 +37,11 @@ void ShowPointer(ServiceContext& ctx);
 // a suspended key mode. Any drawing afterwards leaves the pointer off.
 void HidePointer(ServiceContext& ctx);
 
+// The screen under the pointer was replaced wholesale (a mode set clears
+// it): the image is no longer on it and its saved background is stale, so
+// nothing is written back. A visible pointer is drawn again at the next show.
+void DropPointerImage(ServiceContext& ctx);
+
 struct MouseReading {
     std::uint16_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
     std::uint16_t x = 0, y = 0;

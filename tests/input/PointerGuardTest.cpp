@@ -129,6 +129,19 @@ TEST_F(PointerGuardTest, MotionHandlerPreservesRegistersAndSitsInTheResidentImag
     EXPECT_TRUE(vga().AtRest());
 }
 
+TEST_F(PointerGuardTest, AfterTheScreenIsClearedTheStaleBackgroundIsNotWrittenBack) {
+    vga().SetMode(0x12);  // clears the planes under the visible pointer
+    DropPointerImage(Context());
+    const std::vector<std::uint32_t> cleared = Planes();
+    {
+        PointerGuard guard(Context());
+        EXPECT_TRUE(Planes() == cleared);
+    }
+    EXPECT_EQ(Pointer().pointerDrawn, 1) << "the visible pointer comes back at the show";
+    Call(0x78);
+    EXPECT_TRUE(Planes() == cleared);
+}
+
 TEST_F(PointerGuardTest, DrawingRequestDuringADrawingIsDropped) {
     Pointer().drawBusy = 1;
     mouse->Move(300, 150);
