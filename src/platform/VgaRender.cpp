@@ -1,0 +1,128 @@
+// What the adapter shows: the planar screens through the standard 16 colours,
+// the text screen through the 8 x 16 character generator.
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "DefaultFont.h"
+#include "platform/Vga.h"
+
+namespace velmor {
+
+namespace {
+
+constexpr std::array<std::uint32_t, 16> StandardColours = {
+    0xFF000000, 0xFFAA0000, 0xFF00AA00, 0xFFAAAA00, 0xFF0000AA, 0xFFAA00AA, 0xFF0055AA, 0xFFAAAAAA,
+    0xFF555555, 0xFFFF5555, 0xFF55FF55, 0xFFFFFF55, 0xFF5555FF, 0xFFFF55FF, 0xFF55FFFF, 0xFFFFFFFF,
+};
+
+// A plane byte spread to the eight pixel nibbles of a word: nibble j (pixel
+// j from the left, bit 7 - j of the byte) gets the bit in its lowest bit.
+// Plane p's contribution is this shifted left by p.
+constexpr std::array<std::uint32_t, 256> PixelNibbles = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (int j = 0; j < 8; ++j)
+            if (b & (0x80u >> j)) table[b] |= 1u << (4 * j);
+    return table;
+}();
+
+// Two neighbouring pixel nibbles (left one low) as two RGBA pixels in memory order.
+constexpr std::array<std::uint64_t, 256> PixelPairs = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (unsigned n = 0; n < 256; ++n) {
+        std::uint64_t left = StandardColours[n & 0x0F];
+        std::uint64_t right = StandardColours[n >> 4];
+        table[n] =
+            std::endian::native == std::endian::little ? left | right << 32 : right | left << 32;
+    }
+    return table;
+}();
+
+constexpr int TextRowBytes = Vga::TextColumns * 2;
+constexpr std::uint8_t CursorHidden = 0x20;  // cursor start bit 5
+constexpr std::uint8_t CursorLineBits = 0x1F;
+constexpr int BiosCursorLines = 8;  // the BIOS's cursor shapes count lines of an 8-line cell
+
+// First and last scan line of the cell that the cursor covers (none when first > last).
+struct CursorLines {
+    int first;
+    int last;
+};
+
+CursorLines CursorLinesOf(std::uint8_t start, std::uint8_t end) {
+    if (start & CursorHidden) return {1, 0};
+    int first = start & CursorLineBits;
+    int last = end & CursorLineBits;
+    if (first < BiosCursorLines && last < BiosCursorLines) {
+        constexpr int scale = Vga::TextCellHeightPx / BiosCursorLines;
+        first *= scale;
+        last = last * scale + scale - 1;
+    }
+    if (last >= Vga::TextCellHeightPx) last = Vga::TextCellHeightPx - 1;
+    return {first, last};
+}
+
+}  // namespace
+
+const std::array<std::uint32_t, 16>& Vga::Palette() {
+    return StandardColours;
+}
+
+void Vga::Render(Rgba& out, bool blinkPhase) const {
+    out.width = ScreenWidthPx;
+    out.height = ScreenLines();
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    if (IsTextMode()) {
+        RenderText(out, blinkPhase);
+    } else if (IsPlanarMode()) {
+        RenderPlanar(out);
+    } else {
+        std::fill(out.pixels.begin(), out.pixels.end(), StandardColours[0]);
+    }
+}
+
+void Vga::RenderPlanar(Rgba& out) const {
+    const std::uint32_t* word = planes_.data();
+    std::uint32_t* pixel = out.pixels.data();
+    // The visible lines end below 64 KiB (480 x 80 bytes), so no offset wraps.
+    const int bytes = out.height * BytesPerLine;
+    for (int i = 0; i < bytes; ++i, pixel += 8) {
+        std::uint32_t w = word[i];
+        std::uint32_t nibbles = PixelNibbles[w & 0xFF] | PixelNibbles[(w >> 8) & 0xFF] << 1 |
+                                PixelNibbles[(w >> 16) & 0xFF] << 2 | PixelNibbles[w >> 24] << 3;
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t pair = PixelPairs[(nibbles >> (8 * k)) & 0xFF];
+            std::memcpy(pixel + 2 * k, &pair, sizeof pair);
+        }
+    }
+}
+
+void Vga::RenderText(Rgba& out, bool blinkPhase) const {
+    const std::span<const std::uint8_t> font = TextModeFont8x16();
+    const bool haveFont = font.size() >= 256u * TextCellHeightPx;
+    const CursorLines cursor = CursorLinesOf(cursorStart_, cursorEnd_);
+    const bool cursorShown = blinkPhase && cursorRow_ < TextRows && cursorColumn_ < TextColumns;
+    std::uint32_t* pixel = out.pixels.data();
+    for (int row = 0; row < TextRows; ++row) {
+        for (int line = 0; line < TextCellHeightPx; ++line) {
+            const bool cursorLine =
+                cursorShown && row == cursorRow_ && line >= cursor.first && line <= cursor.last;
+            for (int column = 0; column < TextColumns; ++column, pixel += 8) {
+                const int at = row * TextRowBytes + column * 2;
+                const std::uint8_t character = text_[at];
+                const std::uint8_t attribute = text_[at + 1];
+                const std::uint32_t fg = StandardColours[attribute & 0x0F];
+                const std::uint32_t bg = StandardColours[(attribute >> 4) & 0x07];
+                std::uint8_t bits = haveFont ? font[character * TextCellHeightPx + line] : 0;
+                if ((attribute & 0x80) && !blinkPhase) bits = 0;
+                // The cursor is drawn in the cell's foreground colour over the whole cell width.
+                if (cursorLine && column == cursorColumn_) bits = 0xFF;
+                for (int j = 0; j < 8; ++j) pixel[j] = (bits & (0x80 >> j)) ? fg : bg;
+            }
+        }
+    }
+}
+
+}  // namespace velmor
