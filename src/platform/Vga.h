@@ -10,6 +10,7 @@
 // bit 7 of a byte is the leftmost of its eight pixels; a scan line is 80 bytes.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -132,6 +133,32 @@ public:
     // for r < rows: ReadWriteSpan(offset + r * 80, widthBytes, value)
     void ReadWriteRect(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,
                        std::uint8_t value);
+    // A rectangle to or from a buffer of rows x widthBytes bytes, row after row
+    // (one plane of a saved image); the buffer must hold them all:
+    // for r < rows, i < widthBytes: out[r * widthBytes + i] = Read(offset + r * 80 + i)
+    void ReadRect(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,
+                  std::span<std::uint8_t> out);
+    // for r < rows, i < widthBytes: Write(offset + r * 80 + i, in[r * widthBytes + i])
+    void WriteRect(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,
+                   std::span<const std::uint8_t> in);
+
+    // How a saved image of the four planes lies in a host buffer: line r of
+    // plane p starts at byte p x planeBytes + r x lineBytes.
+    struct ImageLayout {
+        std::size_t lineBytes;
+        std::size_t planeBytes;
+    };
+    // All four planes of a rectangle in one pass: for p = 0 to 3, the byte
+    // loop of ReadRect into plane p's lines with read map select p (the
+    // register itself is not changed). The latches end as the last byte read.
+    void ReadRectPlanes(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,
+                        std::span<std::uint8_t> image, ImageLayout layout);
+    // The planes of planeMask in one pass: for each p in it, in order, the
+    // byte loop of WriteRect from plane p's lines with the map mask at 1 << p
+    // (the register itself is not changed).
+    void WriteRectPlanes(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,
+                         std::span<const std::uint8_t> image, ImageLayout layout,
+                         std::uint8_t planeMask);
 
     // Direct plane access for the host (tests, rendering, inspection): no
     // latches or registers are touched.

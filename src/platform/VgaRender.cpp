@@ -2,11 +2,10 @@
 // the text screen through the 8 x 16 character generator.
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 #include "DefaultFont.h"
 #include "platform/Vga.h"
+#include "platform/VgaKernels.h"
 
 namespace velmor {
 
@@ -16,29 +15,6 @@ constexpr std::array<std::uint32_t, 16> StandardColours = {
     0xFF000000, 0xFFAA0000, 0xFF00AA00, 0xFFAAAA00, 0xFF0000AA, 0xFFAA00AA, 0xFF0055AA, 0xFFAAAAAA,
     0xFF555555, 0xFFFF5555, 0xFF55FF55, 0xFFFFFF55, 0xFF5555FF, 0xFFFF55FF, 0xFF55FFFF, 0xFFFFFFFF,
 };
-
-// A plane byte spread to the eight pixel nibbles of a word: nibble j (pixel
-// j from the left, bit 7 - j of the byte) gets the bit in its lowest bit.
-// Plane p's contribution is this shifted left by p.
-constexpr std::array<std::uint32_t, 256> PixelNibbles = [] {
-    std::array<std::uint32_t, 256> table{};
-    for (unsigned b = 0; b < 256; ++b)
-        for (int j = 0; j < 8; ++j)
-            if (b & (0x80u >> j)) table[b] |= 1u << (4 * j);
-    return table;
-}();
-
-// Two neighbouring pixel nibbles (left one low) as two RGBA pixels in memory order.
-constexpr std::array<std::uint64_t, 256> PixelPairs = [] {
-    std::array<std::uint64_t, 256> table{};
-    for (unsigned n = 0; n < 256; ++n) {
-        std::uint64_t left = StandardColours[n & 0x0F];
-        std::uint64_t right = StandardColours[n >> 4];
-        table[n] =
-            std::endian::native == std::endian::little ? left | right << 32 : right | left << 32;
-    }
-    return table;
-}();
 
 constexpr int TextRowBytes = Vga::TextColumns * 2;
 constexpr std::uint8_t CursorHidden = 0x20;  // cursor start bit 5
@@ -84,19 +60,9 @@ void Vga::Render(Rgba& out, bool blinkPhase) const {
 }
 
 void Vga::RenderPlanar(Rgba& out) const {
-    const std::uint32_t* word = planes_.data();
-    std::uint32_t* pixel = out.pixels.data();
     // The visible lines end below 64 KiB (480 x 80 bytes), so no offset wraps.
-    const int bytes = out.height * BytesPerLine;
-    for (int i = 0; i < bytes; ++i, pixel += 8) {
-        std::uint32_t w = word[i];
-        std::uint32_t nibbles = PixelNibbles[w & 0xFF] | PixelNibbles[(w >> 8) & 0xFF] << 1 |
-                                PixelNibbles[(w >> 16) & 0xFF] << 2 | PixelNibbles[w >> 24] << 3;
-        for (int k = 0; k < 4; ++k) {
-            std::uint64_t pair = PixelPairs[(nibbles >> (8 * k)) & 0xFF];
-            std::memcpy(pixel + 2 * k, &pair, sizeof pair);
-        }
-    }
+    vgakernels::RenderPlanar(planes_.data(), static_cast<std::uint32_t>(out.height * BytesPerLine),
+                             StandardColours.data(), out.pixels.data());
 }
 
 void Vga::RenderText(Rgba& out, bool blinkPhase) const {

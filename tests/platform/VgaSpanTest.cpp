@@ -220,7 +220,84 @@ TEST_F(VgaSpan, RectanglesAreSpansEightyBytesApart) {
                     s, "ReadWriteRect" + Args(offset, width, rows),
                     [&](Vga& v) { v.ReadWriteRect(offset, width, rows, value); },
                     [&](Vga& v) { byteLoop(v, true); });
+                const std::vector<std::uint8_t> in = Values(std::size_t{width} * rows);
+                std::vector<std::uint8_t> fastOut(in.size()), slowOut(in.size());
+                auto bufferLoop = [&](Vga& v, bool write) {
+                    for (std::uint32_t r = 0; r < rows; ++r)
+                        for (std::uint32_t i = 0; i < width; ++i) {
+                            auto at = static_cast<std::uint16_t>(offset + r * 80 + i);
+                            if (write)
+                                v.Write(at, in[r * width + i]);
+                            else
+                                slowOut[r * width + i] = v.Read(at);
+                        }
+                };
+                Check(
+                    s, "ReadRect" + Args(offset, width, rows),
+                    [&](Vga& v) { v.ReadRect(offset, width, rows, fastOut); },
+                    [&](Vga& v) { bufferLoop(v, false); });
+                EXPECT_EQ(fastOut, slowOut) << s.name << "; ReadRect" << Args(offset, width, rows);
+                Check(
+                    s, "WriteRect" + Args(offset, width, rows),
+                    [&](Vga& v) { v.WriteRect(offset, width, rows, in); },
+                    [&](Vga& v) { bufferLoop(v, true); });
             }
+}
+
+TEST_F(VgaSpan, FourPlaneRectanglesEqualTheirPlaneByPlaneLoops) {
+    const std::uint16_t offsets[] = {0x0000, 0x0A2B, 0xFF00};
+    const std::pair<std::uint32_t, std::uint32_t> sizes[] = {
+        {1, 1}, {10, 16}, {80, 30}, {81, 3}, {40, 600}};
+    for (const RegisterState& s : States)
+        for (std::uint16_t offset : offsets)
+            for (auto [width, rows] : sizes)
+                for (std::size_t slack : {0u, 3u}) {
+                    // Packed planes, or lines and planes with room between them.
+                    const Vga::ImageLayout layout{width + slack, (width + slack) * rows + slack};
+                    const std::string what =
+                        Args(offset, width, rows) + " slack " + std::to_string(slack);
+                    auto at = [&](std::uint32_t r, std::uint32_t i) {
+                        return static_cast<std::uint16_t>(offset + r * 80 + i);
+                    };
+                    std::vector<std::uint8_t> fastOut(4 * layout.planeBytes, 0xEE);
+                    std::vector<std::uint8_t> slowOut(fastOut);
+                    Check(
+                        s, "ReadRectPlanes" + what,
+                        [&](Vga& v) {
+                            v.ReadRectPlanes(offset, width, rows, fastOut, layout);
+                            EXPECT_EQ(v.ReadMapSelect(), s.readMapSelect);
+                        },
+                        [&](Vga& v) {
+                            for (int p = 0; p < 4; ++p) {
+                                v.SetGc(GcRegister::ReadMapSelect, static_cast<std::uint8_t>(p));
+                                for (std::uint32_t r = 0; r < rows; ++r)
+                                    for (std::uint32_t i = 0; i < width; ++i)
+                                        slowOut[p * layout.planeBytes + r * layout.lineBytes + i] =
+                                            v.Read(at(r, i));
+                            }
+                        });
+                    EXPECT_EQ(fastOut, slowOut) << s.name << "; ReadRectPlanes" << what;
+                    const std::vector<std::uint8_t> image = Values(4 * layout.planeBytes);
+                    for (std::uint8_t planes : {0x0F, 0x05, 0x08}) {
+                        Check(
+                            s, "WriteRectPlanes" + what + " planes " + std::to_string(planes),
+                            [&](Vga& v) {
+                                v.WriteRectPlanes(offset, width, rows, image, layout, planes);
+                                EXPECT_EQ(v.MapMask(), s.mapMask);
+                            },
+                            [&](Vga& v) {
+                                for (int p = 0; p < 4; ++p) {
+                                    if (!((planes >> p) & 1)) continue;
+                                    v.SetSeq(SeqRegister::MapMask,
+                                             static_cast<std::uint8_t>(1 << p));
+                                    for (std::uint32_t r = 0; r < rows; ++r)
+                                        for (std::uint32_t i = 0; i < width; ++i)
+                                            v.Write(at(r, i), image[p * layout.planeBytes +
+                                                                    r * layout.lineBytes + i]);
+                                }
+                            });
+                    }
+                }
 }
 
 TEST(VgaSpanLatches, EndAsTheLastByteRead) {
