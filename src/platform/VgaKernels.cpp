@@ -309,6 +309,18 @@ VELMOR_WIDE_CLONES void CompareColours(std::uint8_t* out, const std::uint32_t* p
             out[i] = static_cast<std::uint8_t>(~AnyPlane((p[i] ^ compare) & care));
 }
 
+VELMOR_WIDE_CLONES void TextLine(const std::uint8_t* bits, const std::uint32_t* fg,
+                                 const std::uint32_t* bg, std::uint32_t cells,
+                                 std::uint32_t* pixels) {
+    for (std::uint32_t c = 0; c < cells; ++c, pixels += 8) {
+        const std::uint32_t differ = fg[c] ^ bg[c];
+        for (int j = 0; j < 8; ++j) {
+            const std::uint32_t on = 0u - ((bits[c] >> (7 - j)) & 1u);
+            pixels[j] = bg[c] ^ (differ & on);
+        }
+    }
+}
+
 void PlaneBytes(std::uint8_t* out, const std::uint32_t* p, Runs runs, int plane) {
 #if VELMOR_X86_KERNELS
     if (HaveAvx2()) return PlaneBytesAvx2(out, p, runs, plane);

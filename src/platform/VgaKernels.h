@@ -50,6 +50,11 @@ void JoinPlanes(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs, st
 void RenderPlanar(const std::uint32_t* words, std::uint32_t count, const std::uint32_t* palette,
                   std::uint32_t* pixels);
 
+// One scan line of text cells: cell c's eight pixels are fg[c] where bits[c]
+// has a 1 (bit 7 the leftmost) and bg[c] elsewhere.
+void TextLine(const std::uint8_t* bits, const std::uint32_t* fg, const std::uint32_t* bg,
+              std::uint32_t cells, std::uint32_t* pixels);
+
 // The plain C++ forms of the loops that have a hand-written wide form, for
 // machines without AVX2 (and for the tests that compare the two).
 namespace portable {

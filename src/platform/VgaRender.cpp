@@ -70,23 +70,28 @@ void Vga::RenderText(Rgba& out, bool blinkPhase) const {
     const bool haveFont = font.size() >= 256u * TextCellHeightPx;
     const CursorLines cursor = CursorLinesOf(cursorStart_, cursorEnd_);
     const bool cursorShown = blinkPhase && cursorRow_ < TextRows && cursorColumn_ < TextColumns;
+    static constexpr std::uint8_t NoGlyph[TextCellHeightPx] = {};
     std::uint32_t* pixel = out.pixels.data();
     for (int row = 0; row < TextRows; ++row) {
-        for (int line = 0; line < TextCellHeightPx; ++line) {
-            const bool cursorLine =
-                cursorShown && row == cursorRow_ && line >= cursor.first && line <= cursor.last;
-            for (int column = 0; column < TextColumns; ++column, pixel += 8) {
-                const int at = row * TextRowBytes + column * 2;
-                const std::uint8_t character = text_[at];
-                const std::uint8_t attribute = text_[at + 1];
-                const std::uint32_t fg = StandardColours[attribute & 0x0F];
-                const std::uint32_t bg = StandardColours[(attribute >> 4) & 0x07];
-                std::uint8_t bits = haveFont ? font[character * TextCellHeightPx + line] : 0;
-                if ((attribute & 0x80) && !blinkPhase) bits = 0;
-                // The cursor is drawn in the cell's foreground colour over the whole cell width.
-                if (cursorLine && column == cursorColumn_) bits = 0xFF;
-                for (int j = 0; j < 8; ++j) pixel[j] = (bits & (0x80 >> j)) ? fg : bg;
-            }
+        // Each cell of the row once: its colours and its glyph's lines.
+        std::uint32_t fg[TextColumns], bg[TextColumns];
+        const std::uint8_t* glyph[TextColumns];
+        for (int column = 0; column < TextColumns; ++column) {
+            const int at = row * TextRowBytes + column * 2;
+            const std::uint8_t character = text_[at];
+            const std::uint8_t attribute = text_[at + 1];
+            fg[column] = StandardColours[attribute & 0x0F];
+            bg[column] = StandardColours[(attribute >> 4) & 0x07];
+            const bool hidden = (attribute & 0x80) && !blinkPhase;
+            glyph[column] = haveFont && !hidden ? &font[character * TextCellHeightPx] : NoGlyph;
+        }
+        for (int line = 0; line < TextCellHeightPx; ++line, pixel += ScreenWidthPx) {
+            std::uint8_t bits[TextColumns];
+            for (int column = 0; column < TextColumns; ++column) bits[column] = glyph[column][line];
+            // The cursor is drawn in the cell's foreground colour over the whole cell width.
+            if (cursorShown && row == cursorRow_ && line >= cursor.first && line <= cursor.last)
+                bits[cursorColumn_] = 0xFF;
+            vgakernels::TextLine(bits, fg, bg, TextColumns, pixel);
         }
     }
 }
