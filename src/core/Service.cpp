@@ -2,6 +2,14 @@
 
 namespace velmor {
 
+namespace {
+
+// The region and key-hook registrations and the two event waits give ES back
+// as a result (the query's pointer, the region hit).
+bool GivesEsBack(std::uint8_t number) { return number >= 0xCB && number <= 0xCF; }
+
+}  // namespace
+
 Service::Service(Machine& machine, std::uint16_t segment)
     : machine_(machine), segment_(segment), context_(*this, state_, machine, table_) {
     RegisterCoreHandlers(table_);
@@ -31,7 +39,7 @@ void Service::Dispatch(Registers& regs) {
     regs.SetFlag(Registers::DirectionFlag, false);
     table_.At(number)(context_, regs);
     regs.ds = in.ds;
-    regs.es = in.es;
+    if (!GivesEsBack(number)) regs.es = in.es;
     regs.flags = in.flags;  // the interrupt return restores the client's flags
     machine_.SetRunningFunction(outer);
     if (observer_) observer_(in, regs);
