@@ -163,16 +163,21 @@ MouseReading ReadMouseState(ServiceContext& ctx) {
 
 void CallIdleRoutine(ServiceContext& ctx) {
     EventState& ev = ctx.state.events;
-    const std::uint8_t options = ev.waitOptions;
+    InputContext& in = ctx.state.context.input;
+    const std::uint8_t options = ev.waitOptions, context = in.inputContext;
     const FarPtr routine = ev.idleRoutine;
+    const std::uint16_t clientDS = in.clientDS;
     Registers regs;
-    regs.ds = ctx.state.context.input.clientDS;
+    regs.ds = clientDS;
     regs.cs = routine.segment;
     regs.ip = routine.offset;
     ctx.machine.CallFar(routine, regs);
-    // The routine may call the service; the wait goes on as it was asked.
+    // The routine may call the service, even wait itself; this wait goes on
+    // as it was asked, for the caller that asked.
     ev.waitOptions = options;
     ev.idleRoutine = routine;
+    in.inputContext = context;
+    in.clientDS = clientDS;
 }
 
 HookResult RunKeyHook(ServiceContext& ctx) {
@@ -200,7 +205,9 @@ HookResult RunKeyHook(ServiceContext& ctx) {
     const std::uint8_t options = ev.waitOptions, keySelected = ev.keySelected;
     const FarPtr idle = ev.idleRoutine;
     const std::uint8_t context = in.inputContext, saveUnder = s.context.saveUnderOn;
+    const std::uint16_t clientDS = in.clientDS;  // a wait inside the hook sets its own
     ctx.machine.CallFar(in.keyHookRoutine, regs);
+    in.clientDS = clientDS;
     ev.waitOptions = options;
     ev.keySelected = keySelected;
     ev.idleRoutine = idle;
