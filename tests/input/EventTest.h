@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input/Events.h"
+#include "platform/Clock.h"
 #include "platform/HostInput.h"
 #include "support/ServiceTest.h"
 
@@ -79,6 +80,7 @@ protected:
         vga().SetMode(0x12);
         State().textMode = 0;
         State().screenLines = 480;
+        Context().RestoreDrawColour();  // the map mask at the drawing colour, all planes
     }
     // The graphics screen with the pointer shown: the mouse hooked, pointerCounter 1.
     void ScreenWithPointer() {
@@ -104,6 +106,14 @@ protected:
     void Release() {
         Input().PushMouseButtons(0);
         Input().PushPauseMs(10);
+    }
+
+    // Lets the host deliver everything still queued, as time passes.
+    void Drain() {
+        for (int i = 0; i < 10'000 && !Input().Empty(); ++i) {
+            machine->clock().Advance(1'000);
+            machine->PumpInput();
+        }
     }
 
     // A region list (the records, then FFh) and a chain of lists.
