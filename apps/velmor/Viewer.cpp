@@ -25,6 +25,10 @@ namespace {
 constexpr int ScreenWidth = 640;
 constexpr int ShownHeight = 480;  // every screen is shown at 4:3, as 640 x 480
 constexpr std::uint32_t FrameMs = 16;
+constexpr std::uint32_t IdleFrameMs = 100;  // once the screen has not changed for a while
+constexpr int IdleAfterFrames = 30;
+// The longest the machine sleeps at an idle point without a host event.
+constexpr int IdleWaitMs = 4;
 constexpr std::uint32_t BlinkMs = 267;  // the adapter's blink: 16 frames on, 16 off at 60 Hz
 // Tones shorter than this may begin and end between two looks at the timer.
 constexpr std::uint64_t ShortToneUs = 40'000;
@@ -137,7 +141,7 @@ public:
     }
 
     void Finish() {
-        Present();
+        Present(true);
         if (!options_.screenshotPath.empty()) {
             std::string error;
             if (!WriteScreenshot(options_.screenshotPath, CaptureScreen(machine_.vga()), false, error))
@@ -155,22 +159,32 @@ private:
     // The machine waits: sleep until the next host event or about a millisecond.
     void Idle() {
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, 1)) {
+        if (SDL_WaitEventTimeout(&event, IdleWaitMs)) {
             Handle(event);
             while (SDL_PollEvent(&event)) Handle(event);
         }
         Tick();
     }
 
+    // A screen that stays the same is looked at less often, so that a
+    // waiting client costs next to nothing.
     void Tick() {
         if (speaker_) speaker_->SetFrequency(machine_.pit().SoundingHz());
-        if (SDL_GetTicks() - lastPresentMs_ >= FrameMs) Present();
+        std::uint32_t interval = unchangedFrames_ >= IdleAfterFrames ? IdleFrameMs : FrameMs;
+        if (SDL_GetTicks() - lastPresentMs_ >= interval) Present();
     }
 
-    void Present() {
+    void Present(bool force = false) {
         lastPresentMs_ = SDL_GetTicks();
         bool blinkOn = (lastPresentMs_ / BlinkMs) % 2 == 0;
-        machine_.vga().Render(frame_, blinkOn);
+        machine_.vga().Render(next_, blinkOn);
+        if (!force && texture_ && next_.width == frame_.width && next_.height == frame_.height &&
+            next_.pixels == frame_.pixels) {
+            ++unchangedFrames_;
+            return;
+        }
+        unchangedFrames_ = 0;
+        std::swap(frame_, next_);
         if (!texture_ || frame_.width != textureWidth_ || frame_.height != textureHeight_) {
             if (texture_) SDL_DestroyTexture(texture_);
             texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
@@ -191,7 +205,9 @@ private:
             case SDL_QUIT: throw script::StopRun{};
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw script::StopRun{};
-                if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Present();
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    Present(true);
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: Key(event.key); break;
@@ -330,8 +346,9 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0, textureHeight_ = 0;
-    Rgba frame_;
+    Rgba frame_, next_;  // the screen shown, and the one rendered to compare with it
     std::uint32_t lastPresentMs_ = 0;
+    int unchangedFrames_ = 0;
     bool fullscreen_ = false;
     std::unique_ptr<Speaker> speaker_;
     Recorder recorder_;
