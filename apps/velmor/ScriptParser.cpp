@@ -347,11 +347,24 @@ public:
                 }
                 [[fallthrough]];
             default:
-                e.number = Number("the expected value");
+                ExpectedNumber(e);
                 break;
         }
         in_.End();
         return e;
+    }
+
+    // A number, or a block's segment or offset.
+    void ExpectedNumber(Expected& e) {
+        Value v = AnyValue("the expected value");
+        if (v.kind == Value::Kind::Number) {
+            e.number = v.number;
+        } else if (v.kind == Value::Kind::BlockFar) {
+            throw LineError("a far pointer is two words: expect " + v.block + ".seg or " + v.block + ".off");
+        } else {
+            e.blockPart = v;
+            e.number = 0;
+        }
     }
 
 private:
@@ -491,7 +504,7 @@ void ParseLine(Cursor& in, std::set<std::string>& blocks, Command& base,
                 e.subject.kind = Subject::Kind::Register;
                 e.subject.reg = p.Register(name);
                 in.Equals(name.c_str());
-                e.expected.number = p.Number("the expected value");
+                p.ExpectedNumber(e.expected);
                 LineParser::CheckFits(*e.expected.number, IsByteReg(e.subject.reg) ? 1 : 2);
                 emit(std::move(e));
             }

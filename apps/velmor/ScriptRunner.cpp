@@ -360,7 +360,8 @@ void ScriptRunner::Do(const PrintCommand& c) { out_ << Show(c.subject) << '\n'; 
 
 void ScriptRunner::Do(const ExpectCommand& c) {
     const Subject& s = c.subject;
-    const Expected& e = c.expected;
+    Expected e = c.expected;
+    if (e.blockPart) e.number = Resolve(*e.blockPart);
     Subject sized = s;
     if (s.kind == Subject::Kind::Row || s.kind == Subject::Kind::Text)
         sized.count = static_cast<int>(e.text->size());

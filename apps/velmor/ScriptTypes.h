@@ -119,6 +119,7 @@ struct Subject {
 // Cell: the character) or a byte list (Bytes).
 struct Expected {
     std::optional<std::int64_t> number;
+    std::optional<Value> blockPart;  // a block's .seg or .off, resolved when the check runs
     std::optional<std::string> text;
     DataList bytes;
 };
