@@ -515,6 +515,23 @@ void ParseLine(Cursor& in, std::set<std::string>& blocks, Command& base,
         in.Equals("what is checked");
         e.expected = p.ParseExpected(e.subject);
         emit(std::move(e));
+    } else if (word == "planes") {
+        PlanesCommand c;
+        c.offset = static_cast<std::uint16_t>(p.Ranged("a plane offset", 0, 0xFFFF, true));
+        for (int plane = 0; plane < 4; ++plane) {
+            const Token& t = in.Next("four strings of hex bytes, planes 0 to 3");
+            std::string digits;
+            for (char ch : t.text)
+                if (ch != ' ') digits += ch;
+            if (t.kind != Token::Kind::String || digits.size() % 2 != 0 || !IsHexDigits(digits))
+                throw LineError("plane " + std::to_string(plane) + ": a string of hex bytes, as \"FF00\"");
+            for (std::size_t i = 0; i < digits.size(); i += 2)
+                c.planes[plane].push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+            if (c.planes[plane].size() != c.planes[0].size())
+                throw LineError("the four planes take as many bytes each");
+        }
+        in.End();
+        emit(std::move(c));
     } else if (word == "screenshot") {
         ScreenshotCommand s;
         const Token& t = in.Next("a file name");
@@ -529,8 +546,8 @@ void ParseLine(Cursor& in, std::set<std::string>& blocks, Command& base,
         emit(std::move(s));
     } else {
         throw LineError("unknown command '" + word +
-                        "' (block write call int out in key keydown keyup type alttap mouse click "
-                        "pause print expect screenshot)");
+                        "' (block write planes call int out in key keydown keyup type alttap mouse "
+                        "click pause print expect screenshot)");
     }
 }
 

@@ -429,6 +429,13 @@ void ScriptRunner::Do(const ExpectCommand& c) {
          << ShowReading(actual, s) << '\n';
 }
 
+void ScriptRunner::Do(const PlanesCommand& c) {
+    Vga& vga = session_.machine().vga();
+    for (int plane = 0; plane < 4; ++plane)
+        for (std::size_t i = 0; i < c.planes[plane].size(); ++i)
+            vga.SetPlaneByte(plane, static_cast<std::uint16_t>(c.offset + i), c.planes[plane][i]);
+}
+
 void ScriptRunner::Do(const ScreenshotCommand& c) {
     std::string error;
     if (!WriteScreenshot(c.path, CaptureScreen(session_.machine().vga()), c.fourThree, error))

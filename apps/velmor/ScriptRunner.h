@@ -54,6 +54,7 @@ private:
     void Do(const PrintCommand& c);
     void Do(const ExpectCommand& c);
     void Do(const ScreenshotCommand& c);
+    void Do(const PlanesCommand& c);
 
     FarPtr Resolve(const Address& address) const;
     std::uint32_t Resolve(const Value& value) const;  // far pointers as segment << 16 | offset

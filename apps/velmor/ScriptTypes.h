@@ -3,6 +3,7 @@
 // described for users in docs/script.md; this header holds its pieces as the
 // parser produces them and the runner consumes them.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -131,6 +132,11 @@ struct ExpectCommand {
     Subject subject;
     Expected expected;
 };
+// Bytes straight into the four planes, without the latches or any register.
+struct PlanesCommand {
+    std::uint16_t offset = 0;
+    std::array<std::vector<std::uint8_t>, 4> planes;
+};
 struct ScreenshotCommand {
     std::string path;
     bool fourThree = false;
@@ -139,7 +145,7 @@ struct ScreenshotCommand {
 using CommandBody =
     std::variant<BlockCommand, WriteCommand, CallCommand, IntCommand, OutCommand, KeyInput,
                  TypeInput, AltTapInput, MouseInput, PauseInput, PrintCommand, ExpectCommand,
-                 ScreenshotCommand>;
+                 ScreenshotCommand, PlanesCommand>;
 
 struct Command {
     int line = 0;

@@ -146,6 +146,21 @@ TEST_F(ScriptRunnerTest, AdapterReadsLoadTheLatchesAndPortsProgramTheControllerA
     EXPECT_EQ(out.str(), "byte A000:0010 = 11h\nin 3CF = FFh\n");
 }
 
+TEST_F(ScriptRunnerTest, PlaneBytesAreSetDirectlyWithoutTouchingTheLatches) {
+    session = std::make_unique<Session>(SessionOptions{});
+    const std::uint32_t latches = session->machine().vga().Latches();
+    EXPECT_EQ(RunOn("int 10 ax=0012\n"
+                    "expect byte A000:0100 = 0\n"   // latches: zero
+                    "planes 0 \"FF 00\" \"0F00\" \"00F0\" \"0001\"\n"
+                    "expect row 0 0 = \"1111333344440008\"\n"
+                    "expect plane 3 0001 = 1\n"),
+              RunPassed)
+        << err.str();
+    EXPECT_EQ(session->machine().vga().Latches(), latches);
+    EXPECT_EQ(RunOn("planes 0 \"FF\" \"FF\" \"FF\"\n"), RunError);
+    EXPECT_NE(err.str().find("t.vsc:1:"), std::string::npos) << err.str();
+}
+
 TEST_F(ScriptRunnerTest, QueuedInputFeedsTheWaitsThatFollow) {
     EXPECT_EQ(Run("type \"Ab\"\n"
                   "key Ctrl+Left\n"
