@@ -235,6 +235,11 @@ int ViewCommand(Arguments& args) {
     script::Script parsed;
     if (!ReadScript(common.file, parsed, "view")) return script::RunError;
 #ifdef VELMOR_WITH_VIEWER
+    if (!HaveDisplay()) {
+        std::cerr << "velmor view: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                     "velmor run runs the script without a window\n";
+        return script::RunError;
+    }
     if (!parsed.errors.empty()) {
         Session none({});
         script::ScriptRunner report(none, std::cout, std::cerr);
