@@ -69,7 +69,8 @@ void CallTrace::Record(const Registers& in, const Registers& out) {
     std::string changes;
     auto variables = StateVariables();
     for (std::size_t i = 0; i < now.size(); ++i) {
-        if (now[i] == lastState_[i] || std::string_view(variables[i].name) == "statusCode") continue;
+        if (now[i] == lastState_[i] || std::string_view(variables[i].name) == "statusCode")
+            continue;
         changes += ' ';
         changes += variables[i].name;
         changes += ' ';

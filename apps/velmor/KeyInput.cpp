@@ -8,18 +8,20 @@
 
 namespace velmor::script {
 
-
 namespace {
 
 bool SameWord(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
 
-KeyModifiers Modifiers(std::uint8_t held) { return static_cast<KeyModifiers>(held); }
+KeyModifiers Modifiers(std::uint8_t held) {
+    return static_cast<KeyModifiers>(held);
+}
 
 PhysicalKey KeyOf(const std::string& name) {
     std::optional<PhysicalKey> key = FindKey(name);
@@ -37,10 +39,14 @@ bool ParseKeyChord(const std::string& text, bool allowModifiers, std::string& ke
         std::size_t plus = rest.find('+');
         if (plus == std::string_view::npos || plus == 0 || plus + 1 == rest.size()) break;
         std::string_view part = rest.substr(0, plus);
-        if (SameWord(part, "shift")) held |= 1;
-        else if (SameWord(part, "ctrl")) held |= 2;
-        else if (SameWord(part, "alt")) held |= 4;
-        else break;  // "Keypad+" and the like: the rest is a name
+        if (SameWord(part, "shift"))
+            held |= 1;
+        else if (SameWord(part, "ctrl"))
+            held |= 2;
+        else if (SameWord(part, "alt"))
+            held |= 4;
+        else
+            break;  // "Keypad+" and the like: the rest is a name
         rest.remove_prefix(plus + 1);
     }
     key = std::string(rest);
@@ -66,20 +72,32 @@ void QueueKey(Machine& machine, const KeyInput& key) {
     HostInput& input = machine.input();
     PhysicalKey physical = KeyOf(key.key);
     switch (key.action) {
-        case KeyInput::Action::Tap: input.PushKey(physical, Modifiers(key.held)); break;
-        case KeyInput::Action::Down: input.PushMake(physical); break;
-        case KeyInput::Action::Up: input.PushBreak(physical); break;
+        case KeyInput::Action::Tap:
+            input.PushKey(physical, Modifiers(key.held));
+            break;
+        case KeyInput::Action::Down:
+            input.PushMake(physical);
+            break;
+        case KeyInput::Action::Up:
+            input.PushBreak(physical);
+            break;
     }
 }
 
-void QueueText(Machine& machine, const TypeInput& text) { machine.input().PushText(text.text); }
+void QueueText(Machine& machine, const TypeInput& text) {
+    machine.input().PushText(text.text);
+}
 
-void QueueAltTap(Machine& machine) { machine.input().PushAltTap(); }
+void QueueAltTap(Machine& machine) {
+    machine.input().PushAltTap();
+}
 
 void QueueMouse(Machine& machine, const MouseInput& mouse, std::uint8_t& buttons) {
     HostInput& input = machine.input();
     switch (mouse.action) {
-        case MouseInput::Action::Move: input.PushMouseMove(mouse.x, mouse.y); break;
+        case MouseInput::Action::Move:
+            input.PushMouseMove(mouse.x, mouse.y);
+            break;
         case MouseInput::Action::Click:
             input.PushMouseMove(mouse.x, mouse.y);
             input.PushMouseButtons(static_cast<std::uint8_t>(buttons | mouse.buttons));

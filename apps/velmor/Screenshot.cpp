@@ -10,7 +10,8 @@ Rgba CaptureScreen(const Vga& vga) {
     return image;
 }
 
-bool WriteScreenshot(const std::string& path, const Rgba& image, bool fourThree, std::string& error) {
+bool WriteScreenshot(const std::string& path, const Rgba& image, bool fourThree,
+                     std::string& error) {
     PngOptions options;
     options.shape = fourThree ? PngShape::FourThree : PngShape::AsStored;
     // The screen holds only the adapter's sixteen colours: stored with them, exactly and small.

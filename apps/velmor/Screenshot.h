@@ -10,7 +10,8 @@
 
 namespace velmor {
 
-bool WriteScreenshot(const std::string& path, const Rgba& image, bool fourThree, std::string& error);
+bool WriteScreenshot(const std::string& path, const Rgba& image, bool fourThree,
+                     std::string& error);
 
 // The machine's current screen.
 Rgba CaptureScreen(const Vga& vga);

@@ -13,7 +13,9 @@ int HexDigit(char c) {
     return -1;
 }
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r'; }
+bool IsSeparator(char c) {
+    return c == ' ' || c == '\t' || c == ',' || c == '\r';
+}
 
 // Reads a quoted run starting at line[i] (the quote); i ends past the closing quote.
 bool ReadQuoted(std::string_view line, std::size_t& i, std::string& out, std::string& error) {
@@ -29,12 +31,26 @@ bool ReadQuoted(std::string_view line, std::size_t& i, std::string& out, std::st
         if (i >= line.size()) break;
         char e = line[i++];
         switch (e) {
-            case 'n': out.push_back('\n'); break;
-            case 'r': out.push_back('\r'); break;
-            case 't': out.push_back('\t'); break;
-            case 'e': out.push_back('\x1B'); break;
-            case '0': out.push_back('\0'); break;
-            case '\\': case '"': case '\'': out.push_back(e); break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
+            case 'e':
+                out.push_back('\x1B');
+                break;
+            case '0':
+                out.push_back('\0');
+                break;
+            case '\\':
+            case '"':
+            case '\'':
+                out.push_back(e);
+                break;
             case 'x': {
                 int hi = i < line.size() ? HexDigit(line[i]) : -1;
                 int lo = i + 1 < line.size() ? HexDigit(line[i + 1]) : -1;

@@ -67,7 +67,8 @@ public:
     }
     std::string Word(const char* what) {
         const Token& t = Next(what);
-        if (t.kind != Token::Kind::Word) throw LineError(std::string("expected ") + what + ", found " + Show(t));
+        if (t.kind != Token::Kind::Word)
+            throw LineError(std::string("expected ") + what + ", found " + Show(t));
         return t.text;
     }
     void Equals(const char* after) {
@@ -80,10 +81,14 @@ public:
     }
     static std::string Show(const Token& t) {
         switch (t.kind) {
-            case Token::Kind::Word: return "'" + t.text + "'";
-            case Token::Kind::String: return "a string";
-            case Token::Kind::Char: return "a character";
-            case Token::Kind::Equals: return "'='";
+            case Token::Kind::Word:
+                return "'" + t.text + "'";
+            case Token::Kind::String:
+                return "a string";
+            case Token::Kind::Char:
+                return "a character";
+            case Token::Kind::Equals:
+                return "'='";
         }
         return "?";
     }
@@ -101,13 +106,16 @@ public:
         const Token& t = in_.Next(what);
         if (t.kind == Token::Kind::Char) return static_cast<unsigned char>(t.text[0]);
         std::int64_t v = 0;
-        if (t.kind == Token::Kind::Word && IsHexDigits(t.text) && !ParseNumber(t.text, hexDefault, v))
+        if (t.kind == Token::Kind::Word && IsHexDigits(t.text) &&
+            !ParseNumber(t.text, hexDefault, v))
             throw LineError(HexHint(t.text));
         if (t.kind != Token::Kind::Word || !ParseNumber(t.text, hexDefault, v))
-            throw LineError(std::string("expected ") + what + " (a number), found " + Cursor::Show(t));
+            throw LineError(std::string("expected ") + what + " (a number), found " +
+                            Cursor::Show(t));
         return v;
     }
-    std::int64_t Ranged(const char* what, std::int64_t low, std::int64_t high, bool hexDefault = false) {
+    std::int64_t Ranged(const char* what, std::int64_t low, std::int64_t high,
+                        bool hexDefault = false) {
         std::int64_t v = Number(what, hexDefault);
         if (v < low || v > high)
             throw LineError(std::string(what) + " " + std::to_string(v) + " is out of range (" +
@@ -121,9 +129,12 @@ public:
         v.kind = Value::Kind::BlockFar;
         auto takeSuffix = [&](std::string& s) {
             std::string low = Lower(s);
-            if (low.size() > 4 && low.ends_with(".seg")) v.kind = Value::Kind::BlockSegment;
-            else if (low.size() > 4 && low.ends_with(".off")) v.kind = Value::Kind::BlockOffset;
-            else return;
+            if (low.size() > 4 && low.ends_with(".seg"))
+                v.kind = Value::Kind::BlockSegment;
+            else if (low.size() > 4 && low.ends_with(".off"))
+                v.kind = Value::Kind::BlockOffset;
+            else
+                return;
             s.resize(s.size() - 4);
         };
         std::string offsetText;
@@ -137,7 +148,8 @@ public:
         if (IsHexDigits(word) && plus == std::string::npos) throw LineError(HexHint(word));
         if (!IsName(word)) throw LineError("'" + word + "' is neither a number nor a block name");
         if (!blocks_.contains(word))
-            throw LineError("unknown block '" + word + "' (blocks are defined by an earlier block line)");
+            throw LineError("unknown block '" + word +
+                            "' (blocks are defined by an earlier block line)");
         v.block = word;
         if (plus != std::string::npos && !ParseNumber(offsetText, false, v.number))
             throw LineError("bad offset '" + offsetText + "' after " + word + "+");
@@ -195,14 +207,16 @@ public:
             if (in_.PeekIs(Token::Kind::String)) {
                 const std::string& s = in_.Next("").text;
                 if (width != 1) throw LineError("strings go in db lists");
-                for (char c : s) list.push_back({1, Value{Value::Kind::Number, static_cast<unsigned char>(c), {}}});
+                for (char c : s)
+                    list.push_back(
+                        {1, Value{Value::Kind::Number, static_cast<unsigned char>(c), {}}});
                 continue;
             }
             DataItem item{width, AnyValue("a data value")};
             if (item.value.kind == Value::Kind::BlockFar && width != 4)
                 throw LineError("a block's far pointer takes dd (or .seg / .off in dw)");
-            if (item.value.kind != Value::Kind::Number && item.value.kind != Value::Kind::BlockFar &&
-                width == 1)
+            if (item.value.kind != Value::Kind::Number &&
+                item.value.kind != Value::Kind::BlockFar && width == 1)
                 throw LineError("a block's segment or offset is a word: use dw");
             if (item.value.kind == Value::Kind::Number) CheckFits(item.value.number, width);
             list.push_back(std::move(item));
@@ -220,8 +234,9 @@ public:
     Reg Register(const std::string& word) {
         auto reg = FindReg(word);
         if (!reg)
-            throw LineError("bad register '" + word +
-                            "' (ax bx cx dx si di bp sp ds es ss cs ip flags, al ah bl bh cl ch dl dh)");
+            throw LineError(
+                "bad register '" + word +
+                "' (ax bx cx dx si di bp sp ds es ss cs ip flags, al ah bl bh cl ch dl dh)");
         return *reg;
     }
 
@@ -246,7 +261,8 @@ public:
             if (!a.offsetReg && a.value.kind == Value::Kind::BlockFar)
                 throw LineError(target + " is one register: give " + a.value.block + ".seg or " +
                                 a.value.block + ".off, or a pair such as es:si");
-            if (a.value.kind == Value::Kind::Number) CheckFits(a.value.number, IsByteReg(a.reg) ? 1 : 2);
+            if (a.value.kind == Value::Kind::Number)
+                CheckFits(a.value.number, IsByteReg(a.reg) ? 1 : 2);
             list.push_back(std::move(a));
         }
         return list;
@@ -270,7 +286,8 @@ public:
         } else if (word == "state") {
             s.kind = Subject::Kind::State;
             s.name = in_.Word("a state variable");
-            if (!FindStateVariable(s.name)) throw LineError("unknown state variable '" + s.name + "'");
+            if (!FindStateVariable(s.name))
+                throw LineError("unknown state variable '" + s.name + "'");
         } else if (word == "byte" || word == "word") {
             s.kind = word == "byte" ? Subject::Kind::Byte : Subject::Kind::Word;
             s.address = AddressOperand();
@@ -293,7 +310,9 @@ public:
             s.offset = static_cast<std::uint16_t>(Ranged("a plane offset", 0, 0xFFFF, true));
             s.count = static_cast<int>(Ranged("a count", 1, 0x10000));
         } else if (word == "cell" || word == "text" || word == "attr") {
-            s.kind = word == "cell" ? Subject::Kind::Cell : word == "text" ? Subject::Kind::Text : Subject::Kind::Attr;
+            s.kind = word == "cell"   ? Subject::Kind::Cell
+                     : word == "text" ? Subject::Kind::Text
+                                      : Subject::Kind::Attr;
             s.y = static_cast<int>(Ranged("a row", 0, 24));
             s.x = static_cast<int>(Ranged("a column", 0, 79));
             if (s.kind == Subject::Kind::Text && !forExpect)
@@ -305,9 +324,10 @@ public:
             s.kind = Subject::Kind::Register;
             s.reg = *reg;
         } else {
-            throw LineError("cannot " + std::string(forExpect ? "check" : "print") + " '" + word +
-                            "' (see docs/script.md: regs, a register, cf, zf, status, state, byte, "
-                            "word, bytes, pixel, row, plane, planes, cell, text, attr, in, \"text\")");
+            throw LineError(
+                "cannot " + std::string(forExpect ? "check" : "print") + " '" + word +
+                "' (see docs/script.md: regs, a register, cf, zf, status, state, byte, "
+                "word, bytes, pixel, row, plane, planes, cell, text, attr, in, \"text\")");
         }
         return s;
     }
@@ -322,19 +342,23 @@ public:
             case Subject::Kind::Row:
             case Subject::Kind::Text: {
                 const Token& t = in_.Next("the expected string");
-                if (t.kind != Token::Kind::String) throw LineError("expected a string in double quotes");
+                if (t.kind != Token::Kind::String)
+                    throw LineError("expected a string in double quotes");
                 e.text = t.text;
                 if (e.text->empty()) throw LineError("the expected string is empty");
                 if (s.kind == Subject::Kind::Row) {
-                    if (!IsHexDigits(*e.text)) throw LineError("a row is written one hex digit per pixel");
-                    if (s.x + static_cast<int>(e.text->size()) > 640) throw LineError("the row passes x = 639");
+                    if (!IsHexDigits(*e.text))
+                        throw LineError("a row is written one hex digit per pixel");
+                    if (s.x + static_cast<int>(e.text->size()) > 640)
+                        throw LineError("the row passes x = 639");
                 }
                 break;
             }
             case Subject::Kind::Cell: {
                 const Token& t = in_.Next("the expected character");
                 if (t.kind != Token::Kind::Char && t.kind != Token::Kind::String)
-                    throw LineError("expected the character in quotes, then the attribute if wanted");
+                    throw LineError(
+                        "expected the character in quotes, then the attribute if wanted");
                 if (t.text.size() != 1) throw LineError("a cell holds one character");
                 e.text = t.text;
                 if (!in_.AtEnd()) e.number = Ranged("an attribute", 0, 255);
@@ -360,7 +384,8 @@ public:
         if (v.kind == Value::Kind::Number) {
             e.number = v.number;
         } else if (v.kind == Value::Kind::BlockFar) {
-            throw LineError("a far pointer is two words: expect " + v.block + ".seg or " + v.block + ".off");
+            throw LineError("a far pointer is two words: expect " + v.block + ".seg or " + v.block +
+                            ".off");
         } else {
             e.blockPart = v;
             e.number = 0;
@@ -391,7 +416,9 @@ void ParseLine(Cursor& in, std::set<std::string>& blocks, Command& base,
         b.name = in.Word("a block name");
         std::int64_t looksLike = 0;
         if (!IsName(b.name) || IsReservedName(b.name) || ParseNumber(b.name, false, looksLike))
-            throw LineError("'" + b.name + "' cannot name a block (a letter, then letters, digits or _; no register name)");
+            throw LineError(
+                "'" + b.name +
+                "' cannot name a block (a letter, then letters, digits or _; no register name)");
         if (blocks.contains(b.name)) throw LineError("block '" + b.name + "' is defined already");
         std::int64_t v = 0;
         if (in.PeekIs(Token::Kind::Word) && ParseNumber(in.Peek().text, false, v)) {
@@ -403,7 +430,8 @@ void ParseLine(Cursor& in, std::set<std::string>& blocks, Command& base,
         for (const DataItem& d : b.data) dataBytes += d.width;
         if (b.sizeBytes == 0 && dataBytes == 0) throw LineError("a block needs a size or data");
         if (b.sizeBytes != 0 && dataBytes > b.sizeBytes)
-            throw LineError("the data (" + std::to_string(dataBytes) + " bytes) is longer than the block");
+            throw LineError("the data (" + std::to_string(dataBytes) +
+                            " bytes) is longer than the block");
         if (dataBytes > 0xFFFF) throw LineError("a block holds at most 65535 bytes");
         emit(std::move(b));
     } else if (word == "write") {
@@ -439,7 +467,8 @@ void ParseLine(Cursor& in, std::set<std::string>& blocks, Command& base,
         OutCommand o;
         o.port = static_cast<std::uint16_t>(p.Ranged("a port", 0, 0xFFFF, true));
         o.bytes.push_back(static_cast<std::uint8_t>(p.Ranged("a byte", 0, 0xFF, true)));
-        if (!in.AtEnd()) o.bytes.push_back(static_cast<std::uint8_t>(p.Ranged("a byte", 0, 0xFF, true)));
+        if (!in.AtEnd())
+            o.bytes.push_back(static_cast<std::uint8_t>(p.Ranged("a byte", 0, 0xFF, true)));
         in.End();
         emit(std::move(o));
     } else if (word == "in") {
@@ -450,13 +479,16 @@ void ParseLine(Cursor& in, std::set<std::string>& blocks, Command& base,
         emit(PrintCommand{s});
     } else if (word == "key" || word == "keydown" || word == "keyup") {
         KeyInput k;
-        k.action = word == "key" ? KeyInput::Action::Tap : word == "keydown" ? KeyInput::Action::Down
-                                                                             : KeyInput::Action::Up;
+        k.action = word == "key"       ? KeyInput::Action::Tap
+                   : word == "keydown" ? KeyInput::Action::Down
+                                       : KeyInput::Action::Up;
         const Token& t = in.Next("a key");
         std::string error;
-        if (!ParseKeyChord(t.text, t.kind == Token::Kind::Word, k.key, k.held, error)) throw LineError(error);
+        if (!ParseKeyChord(t.text, t.kind == Token::Kind::Word, k.key, k.held, error))
+            throw LineError(error);
         if (k.action != KeyInput::Action::Tap && k.held != 0)
-            throw LineError("keydown and keyup take one key; press Shift, Ctrl or Alt with their own lines");
+            throw LineError(
+                "keydown and keyup take one key; press Shift, Ctrl or Alt with their own lines");
         in.End();
         emit(std::move(k));
     } else if (word == "type") {
@@ -472,7 +504,8 @@ void ParseLine(Cursor& in, std::set<std::string>& blocks, Command& base,
     } else if (word == "mouse" || word == "click") {
         MouseInput m;
         if (word == "mouse" && (in.PeekWord("down") || in.PeekWord("up"))) {
-            m.action = Lower(in.Word("")) == "down" ? MouseInput::Action::Down : MouseInput::Action::Up;
+            m.action =
+                Lower(in.Word("")) == "down" ? MouseInput::Action::Down : MouseInput::Action::Up;
         } else {
             m.action = word == "click" ? MouseInput::Action::Click : MouseInput::Action::Move;
             m.x = static_cast<int>(p.Ranged("x", 0, 639));
@@ -480,10 +513,14 @@ void ParseLine(Cursor& in, std::set<std::string>& blocks, Command& base,
         }
         if (m.action != MouseInput::Action::Move && !in.AtEnd()) {
             std::string button = Lower(in.Word("a button"));
-            if (button == "left") m.buttons = 1;
-            else if (button == "right") m.buttons = 2;
-            else if (button == "middle") m.buttons = 4;
-            else throw LineError("bad button '" + button + "' (left, right or middle)");
+            if (button == "left")
+                m.buttons = 1;
+            else if (button == "right")
+                m.buttons = 2;
+            else if (button == "middle")
+                m.buttons = 4;
+            else
+                throw LineError("bad button '" + button + "' (left, right or middle)");
         }
         in.End();
         emit(std::move(m));
@@ -524,9 +561,11 @@ void ParseLine(Cursor& in, std::set<std::string>& blocks, Command& base,
             for (char ch : t.text)
                 if (ch != ' ') digits += ch;
             if (t.kind != Token::Kind::String || digits.size() % 2 != 0 || !IsHexDigits(digits))
-                throw LineError("plane " + std::to_string(plane) + ": a string of hex bytes, as \"FF00\"");
+                throw LineError("plane " + std::to_string(plane) +
+                                ": a string of hex bytes, as \"FF00\"");
             for (std::size_t i = 0; i < digits.size(); i += 2)
-                c.planes[plane].push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+                c.planes[plane].push_back(
+                    static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
             if (c.planes[plane].size() != c.planes[0].size())
                 throw LineError("the four planes take as many bytes each");
         }

@@ -64,8 +64,8 @@ std::string Quoted(const std::string& s, char quote) {
 struct Reading {
     std::optional<std::int64_t> number;
     int digits = 0;
-    std::string text;      // Row, Text, Cell (the character), State, Bytes
-    std::string label;     // "pixel 10,20", "AX", ...
+    std::string text;   // Row, Text, Cell (the character), State, Bytes
+    std::string label;  // "pixel 10,20", "AX", ...
     const char* separator = " = ";
 };
 
@@ -82,7 +82,8 @@ ScriptRunner::ScriptRunner(Session& session, std::ostream& out, std::ostream& er
 int ScriptRunner::Run(const Script& script) {
     fileName_ = script.fileName;
     if (!script.errors.empty()) {
-        for (const ParseError& e : script.errors) err_ << fileName_ << ":" << e.line << ": " << e.message << '\n';
+        for (const ParseError& e : script.errors)
+            err_ << fileName_ << ":" << e.line << ": " << e.message << '\n';
         return RunError;
     }
     for (const Command& command : script.commands) {
@@ -115,7 +116,8 @@ FarPtr ScriptRunner::Resolve(const Address& address) const {
     if (address.block.empty()) return address.machine;
     FarPtr base = blocks_.at(address.block);
     if (address.offset < 0 || address.offset > 0xFFFF)
-        throw RunLineError("offset " + std::to_string(address.offset) + " is outside the block's segment");
+        throw RunLineError("offset " + std::to_string(address.offset) +
+                           " is outside the block's segment");
     return base.Advanced(static_cast<int>(address.offset));
 }
 
@@ -123,9 +125,12 @@ std::uint32_t ScriptRunner::Resolve(const Value& value) const {
     if (value.kind == Value::Kind::Number) return static_cast<std::uint32_t>(value.number);
     FarPtr p = Resolve(Address{value.block, value.number, {}});
     switch (value.kind) {
-        case Value::Kind::BlockOffset: return p.offset;
-        case Value::Kind::BlockSegment: return p.segment;
-        default: return static_cast<std::uint32_t>(p.segment) << 16 | p.offset;
+        case Value::Kind::BlockOffset:
+            return p.offset;
+        case Value::Kind::BlockSegment:
+            return p.segment;
+        default:
+            return static_cast<std::uint32_t>(p.segment) << 16 | p.offset;
     }
 }
 
@@ -149,8 +154,8 @@ void ScriptRunner::WriteData(FarPtr at, const DataList& data) {
     for (const DataItem& item : data) {
         std::uint32_t v = Resolve(item.value);
         if (item.width == 4 && item.value.kind == Value::Kind::BlockFar) {
-            memory.WriteFarPtr(at.Advanced(offset),
-                               FarPtr{static_cast<std::uint16_t>(v), static_cast<std::uint16_t>(v >> 16)});
+            memory.WriteFarPtr(at.Advanced(offset), FarPtr{static_cast<std::uint16_t>(v),
+                                                           static_cast<std::uint16_t>(v >> 16)});
         } else {
             for (int i = 0; i < item.width; ++i)
                 memory.Write8(at.Advanced(offset + i), static_cast<std::uint8_t>(v >> (8 * i)));
@@ -167,7 +172,9 @@ void ScriptRunner::Do(const BlockCommand& c) {
     WriteData(blocks_[c.name], c.data);
 }
 
-void ScriptRunner::Do(const WriteCommand& c) { WriteData(Resolve(c.address), c.data); }
+void ScriptRunner::Do(const WriteCommand& c) {
+    WriteData(Resolve(c.address), c.data);
+}
 
 void ScriptRunner::Do(const CallCommand& c) {
     if (CallTrace* trace = session_.trace())
@@ -196,14 +203,25 @@ void ScriptRunner::Do(const IntCommand& c) {
 
 void ScriptRunner::Do(const OutCommand& c) {
     session_.machine().Out(c.port, c.bytes[0]);
-    if (c.bytes.size() > 1) session_.machine().Out(static_cast<std::uint16_t>(c.port + 1), c.bytes[1]);
+    if (c.bytes.size() > 1)
+        session_.machine().Out(static_cast<std::uint16_t>(c.port + 1), c.bytes[1]);
 }
 
-void ScriptRunner::Do(const KeyInput& c) { QueueKey(session_.machine(), c); }
-void ScriptRunner::Do(const TypeInput& c) { QueueText(session_.machine(), c); }
-void ScriptRunner::Do(const AltTapInput&) { QueueAltTap(session_.machine()); }
-void ScriptRunner::Do(const MouseInput& c) { QueueMouse(session_.machine(), c, queuedButtons_); }
-void ScriptRunner::Do(const PauseInput& c) { QueuePause(session_.machine(), c); }
+void ScriptRunner::Do(const KeyInput& c) {
+    QueueKey(session_.machine(), c);
+}
+void ScriptRunner::Do(const TypeInput& c) {
+    QueueText(session_.machine(), c);
+}
+void ScriptRunner::Do(const AltTapInput&) {
+    QueueAltTap(session_.machine());
+}
+void ScriptRunner::Do(const MouseInput& c) {
+    QueueMouse(session_.machine(), c, queuedButtons_);
+}
+void ScriptRunner::Do(const PauseInput& c) {
+    QueuePause(session_.machine(), c);
+}
 
 namespace {
 
@@ -263,7 +281,8 @@ Reading Read(const Subject& s, Session& session, const Registers& last, const Fa
             break;
         case Subject::Kind::Row:
             r.label = "row " + std::to_string(s.x) + "," + std::to_string(s.y);
-            for (int i = 0; i < s.count; ++i) r.text += "0123456789ABCDEF"[vga.PixelColour(s.x + i, s.y) & 15];
+            for (int i = 0; i < s.count; ++i)
+                r.text += "0123456789ABCDEF"[vga.PixelColour(s.x + i, s.y) & 15];
             r.text = Quoted(r.text, '"');
             break;
         case Subject::Kind::Plane:
@@ -283,7 +302,8 @@ Reading Read(const Subject& s, Session& session, const Registers& last, const Fa
             r.label = cellLabel("text");
             std::string chars;
             for (int i = 0; i < s.count; ++i)
-                chars += static_cast<char>(vga.TextByte(static_cast<std::uint32_t>(s.y * 160 + s.x * 2 + i * 2)));
+                chars += static_cast<char>(
+                    vga.TextByte(static_cast<std::uint32_t>(s.y * 160 + s.x * 2 + i * 2)));
             r.text = Quoted(chars, '"');
             break;
         }
@@ -324,22 +344,28 @@ std::string ShowReading(const Reading& r, const Subject& s) {
 std::string ScriptRunner::Show(const Subject& s) {
     Machine& machine = session_.machine();
     switch (s.kind) {
-        case Subject::Kind::Message: return s.name;
+        case Subject::Kind::Message:
+            return s.name;
         case Subject::Kind::Regs: {
             std::string line;
-            for (Reg reg : {Reg::AX, Reg::BX, Reg::CX, Reg::DX, Reg::SI, Reg::DI, Reg::BP, Reg::DS, Reg::ES})
+            for (Reg reg :
+                 {Reg::AX, Reg::BX, Reg::CX, Reg::DX, Reg::SI, Reg::DI, Reg::BP, Reg::DS, Reg::ES})
                 Append(line, Upper(RegName(reg)) + "=" + Hex(ReadReg(last_, reg), 4) + "h");
-            return line + " CF=" + std::to_string(last_.Carry()) + " ZF=" + std::to_string(last_.Zero());
+            return line + " CF=" + std::to_string(last_.Carry()) +
+                   " ZF=" + std::to_string(last_.Zero());
         }
         case Subject::Kind::Planes: {
             std::string text;
             for (int plane = 0; plane < 4; ++plane) {
                 for (int start = 0; start < s.count; start += 16) {
                     std::uint16_t offset = static_cast<std::uint16_t>(s.offset + start);
-                    std::string line = "plane " + std::to_string(plane) + " " + Hex(offset, 4) + ":";
+                    std::string line =
+                        "plane " + std::to_string(plane) + " " + Hex(offset, 4) + ":";
                     for (int i = start; i < s.count && i < start + 16; ++i) {
                         line += ' ';
-                        line += Hex(machine.vga().PlaneByte(plane, static_cast<std::uint16_t>(s.offset + i)), 2);
+                        line += Hex(machine.vga().PlaneByte(
+                                        plane, static_cast<std::uint16_t>(s.offset + i)),
+                                    2);
                     }
                     Append(text, line, '\n');
                 }
@@ -356,7 +382,9 @@ std::string ScriptRunner::Show(const Subject& s) {
     }
 }
 
-void ScriptRunner::Do(const PrintCommand& c) { out_ << Show(c.subject) << '\n'; }
+void ScriptRunner::Do(const PrintCommand& c) {
+    out_ << Show(c.subject) << '\n';
+}
 
 void ScriptRunner::Do(const ExpectCommand& c) {
     const Subject& s = c.subject;
@@ -370,7 +398,8 @@ void ScriptRunner::Do(const ExpectCommand& c) {
         for (const DataItem& d : e.bytes) n += d.width;
         sized.count = static_cast<int>(n);
     }
-    FarPtr at = (s.kind == Subject::Kind::Byte || s.kind == Subject::Kind::Word || s.kind == Subject::Kind::Bytes)
+    FarPtr at = (s.kind == Subject::Kind::Byte || s.kind == Subject::Kind::Word ||
+                 s.kind == Subject::Kind::Bytes)
                     ? Resolve(s.address)
                     : FarPtr{};
     Reading actual = Read(sized, session_, last_, at);
@@ -379,7 +408,8 @@ void ScriptRunner::Do(const ExpectCommand& c) {
     switch (s.kind) {
         case Subject::Kind::Row: {
             std::string digits = *e.text;
-            for (char& ch : digits) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            for (char& ch : digits)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
             wanted.text = Quoted(digits, '"');
             held = wanted.text == actual.text;
             break;
@@ -397,8 +427,7 @@ void ScriptRunner::Do(const ExpectCommand& c) {
             std::string text;
             for (const DataItem& d : e.bytes) {
                 std::uint32_t v = Resolve(d.value);
-                for (int i = 0; i < d.width; ++i)
-                    Append(text, Hex((v >> (8 * i)) & 0xFF, 2) + "h");
+                for (int i = 0; i < d.width; ++i) Append(text, Hex((v >> (8 * i)) & 0xFF, 2) + "h");
             }
             wanted.text = text;
             held = wanted.text == actual.text;
@@ -410,7 +439,8 @@ void ScriptRunner::Do(const ExpectCommand& c) {
                 held = wanted.text == actual.text;
                 break;
             }
-            if (!actual.number) throw RunLineError(std::string(s.name) + " is no number: expect it as a string");
+            if (!actual.number)
+                throw RunLineError(std::string(s.name) + " is no number: expect it as a string");
             wanted.number = *e.number;
             wanted.text = ShowNumber(*e.number, actual.digits);
             held = (static_cast<std::uint64_t>(*e.number) & ((1ULL << (4 * actual.digits)) - 1)) ==
@@ -425,8 +455,8 @@ void ScriptRunner::Do(const ExpectCommand& c) {
     }
     if (held) return;
     ++failed_;
-    err_ << fileName_ << ":" << current_->line << ": expected " << ShowReading(wanted, s) << ", got "
-         << ShowReading(actual, s) << '\n';
+    err_ << fileName_ << ":" << current_->line << ": expected " << ShowReading(wanted, s)
+         << ", got " << ShowReading(actual, s) << '\n';
 }
 
 void ScriptRunner::Do(const PlanesCommand& c) {

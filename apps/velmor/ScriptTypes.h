@@ -16,8 +16,28 @@ namespace velmor::script {
 
 // The registers a script can name: the word registers, then the byte halves.
 enum class Reg : std::uint8_t {
-    AX, BX, CX, DX, SI, DI, BP, SP, DS, ES, SS, CS, IP, Flags,
-    AL, AH, BL, BH, CL, CH, DL, DH,
+    AX,
+    BX,
+    CX,
+    DX,
+    SI,
+    DI,
+    BP,
+    SP,
+    DS,
+    ES,
+    SS,
+    CS,
+    IP,
+    Flags,
+    AL,
+    AH,
+    BL,
+    BH,
+    CL,
+    CH,
+    DL,
+    DH,
 };
 // The two flags a script can check after a call.
 enum class Flag : std::uint8_t { Carry, Zero };
@@ -81,7 +101,7 @@ struct OutCommand {
 struct KeyInput {
     enum class Action : std::uint8_t { Tap, Down, Up };
     Action action = Action::Tap;
-    std::string key;       // a key name
+    std::string key;        // a key name
     std::uint8_t held = 0;  // Shift 1, Ctrl 2, Alt 4, pressed around a tap
 };
 struct TypeInput {
@@ -91,7 +111,7 @@ struct AltTapInput {};
 struct MouseInput {
     enum class Action : std::uint8_t { Move, Down, Up, Click };
     Action action = Action::Move;
-    int x = 0, y = 0;         // Move and Click
+    int x = 0, y = 0;          // Move and Click
     std::uint8_t buttons = 1;  // Down, Up, Click: bit 0 left, 1 right, 2 middle
 };
 struct PauseInput {
@@ -101,17 +121,32 @@ struct PauseInput {
 // What print shows and expect checks.
 struct Subject {
     enum class Kind : std::uint8_t {
-        Register, Flag, Status, State, Byte, Word, Bytes, Pixel, Row, Plane, Planes,
-        Cell, Text, Attr, Port, Regs, Message,
+        Register,
+        Flag,
+        Status,
+        State,
+        Byte,
+        Word,
+        Bytes,
+        Pixel,
+        Row,
+        Plane,
+        Planes,
+        Cell,
+        Text,
+        Attr,
+        Port,
+        Regs,
+        Message,
     };
     Kind kind = Kind::Register;
     Reg reg = Reg::AX;
     Flag flag = Flag::Carry;
-    std::string name;   // State: the variable; Message: the text
-    Address address;    // Byte, Word, Bytes
-    int x = 0, y = 0;   // Pixel, Row (pixels); Cell, Text, Attr (column, row)
-    int count = 1;      // Bytes, Row, Planes, Text
-    int plane = 0;      // Plane
+    std::string name;          // State: the variable; Message: the text
+    Address address;           // Byte, Word, Bytes
+    int x = 0, y = 0;          // Pixel, Row (pixels); Cell, Text, Attr (column, row)
+    int count = 1;             // Bytes, Row, Planes, Text
+    int plane = 0;             // Plane
     std::uint16_t offset = 0;  // Plane, Planes
     std::uint16_t port = 0;    // Port
 };
@@ -142,10 +177,9 @@ struct ScreenshotCommand {
     bool fourThree = false;
 };
 
-using CommandBody =
-    std::variant<BlockCommand, WriteCommand, CallCommand, IntCommand, OutCommand, KeyInput,
-                 TypeInput, AltTapInput, MouseInput, PauseInput, PrintCommand, ExpectCommand,
-                 ScreenshotCommand, PlanesCommand>;
+using CommandBody = std::variant<BlockCommand, WriteCommand, CallCommand, IntCommand, OutCommand,
+                                 KeyInput, TypeInput, AltTapInput, MouseInput, PauseInput,
+                                 PrintCommand, ExpectCommand, ScreenshotCommand, PlanesCommand>;
 
 struct Command {
     int line = 0;

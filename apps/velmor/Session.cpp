@@ -10,7 +10,8 @@ Session::Session(const SessionOptions& options) {
     machineOptions.realTime = options.realTime;
     machine_ = std::make_unique<Machine>(machineOptions);
     if (!options.printerPath.empty()) {
-        printer_ = std::make_unique<std::ofstream>(options.printerPath, std::ios::binary | std::ios::trunc);
+        printer_ = std::make_unique<std::ofstream>(options.printerPath,
+                                                   std::ios::binary | std::ios::trunc);
         if (!*printer_) throw SessionError("cannot write the printer file " + options.printerPath);
         std::ofstream* file = printer_.get();
         machine_->bios().SetPrinterSink([file](int, std::uint8_t byte) {
@@ -38,12 +39,13 @@ FarPtr Session::AllocateBlock(std::uint32_t bytes) {
     regs.bx = static_cast<std::uint16_t>(paragraphs);
     machine_->Interrupt(0x21, regs);
     if (regs.Carry()) {
-        throw SessionError("DOS has no memory block of " + std::to_string(bytes) + " bytes (error " +
-                           std::to_string(regs.ax) + ", largest free " + std::to_string(regs.bx * 16) +
-                           " bytes)");
+        throw SessionError("DOS has no memory block of " + std::to_string(bytes) +
+                           " bytes (error " + std::to_string(regs.ax) + ", largest free " +
+                           std::to_string(regs.bx * 16) + " bytes)");
     }
     FarPtr block{0, regs.ax};
-    for (std::uint32_t i = 0; i < paragraphs * 16; ++i) machine_->memory().Write8(block.Linear() + i, 0);
+    for (std::uint32_t i = 0; i < paragraphs * 16; ++i)
+        machine_->memory().Write8(block.Linear() + i, 0);
     return block;
 }
 

@@ -16,8 +16,8 @@
 namespace velmor {
 
 struct SessionOptions {
-    bool realTime = false;    // the viewer's wall clock; scripts and headless runs are deterministic
-    std::string tracePath;    // empty: no call trace
+    bool realTime = false;  // the viewer's wall clock; scripts and headless runs are deterministic
+    std::string tracePath;  // empty: no call trace
     std::string printerPath;  // empty: no printer attached
 };
 

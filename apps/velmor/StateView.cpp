@@ -54,7 +54,10 @@ StateReading FontSlots(const ServiceState& s) {
     return {text, std::nullopt};
 }
 
-#define VELMOR_NUM(name, expr) {name, [](const ServiceState& s) { return Num(expr); }}
+#define VELMOR_NUM(name, expr)                                \
+    {                                                         \
+        name, [](const ServiceState& s) { return Num(expr); } \
+    }
 
 constexpr std::array<StateVariable, 44> Table = {{
     VELMOR_NUM("statusCode", s.statusCode),
@@ -108,14 +111,17 @@ constexpr std::array<StateVariable, 44> Table = {{
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
 
 }  // namespace
 
-std::span<const StateVariable> StateVariables() { return Table; }
+std::span<const StateVariable> StateVariables() {
+    return Table;
+}
 
 const StateVariable* FindStateVariable(std::string_view name) {
     for (const StateVariable& v : Table)

@@ -49,7 +49,9 @@ class Tour {
 public:
     explicit Tour(Session& session) : session_(session), machine_(session.machine()) {}
 
-    Registers Call(std::uint8_t function, Registers regs = {}) { return CallService(machine_, function, regs); }
+    Registers Call(std::uint8_t function, Registers regs = {}) {
+        return CallService(machine_, function, regs);
+    }
 
     // Every string goes through one buffer of the tour's own memory.
     FarPtr Text(std::string_view text) {
@@ -69,7 +71,8 @@ public:
         Call(Fn::DrawString, r);
     }
 
-    void Pixels(std::uint8_t function, int x, int y, int width, int height, std::uint8_t colour = 0) {
+    void Pixels(std::uint8_t function, int x, int y, int width, int height,
+                std::uint8_t colour = 0) {
         Registers r;
         r.si = static_cast<std::uint16_t>(x);
         r.di = static_cast<std::uint16_t>(y);
@@ -96,8 +99,9 @@ public:
         desktop.SetAL(3);
         Call(Fn::PaintDesktop, desktop);
         Colour(0);
-        String(0, 1, "velmor tour " + std::to_string(number) + "/" + std::to_string(Scenes.size()) +
-                         ": " + scene.caption);
+        String(0, 1,
+               "velmor tour " + std::to_string(number) + "/" + std::to_string(Scenes.size()) +
+                   ": " + scene.caption);
         String(1, 1, "Any key: next scene    Esc: end of the tour");
     }
 
@@ -192,11 +196,21 @@ public:
             ++count;
             Frame(scene, count);
             switch (count) {
-                case 1: Desktop(); break;
-                case 2: Colours(); break;
-                case 3: Patterns(); break;
-                case 4: TextScene(); break;
-                case 5: PointerScene(); break;
+                case 1:
+                    Desktop();
+                    break;
+                case 2:
+                    Colours();
+                    break;
+                case 3:
+                    Patterns();
+                    break;
+                case 4:
+                    TextScene();
+                    break;
+                case 5:
+                    PointerScene();
+                    break;
             }
             if (shown) shown(count, scene);
             bool end = Wait();
@@ -217,7 +231,9 @@ private:
 
 }  // namespace
 
-int RunTour(Session& session, const SceneShown& shown) { return Tour(session).Run(shown); }
+int RunTour(Session& session, const SceneShown& shown) {
+    return Tour(session).Run(shown);
+}
 
 std::string_view TourInputScript() {
     return R"(# The headless tour: a key for every scene, the mouse moving in the last.

@@ -66,7 +66,8 @@ std::string NameOfKey(PhysicalKey key) {
     for (const KeyName& k : KeyNames()) {
         if (k.key != key) continue;
         bool word = std::all_of(k.name.begin(), k.name.end(), [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-' || c == '*' || c == '/';
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '+' ||
+                   c == '-' || c == '*' || c == '/';
         });
         if (word) return std::string(k.name);
         std::string quoted = "\"";
@@ -79,7 +80,9 @@ std::string NameOfKey(PhysicalKey key) {
     return {};
 }
 
-std::string ButtonName(std::uint8_t bit) { return bit == 1 ? "left" : bit == 2 ? "right" : "middle"; }
+std::string ButtonName(std::uint8_t bit) {
+    return bit == 1 ? "left" : bit == 2 ? "right" : "middle";
+}
 
 }  // namespace
 
@@ -110,9 +113,9 @@ public:
             return false;
         }
         started_ = true;
-        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                   ScreenWidth * options_.scale, ShownHeight * options_.scale,
-                                   SDL_WINDOW_RESIZABLE);
+        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_UNDEFINED,
+                                   SDL_WINDOWPOS_UNDEFINED, ScreenWidth * options_.scale,
+                                   ShownHeight * options_.scale, SDL_WINDOW_RESIZABLE);
         if (!window_) {
             error = SDL_GetError();
             return false;
@@ -128,7 +131,8 @@ public:
         if (!speaker_->Open()) speaker_.reset();
         machine_.clock().SetIdleHook([this] { Idle(); });
         machine_.pit().SetToneListener([this](const Pit::Tone& tone) {
-            if (speaker_ && tone.lengthUs < ShortToneUs) speaker_->PlayTone(tone.frequencyHz, tone.lengthUs);
+            if (speaker_ && tone.lengthUs < ShortToneUs)
+                speaker_->PlayTone(tone.frequencyHz, tone.lengthUs);
         });
         Present();
         return true;
@@ -144,7 +148,8 @@ public:
         Present(true);
         if (!options_.screenshotPath.empty()) {
             std::string error;
-            if (!WriteScreenshot(options_.screenshotPath, CaptureScreen(machine_.vga()), false, error))
+            if (!WriteScreenshot(options_.screenshotPath, CaptureScreen(machine_.vga()), false,
+                                 error))
                 std::fprintf(stderr, "velmor view: %s\n", error.c_str());
         }
         if (options_.quitAtEnd) return;
@@ -187,8 +192,8 @@ private:
         std::swap(frame_, next_);
         if (!texture_ || frame_.width != textureWidth_ || frame_.height != textureHeight_) {
             if (texture_) SDL_DestroyTexture(texture_);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
-                                         frame_.width, frame_.height);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888,
+                                         SDL_TEXTUREACCESS_STREAMING, frame_.width, frame_.height);
             textureWidth_ = frame_.width;
             textureHeight_ = frame_.height;
         }
@@ -202,7 +207,8 @@ private:
 
     void Handle(const SDL_Event& event) {
         switch (event.type) {
-            case SDL_QUIT: throw script::StopRun{};
+            case SDL_QUIT:
+                throw script::StopRun{};
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw script::StopRun{};
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -210,12 +216,21 @@ private:
                     Present(true);
                 break;
             case SDL_KEYDOWN:
-            case SDL_KEYUP: Key(event.key); break;
-            case SDL_MOUSEMOTION: MouseMoved(event.motion.x, event.motion.y); break;
+            case SDL_KEYUP:
+                Key(event.key);
+                break;
+            case SDL_MOUSEMOTION:
+                MouseMoved(event.motion.x, event.motion.y);
+                break;
             case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: MouseButton(event.button); break;
-            case SDL_MOUSEWHEEL: Wheel(event.wheel); break;
-            default: break;
+            case SDL_MOUSEBUTTONUP:
+                MouseButton(event.button);
+                break;
+            case SDL_MOUSEWHEEL:
+                Wheel(event.wheel);
+                break;
+            default:
+                break;
         }
     }
 
@@ -274,13 +289,16 @@ private:
         std::string name = NameOfKey(key);
         if (name.empty()) {
             char code[40];
-            std::snprintf(code, sizeof code, "# key %02Xh %s has no name", key.scan, down ? "down" : "up");
+            std::snprintf(code, sizeof code, "# key %02Xh %s has no name", key.scan,
+                          down ? "down" : "up");
             name = code;
         } else {
             name = (down ? "keydown " : "keyup ") + name;
         }
-        if (down) input.PushMake(key);
-        else input.PushBreak(key);
+        if (down)
+            input.PushMake(key);
+        else
+            input.PushBreak(key);
         recorder_.Line(name);
     }
 
@@ -303,8 +321,10 @@ private:
     }
 
     void MouseButton(const SDL_MouseButtonEvent& button) {
-        std::uint8_t bit = button.button == SDL_BUTTON_LEFT ? 1 : button.button == SDL_BUTTON_RIGHT ? 2
-                           : button.button == SDL_BUTTON_MIDDLE ? 4 : 0;
+        std::uint8_t bit = button.button == SDL_BUTTON_LEFT     ? 1
+                           : button.button == SDL_BUTTON_RIGHT  ? 2
+                           : button.button == SDL_BUTTON_MIDDLE ? 4
+                                                                : 0;
         if (bit == 0) return;
         MouseMoved(button.x, button.y);
         const bool down = button.type == SDL_MOUSEBUTTONDOWN;
@@ -364,8 +384,14 @@ Viewer::Viewer(Session& session, ViewerOptions options)
 
 Viewer::~Viewer() = default;
 
-bool Viewer::Open(std::string& error) { return impl_->Open(error); }
-void Viewer::Pump() { impl_->Pump(); }
-void Viewer::Finish() { impl_->Finish(); }
+bool Viewer::Open(std::string& error) {
+    return impl_->Open(error);
+}
+void Viewer::Pump() {
+    impl_->Pump();
+}
+void Viewer::Finish() {
+    impl_->Finish();
+}
 
 }  // namespace velmor

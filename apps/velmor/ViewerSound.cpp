@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <string>
 
-
 namespace velmor {
 
 namespace {
@@ -55,7 +54,8 @@ void Speaker::PlayTone(double hz, std::uint64_t lengthUs) {
     if (device_ == 0 || hz <= 0) return;
     std::lock_guard lock(mutex_);
     if (bursts_.size() >= MaxBursts) return;
-    bursts_.push_back({hz, static_cast<std::int64_t>(lengthUs * static_cast<std::uint64_t>(rateHz_) / 1'000'000)});
+    bursts_.push_back({hz, static_cast<std::int64_t>(
+                               lengthUs * static_cast<std::uint64_t>(rateHz_) / 1'000'000)});
 }
 
 void Speaker::Callback(void* self, Uint8* stream, int bytes) {

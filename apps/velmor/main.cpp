@@ -153,9 +153,12 @@ struct CommonOptions {
 bool TakeCommon(const std::string& arg, Arguments& args, CommonOptions& common, bool& bad,
                 std::string& message) {
     std::string* target = nullptr;
-    if (arg == "--trace") target = &common.session.tracePath;
-    else if (arg == "--printer") target = &common.session.printerPath;
-    else return false;
+    if (arg == "--trace")
+        target = &common.session.tracePath;
+    else if (arg == "--printer")
+        target = &common.session.printerPath;
+    else
+        return false;
     if (!args.Value(*target)) {
         bad = true;
         message = arg + " needs a file name";
@@ -214,7 +217,8 @@ int ViewCommand(Arguments& args) {
             if (bad) return Usage(message, "view");
         } else if (arg == "--scale") {
             std::string v;
-            if (!args.Value(v) || !ParseScale(v, scale)) return Usage("--scale takes 1 to 8", "view");
+            if (!args.Value(v) || !ParseScale(v, scale))
+                return Usage("--scale takes 1 to 8", "view");
         } else if (arg == "--record") {
             if (!args.Value(record)) return Usage("--record needs a file name", "view");
         } else if (arg == "--screenshot") {
@@ -285,7 +289,8 @@ int HeadlessTour(const SessionOptions& options, const std::string& folder, bool 
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-        std::cerr << "velmor demo: cannot make the folder " << folder << ": " << ec.message() << '\n';
+        std::cerr << "velmor demo: cannot make the folder " << folder << ": " << ec.message()
+                  << '\n';
         return script::RunError;
     }
     try {
@@ -340,7 +345,8 @@ int DemoCommand(Arguments& args) {
             if (!args.Value(folder)) return Usage("--output needs a folder", "demo");
         } else if (arg == "--scale") {
             std::string v;
-            if (!args.Value(v) || !ParseScale(v, scale)) return Usage("--scale takes 1 to 8", "demo");
+            if (!args.Value(v) || !ParseScale(v, scale))
+                return Usage("--scale takes 1 to 8", "demo");
         } else if (arg == "--trace") {
             if (!args.Value(options.tracePath)) return Usage("--trace needs a file name", "demo");
         } else {

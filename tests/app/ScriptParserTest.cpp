@@ -19,12 +19,12 @@ struct NumberCase {
 
 TEST(ScriptNumbers, DecimalUnlessMarkedHex) {
     const NumberCase cases[] = {
-        {"10", false, true, 10},        {"0012", false, true, 0x12},   {"12h", false, true, 0x12},
-        {"0x1F", false, true, 0x1F},    {"A000h", false, true, 0xA000}, {"1E41h", false, true, 0x1E41},
-        {"-1", false, true, -1},        {"0", false, true, 0},         {"3ce", true, true, 0x3CE},
-        {"10", true, true, 0x10},       {"1E41", false, false, 0},     {"ah", false, false, 0},
-        {"dh", true, false, 0},         {"title", false, false, 0},    {"", false, false, 0},
-        {"0x", false, false, 0},        {"12a", false, false, 0},
+        {"10", false, true, 10},     {"0012", false, true, 0x12},    {"12h", false, true, 0x12},
+        {"0x1F", false, true, 0x1F}, {"A000h", false, true, 0xA000}, {"1E41h", false, true, 0x1E41},
+        {"-1", false, true, -1},     {"0", false, true, 0},          {"3ce", true, true, 0x3CE},
+        {"10", true, true, 0x10},    {"1E41", false, false, 0},      {"ah", false, false, 0},
+        {"dh", true, false, 0},      {"title", false, false, 0},     {"", false, false, 0},
+        {"0x", false, false, 0},     {"12a", false, false, 0},
     };
     for (const NumberCase& c : cases) {
         std::int64_t value = -999;
@@ -37,7 +37,8 @@ TEST(ScriptNumbers, DecimalUnlessMarkedHex) {
 }
 
 TEST(ScriptParser, CallByNameWithBytesAndAPair) {
-    Script s = ParseScript("block title db \"Hi\",0\ncall DrawString bh=5 bl=10 dh=0 es:si=title+1\n", "t.vsc");
+    Script s = ParseScript(
+        "block title db \"Hi\",0\ncall DrawString bh=5 bl=10 dh=0 es:si=title+1\n", "t.vsc");
     ASSERT_TRUE(s.errors.empty()) << s.errors[0].message;
     ASSERT_EQ(s.commands.size(), 2u);
     const auto& block = std::get<BlockCommand>(s.commands[0].body);
@@ -56,7 +57,8 @@ TEST(ScriptParser, CallByNameWithBytesAndAPair) {
 }
 
 TEST(ScriptParser, NumbersAndNamesOfFunctionsAndMachineOperands) {
-    Script s = ParseScript("call 4a si=3\ncall cellstopixels\nint 10 ax=0012\nout 3ce 05 02\n", "t.vsc");
+    Script s =
+        ParseScript("call 4a si=3\ncall cellstopixels\nint 10 ax=0012\nout 3ce 05 02\n", "t.vsc");
     ASSERT_TRUE(s.errors.empty()) << s.errors[0].message;
     EXPECT_EQ(std::get<CallCommand>(s.commands[0].body).function, 0x4A);
     EXPECT_EQ(std::get<CallCommand>(s.commands[1].body).function, 0x4A);
@@ -128,7 +130,8 @@ TEST(ScriptParser, ReportsEveryBadLineNotOnlyTheFirst) {
 }
 
 TEST(ScriptParser, CommentsBlankLinesAndCarriageReturns) {
-    Script s = ParseScript("# a comment\r\n\r\n  call ResetService   # reset first\r\nprint \"a # b\"\r\n", "t.vsc");
+    Script s = ParseScript(
+        "# a comment\r\n\r\n  call ResetService   # reset first\r\nprint \"a # b\"\r\n", "t.vsc");
     ASSERT_TRUE(s.errors.empty()) << s.errors[0].message;
     ASSERT_EQ(s.commands.size(), 2u);
     EXPECT_EQ(s.commands[0].line, 3);

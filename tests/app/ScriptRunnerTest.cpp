@@ -38,7 +38,8 @@ protected:
     }
     std::filesystem::path TempDir() {
         auto dir = std::filesystem::temp_directory_path() /
-                   ("velmor-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                   ("velmor-test-" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir);
         return dir;
     }
@@ -66,15 +67,19 @@ TEST_F(ScriptRunnerTest, FailedExpectationsNameLineExpectedAndActualAndTheRunGoe
                   "expect pixel 0 0 = 3\n"
                   "print \"still running\"\n"),
               RunFailedExpectations);
-    EXPECT_NE(err.str().find("t.vsc:2: expected SI=0051h, got SI=0050h"), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find("t.vsc:3: expected pixel 0,0 = 3, got pixel 0,0 = "), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("t.vsc:2: expected SI=0051h, got SI=0050h"), std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("t.vsc:3: expected pixel 0,0 = 3, got pixel 0,0 = "),
+              std::string::npos)
+        << err.str();
     EXPECT_EQ(out.str(), "still running\n");
 }
 
 TEST_F(ScriptRunnerTest, ParseErrorsStopTheRunBeforeItStarts) {
     EXPECT_EQ(Run("print \"first\"\ncall Nowhere\n"), RunError);
     EXPECT_EQ(out.str(), "");
-    EXPECT_NE(err.str().find("t.vsc:2: unknown function 'Nowhere'"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("t.vsc:2: unknown function 'Nowhere'"), std::string::npos)
+        << err.str();
 }
 
 TEST_F(ScriptRunnerTest, StatusAndStateAreReadWithoutClearingOrChangingAnything) {
@@ -82,13 +87,16 @@ TEST_F(ScriptRunnerTest, StatusAndStateAreReadWithoutClearingOrChangingAnything)
     session->service().State().statusCode = 0x21;
     auto readAll = [&] {
         std::string all;
-        for (const StateVariable& v : StateVariables()) all += std::string(v.name) + "=" + v.read(session->service().State()).text + "\n";
+        for (const StateVariable& v : StateVariables())
+            all += std::string(v.name) + "=" + v.read(session->service().State()).text + "\n";
         return all;
     };
     const std::string before = readAll();
-    EXPECT_EQ(RunOn("print status\nexpect status = 21h\nprint state drawColour\nexpect state textMode = 2\n"
-                    "expect state configPath = \"\\\"\\\\VELMOR\\\\\\\"\"\n"),
-              RunPassed)
+    EXPECT_EQ(
+        RunOn(
+            "print status\nexpect status = 21h\nprint state drawColour\nexpect state textMode = 2\n"
+            "expect state configPath = \"\\\"\\\\VELMOR\\\\\\\"\"\n"),
+        RunPassed)
         << err.str();
     EXPECT_EQ(out.str(), "status=21h\ndrawColour=00h\n");
     EXPECT_EQ(readAll(), before) << "reading changed the state";
@@ -129,14 +137,15 @@ TEST_F(ScriptRunnerTest, BlocksComeFromDosAndFarPointersFillRegisterPairs) {
 TEST_F(ScriptRunnerTest, AdapterReadsLoadTheLatchesAndPortsProgramTheControllerAsAProgramWould) {
     session = std::make_unique<Session>(SessionOptions{});
     Vga& vga = session->machine().vga();
-    for (int p = 0; p < 4; ++p) vga.SetPlaneByte(p, 0x10, static_cast<std::uint8_t>(0x11 * (p + 1)));
-    EXPECT_EQ(RunOn("print byte A000:0010\n"   // plane 0 through read map 0, and the latches
-                    "out 3ce 05 01\n"          // write mode 1: latches to memory
+    for (int p = 0; p < 4; ++p)
+        vga.SetPlaneByte(p, 0x10, static_cast<std::uint8_t>(0x11 * (p + 1)));
+    EXPECT_EQ(RunOn("print byte A000:0010\n"  // plane 0 through read map 0, and the latches
+                    "out 3ce 05 01\n"         // write mode 1: latches to memory
                     "write A000:0020 db 0\n"
                     "out 3ce 05 00\n"
                     "expect plane 0 0020 = 11h\n"
                     "expect plane 3 0020 = 44h\n"
-                    "out 3ce 04 02\n"          // read map 2
+                    "out 3ce 04 02\n"  // read map 2
                     "expect byte A000:0010 = 33h\n"
                     "out 3ce 04 00\n"
                     "out 3ce 08\n"
@@ -150,7 +159,7 @@ TEST_F(ScriptRunnerTest, PlaneBytesAreSetDirectlyWithoutTouchingTheLatches) {
     session = std::make_unique<Session>(SessionOptions{});
     const std::uint32_t latches = session->machine().vga().Latches();
     EXPECT_EQ(RunOn("int 10 ax=0012\n"
-                    "expect byte A000:0100 = 0\n"   // latches: zero
+                    "expect byte A000:0100 = 0\n"  // latches: zero
                     "planes 0 \"FF 00\" \"0F00\" \"00F0\" \"0001\"\n"
                     "expect row 0 0 = \"1111333344440008\"\n"
                     "expect plane 3 0001 = 1\n"),
@@ -182,7 +191,8 @@ TEST_F(ScriptRunnerTest, AStarvedWaitEndsTheRunNamingLineAndWaiter) {
 
 TEST_F(ScriptRunnerTest, AMachineFaultEndsTheRunAtItsLine) {
     EXPECT_EQ(Run("write 0000:0080 dw 5678h 1234h\nint 20\n"), RunError);
-    EXPECT_NE(err.str().find("t.vsc:2: machine fault: INT 20h leads to 1234h:5678h"), std::string::npos)
+    EXPECT_NE(err.str().find("t.vsc:2: machine fault: INT 20h leads to 1234h:5678h"),
+              std::string::npos)
         << err.str();
 }
 
@@ -190,7 +200,8 @@ TEST_F(ScriptRunnerTest, ScreenshotsArePngFilesOfTheScreen) {
     auto dir = TempDir();
     auto file = dir / "shot.png";
     auto square = dir / "square.png";
-    EXPECT_EQ(Run("int 10 ax=0010\nscreenshot " + file.string() + "\nscreenshot " + square.string() + " 4:3\n"),
+    EXPECT_EQ(Run("int 10 ax=0010\nscreenshot " + file.string() + "\nscreenshot " +
+                  square.string() + " 4:3\n"),
               RunPassed)
         << err.str();
     std::string png = ReadFile(file);
@@ -209,7 +220,8 @@ TEST_F(ScriptRunnerTest, TheTraceNamesEveryCallWithRegistersStatusAndChangedStat
     EXPECT_EQ(Run("call ResetService\ncall SetSpareByte al=5\n", options), RunPassed) << err.str();
     session.reset();  // closes the trace
     std::string text = ReadFile(trace);
-    EXPECT_NE(text.find("# t.vsc:1: call ResetService\n07 ResetService"), std::string::npos) << text;
+    EXPECT_NE(text.find("# t.vsc:1: call ResetService\n07 ResetService"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("drawColour 00->0F"), std::string::npos) << text;
     EXPECT_NE(text.find("26 SetSpareByte"), std::string::npos) << text;
     EXPECT_NE(text.find("AX=2605"), std::string::npos) << text;
@@ -220,7 +232,8 @@ TEST_F(ScriptRunnerTest, PrinterOutputGoesToTheFileNamed) {
     auto printer = TempDir() / "printer.txt";
     SessionOptions options;
     options.printerPath = printer.string();
-    EXPECT_EQ(Run("call PrintCharacter al=0 bh='O'\ncall PrintCharacter al=0 bh='K'\n", options), RunPassed)
+    EXPECT_EQ(Run("call PrintCharacter al=0 bh='O'\ncall PrintCharacter al=0 bh='K'\n", options),
+              RunPassed)
         << err.str();
     session.reset();
     EXPECT_EQ(ReadFile(printer), "OK");

@@ -70,9 +70,11 @@ TEST(Viewer, AScriptInTheWindowEndsOnTheSameScreenAsHeadless) {
     const std::string program = VELMOR_PROGRAM;
     ASSERT_EQ(Shell(program + " run " + headlessScript.string()), 0);
     // Leak checking stays off for the window's run: the X libraries keep what they allocate.
-    ASSERT_EQ(Shell("ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -s '-screen 0 1400x1100x24' " + program +
-                    " view --quit --scale 1 --screenshot " + windowShot.string() + " " + windowScript.string()),
-              0);
+    ASSERT_EQ(
+        Shell("ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -s '-screen 0 1400x1100x24' " +
+              program + " view --quit --scale 1 --screenshot " + windowShot.string() + " " +
+              windowScript.string()),
+        0);
 
     Rgba window, headless;
     std::string error;
@@ -86,8 +88,10 @@ TEST(Viewer, AScriptInTheWindowEndsOnTheSameScreenAsHeadless) {
         if (first < 0) first = static_cast<int>(i);
         ++differing;
     }
-    EXPECT_EQ(differing, 0) << "first at x " << first % window.width << " y " << first / window.width;
-    EXPECT_NE(headless.pixels[0], headless.pixels[window.width * 479]) << "the picture shows the drawing";
+    EXPECT_EQ(differing, 0) << "first at x " << first % window.width << " y "
+                            << first / window.width;
+    EXPECT_NE(headless.pixels[0], headless.pixels[window.width * 479])
+        << "the picture shows the drawing";
 }
 
 }  // namespace
