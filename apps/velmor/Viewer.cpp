@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "Screenshot.h"
 #include "ScriptRunner.h"
@@ -211,6 +213,7 @@ private:
                 throw script::StopRun{};
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw script::StopRun{};
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                     event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     Present(true);
@@ -277,6 +280,20 @@ private:
         SendKey(*pc, down);
     }
 
+    // The window lost the keyboard (Alt+Tab to another window): the keys held
+    // are let go, or the machine would keep them down.
+    void ReleaseAll() {
+        std::vector<std::pair<std::uint8_t, bool>> held(heldCodes_.begin(), heldCodes_.end());
+        for (auto [scan, extended] : held) SendKey(PhysicalKey{scan, extended}, false);
+        if (buttons_ != 0) {
+            buttons_ = 0;
+            machine_.input().PushMouseButtons(0);
+            recorder_.Line("# the window lost the focus: every button up");
+        }
+        altHeld_ = false;
+        swallowed_.clear();
+    }
+
     void FlushAlt() {
         if (altHeld_ && !altSent_ && !altTaken_) {
             SendKey(altPending_, true);
@@ -295,10 +312,13 @@ private:
         } else {
             name = (down ? "keydown " : "keyup ") + name;
         }
-        if (down)
+        if (down) {
             input.PushMake(key);
-        else
+            heldCodes_.insert({key.scan, key.extended});
+        } else {
             input.PushBreak(key);
+            heldCodes_.erase({key.scan, key.extended});
+        }
         recorder_.Line(name);
     }
 
@@ -375,6 +395,7 @@ private:
     bool altHeld_ = false, altSent_ = false, altTaken_ = false;
     PhysicalKey altPending_;
     std::set<SDL_Scancode> swallowed_;
+    std::set<std::pair<std::uint8_t, bool>> heldCodes_;
     int mouseX_ = -1, mouseY_ = -1;
     std::uint8_t buttons_ = 0;
 };
