@@ -285,10 +285,11 @@ private:
     void ReleaseAll() {
         std::vector<std::pair<std::uint8_t, bool>> held(heldCodes_.begin(), heldCodes_.end());
         for (auto [scan, extended] : held) SendKey(PhysicalKey{scan, extended}, false);
-        if (buttons_ != 0) {
-            buttons_ = 0;
-            machine_.input().PushMouseButtons(0);
-            recorder_.Line("# the window lost the focus: every button up");
+        for (std::uint8_t bit : {1, 2, 4}) {
+            if ((buttons_ & bit) == 0) continue;
+            buttons_ = static_cast<std::uint8_t>(buttons_ & ~bit);
+            machine_.input().PushMouseButtons(buttons_);
+            recorder_.Line("mouse up " + ButtonName(bit));
         }
         altHeld_ = false;
         swallowed_.clear();
