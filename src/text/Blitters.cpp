@@ -58,7 +58,13 @@ GlyphPainter::GlyphPainter(ServiceContext& ctx, BlitterChoice choice, std::uint1
       choice_(choice),
       normal_(ctx.state.context.run.normalPolarity != 0),
       exact_(!ctx.vga.AtRest() || TouchesPlanes(fontSegment) ||
-             (textSegment && TouchesPlanes(*textSegment))) {}
+             (textSegment && TouchesPlanes(*textSegment))),
+      firstGlyphCode_(ctx.state.firstGlyphCode) {
+    bool complement = (choice.mode == TileMode::Opaque || choice.mode == TileMode::Greyed) ? normal_
+                                                                                         : !normal_;
+    complementMask_ = complement ? ~0ull : 0;
+    patternMask_ = choice.mode == TileMode::Greyed ? GreyPattern : 0;
+}
 
 GlyphPainter::~GlyphPainter() {
     if (!armed_) return;
@@ -76,25 +82,114 @@ GlyphPainter::~GlyphPainter() {
 }
 
 std::uint64_t GlyphPainter::Transformed(std::uint64_t storedRows) const {
-    bool complement = (choice_.mode == TileMode::Opaque || choice_.mode == TileMode::Greyed)
-                          ? normal_
-                          : !normal_;
-    std::uint64_t rows = complement ? ~storedRows : storedRows;
-    return choice_.mode == TileMode::Greyed ? rows | GreyPattern : rows;
+    return (storedRows ^ complementMask_) | patternMask_;
 }
 
-std::uint64_t GlyphPainter::CachedRows(FarPtr fontBase, std::uint8_t code) {
-    if (!(fontBase == cacheBase_)) {
-        cacheBase_ = fontBase;
-        cached_.fill(0);
-    }
-    auto number = static_cast<std::uint8_t>(code - ctx_.state.firstGlyphCode);
-    std::uint64_t bit = std::uint64_t{1} << (number & 63);
-    if (cached_[number >> 6] & bit) return cache_[number];
-    std::array<std::uint8_t, 8> bytes{};
-    ctx_.memory.ReadBlock(CellGlyphAddress(fontBase, code, ctx_.state.firstGlyphCode), bytes);
-    cached_[number >> 6] |= bit;
+void GlyphPainter::UseCacheFor(FarPtr fontBase) {
+    if (fontBase == cacheBase_) return;
+    cacheBase_ = fontBase;
+    cached_.fill(0);
+}
+
+inline std::uint64_t GlyphPainter::CachedRows(std::uint8_t code) {
+    auto number = static_cast<std::uint8_t>(code - firstGlyphCode_);
+    if (cached_[number >> 6] & (std::uint64_t{1} << (number & 63))) return cache_[number];
+    return FetchRows(code);
+}
+
+std::uint64_t GlyphPainter::FetchRows(std::uint8_t code) {
+    auto number = static_cast<std::uint8_t>(code - firstGlyphCode_);
+    std::array<std::uint8_t, 8> bytes;
+    ctx_.memory.ReadBlock(CellGlyphAddress(cacheBase_, code, firstGlyphCode_), bytes);
+    cached_[number >> 6] |= std::uint64_t{1} << (number & 63);
     return cache_[number] = PackRows(bytes);
+}
+
+namespace {
+
+// The eight rows of one tile written as the adapter combines them in the
+// mode armed: write mode 0 replace; write mode 2 through the row as bit mask
+// after a read; write mode 0 XOR after a read. Gives the last word read.
+template <TileMode Mode>
+inline std::uint32_t PaintRows(Vga& vga, std::uint16_t offset, std::uint64_t rows,
+                               std::uint32_t mapMask, std::uint32_t inkWord) {
+    std::uint32_t word = 0;
+    for (int r = 0; r < 8; ++r, offset = static_cast<std::uint16_t>(offset + Vga::BytesPerLine)) {
+        word = vga.PlaneWord(offset);
+        std::uint32_t data = Spread(static_cast<std::uint8_t>(rows >> (8 * r)));
+        if constexpr (Mode == TileMode::Transparent) {
+            std::uint32_t mask = data & mapMask;
+            vga.SetPlaneWord(offset, (word & ~mask) | (inkWord & mask));
+        } else if constexpr (Mode == TileMode::Xor) {
+            vga.SetPlaneWord(offset, word ^ (data & mapMask));
+        } else {
+            vga.SetPlaneWord(offset, (word & ~mapMask) | (data & mapMask));
+        }
+    }
+    return word;
+}
+
+// Opaque with every plane selected: the rows replace the four planes whole.
+inline void StoreRows(Vga& vga, std::uint16_t offset, std::uint64_t rows) {
+    for (int r = 0; r < 8; ++r, offset = static_cast<std::uint16_t>(offset + Vga::BytesPerLine))
+        vga.SetPlaneWord(offset, Spread(static_cast<std::uint8_t>(rows >> (8 * r))));
+}
+
+constexpr bool ReadsRows(TileMode mode) { return mode == TileMode::Transparent || mode == TileMode::Xor; }
+
+}  // namespace
+
+template <TileMode Mode>
+std::uint16_t GlyphPainter::RunFast(std::uint16_t cellOffset, std::uint8_t advance,
+                                    std::span<const std::uint8_t> codes) {
+    Vga& vga = ctx_.vga;
+    const std::uint32_t mapMask = mapMaskWord_;
+    const std::uint32_t inkWord = inkWord_;
+    std::uint16_t cell = cellOffset;
+    std::uint16_t lastCell = cell;
+    std::uint32_t lastWord = 0;
+    if (Mode == TileMode::Opaque && mapMask == 0xFFFFFFFF) {
+        for (std::uint8_t code : codes) {
+            StoreRows(vga, cell, Transformed(CachedRows(code)));
+            cell = static_cast<std::uint16_t>(cell + advance);
+        }
+        return cell;
+    }
+    for (std::uint8_t code : codes) {
+        std::uint64_t rows = Transformed(CachedRows(code));
+        lastWord = PaintRows<Mode>(vga, cell, rows, mapMask, inkWord);
+        lastCell = cell;
+        cell = static_cast<std::uint16_t>(cell + advance);
+    }
+    if constexpr (ReadsRows(Mode)) {
+        latchPending_ = true;
+        latchOffset_ = static_cast<std::uint16_t>(lastCell + 7 * Vga::BytesPerLine);
+        latchWord_ = lastWord;
+    }
+    return cell;
+}
+
+std::uint16_t GlyphPainter::PaintRun(std::uint16_t cellOffset, std::uint8_t advance, FarPtr fontBase,
+                                     std::span<const std::uint8_t> codes) {
+    if (codes.empty()) return cellOffset;
+    if (exact_ || choice_.tileCount != 1 || choice_.widthTiles != 1 || choice_.heightTiles != 1) {
+        for (std::uint8_t code : codes) {
+            PaintGlyph(cellOffset, fontBase, code);
+            cellOffset = static_cast<std::uint16_t>(cellOffset + advance);
+        }
+        return cellOffset;
+    }
+    ctx_.state.glyphCode = codes.back();
+    ctx_.state.glyphSegment = fontBase.segment;
+    Arm();
+    UseCacheFor(fontBase);
+    switch (choice_.mode) {
+        case TileMode::Opaque:
+        case TileMode::Greyed: return RunFast<TileMode::Opaque>(cellOffset, advance, codes);
+        case TileMode::Transparent: return RunFast<TileMode::Transparent>(cellOffset, advance, codes);
+        case TileMode::Xor: return RunFast<TileMode::Xor>(cellOffset, advance, codes);
+    }
+    return cellOffset;
 }
 
 void GlyphPainter::PaintGlyph(std::uint16_t cellOffset, FarPtr fontBase, std::uint8_t code) {
@@ -102,10 +197,11 @@ void GlyphPainter::PaintGlyph(std::uint16_t cellOffset, FarPtr fontBase, std::ui
     ctx_.state.glyphSegment = fontBase.segment;
     if (!exact_ && choice_.tileCount == 1 && choice_.widthTiles == 1 && choice_.heightTiles == 1) {
         Arm();
-        PaintFast(cellOffset, Transformed(CachedRows(fontBase, code)));
+        UseCacheFor(fontBase);
+        PaintFast(cellOffset, Transformed(CachedRows(code)));
         return;
     }
-    FarPtr glyph = CellGlyphAddress(fontBase, code, ctx_.state.firstGlyphCode, choice_.tileCount);
+    FarPtr glyph = CellGlyphAddress(fontBase, code, firstGlyphCode_, choice_.tileCount);
     int tile = 0;
     for (int i = 0; i < choice_.heightTiles; ++i) {
         for (int j = 0; j < choice_.widthTiles; ++j, ++tile) {
@@ -117,7 +213,7 @@ void GlyphPainter::PaintGlyph(std::uint16_t cellOffset, FarPtr fontBase, std::ui
 
 void GlyphPainter::PaintTileAt(std::uint16_t cellOffset, FarPtr tile) {
     if (!exact_) {
-        std::array<std::uint8_t, 8> bytes{};
+        std::array<std::uint8_t, 8> bytes;
         ctx_.memory.ReadBlock(tile, bytes);
         Arm();
         PaintFast(cellOffset, Transformed(PackRows(bytes)));
@@ -166,40 +262,19 @@ void GlyphPainter::Arm() {
     mapMaskWord_ = NibbleWord(vga.MapMask());
 }
 
-// The eight rows written as the adapter combines them in the mode armed:
-// write mode 0 replace, write mode 2 through the row as bit mask after a
-// read, or write mode 0 XOR after a read.
 void GlyphPainter::PaintFast(std::uint16_t cellOffset, std::uint64_t rows) {
     Vga& vga = ctx_.vga;
-    const std::uint32_t mapMask = mapMaskWord_;
-    std::uint16_t offset = cellOffset;
     std::uint32_t word = 0;
     switch (choice_.mode) {
         case TileMode::Opaque:
-        case TileMode::Greyed:
-            for (int r = 0; r < 8; ++r, offset = static_cast<std::uint16_t>(offset + Vga::BytesPerLine)) {
-                word = vga.PlaneWord(offset);
-                std::uint32_t data = Spread(static_cast<std::uint8_t>(rows >> (8 * r)));
-                vga.SetPlaneWord(offset, (word & ~mapMask) | (data & mapMask));
-            }
-            return;
+        case TileMode::Greyed: PaintRows<TileMode::Opaque>(vga, cellOffset, rows, mapMaskWord_, 0); return;
         case TileMode::Transparent:
-            for (int r = 0; r < 8; ++r, offset = static_cast<std::uint16_t>(offset + Vga::BytesPerLine)) {
-                word = vga.PlaneWord(offset);
-                std::uint32_t mask = Spread(static_cast<std::uint8_t>(rows >> (8 * r))) & mapMask;
-                vga.SetPlaneWord(offset, (word & ~mask) | (inkWord_ & mask));
-            }
+            word = PaintRows<TileMode::Transparent>(vga, cellOffset, rows, mapMaskWord_, inkWord_);
             break;
-        case TileMode::Xor:
-            for (int r = 0; r < 8; ++r, offset = static_cast<std::uint16_t>(offset + Vga::BytesPerLine)) {
-                word = vga.PlaneWord(offset);
-                std::uint32_t data = Spread(static_cast<std::uint8_t>(rows >> (8 * r)));
-                vga.SetPlaneWord(offset, word ^ (data & mapMask));
-            }
-            break;
+        case TileMode::Xor: word = PaintRows<TileMode::Xor>(vga, cellOffset, rows, mapMaskWord_, 0); break;
     }
     latchPending_ = true;
-    latchOffset_ = static_cast<std::uint16_t>(offset - Vga::BytesPerLine);
+    latchOffset_ = static_cast<std::uint16_t>(cellOffset + 7 * Vga::BytesPerLine);
     latchWord_ = word;
 }
 

@@ -25,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "core/ServiceContext.h"
 #include "platform/FarPtr.h"
@@ -79,6 +80,13 @@ public:
     // The glyph of `code` in the bank at `fontBase`, all its tiles, at the
     // cell offset; stores `glyphCode` and `glyphSegment`.
     void PaintGlyph(std::uint16_t cellOffset, FarPtr fontBase, std::uint8_t code);
+    // The glyphs of `codes` one after another from the cell offset,
+    // `advance` cells apart; returns the cell offset after the last.
+    std::uint16_t PaintRun(std::uint16_t cellOffset, std::uint8_t advance, FarPtr fontBase,
+                           std::span<const std::uint8_t> codes);
+    // Whether the caller may read ahead and hand over runs of glyphs: not
+    // when reads of client memory load the latches.
+    bool TakesRuns() const { return !exact_; }
     // One tile read from client memory at `tile`.
     void PaintTileAt(std::uint16_t cellOffset, FarPtr tile);
     // One tile given as its eight stored row bytes, row 0 in the low byte.
@@ -91,7 +99,12 @@ public:
 
 private:
     std::uint64_t Transformed(std::uint64_t storedRows) const;
-    std::uint64_t CachedRows(FarPtr fontBase, std::uint8_t code);
+    void UseCacheFor(FarPtr fontBase);
+    std::uint64_t CachedRows(std::uint8_t code);
+    std::uint64_t FetchRows(std::uint8_t code);
+    template <TileMode Mode>
+    std::uint16_t RunFast(std::uint16_t cellOffset, std::uint8_t advance,
+                          std::span<const std::uint8_t> codes);
     void Arm();
     void PaintFast(std::uint16_t cellOffset, std::uint64_t rows);
     void BeginExactTile();
@@ -104,6 +117,10 @@ private:
     bool normal_;
     bool exact_;
     bool armed_ = false;
+    std::uint8_t firstGlyphCode_;
+    // The Polarity and the grey pattern as masks over the eight row bytes.
+    std::uint64_t complementMask_;
+    std::uint64_t patternMask_;
     std::uint8_t callerMask_ = 0;  // M of the transparent blitter
     std::uint8_t ink_ = 0;
     std::uint32_t mapMaskWord_ = 0;
@@ -116,7 +133,7 @@ private:
     // while it runs); keyed by glyph number in the bank of `cacheBase_`.
     FarPtr cacheBase_{0xFFFF, 0xFFFF};
     std::array<std::uint64_t, 4> cached_{};
-    std::array<std::uint64_t, 256> cache_{};
+    std::array<std::uint64_t, 256> cache_;  // valid where `cached_` has its bit
 };
 
 // One glyph at a cell offset, each through its own blitter, in the map mask

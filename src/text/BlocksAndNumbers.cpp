@@ -1,7 +1,9 @@
 // Glyph blocks (DrawGlyphBlock, XorGlyphBlock) and decimal numbers (DrawNumber).
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 
 #include "text/Blitters.h"
 #include "text/OutputScope.h"
@@ -32,14 +34,19 @@ void GlyphBlockLoop(ServiceContext& ctx, std::uint8_t firstCode, std::uint8_t ro
     BlitterChoice choice =
         blitter == BlockBlitter::Xor ? BlitterChoice{TileMode::Xor, 1, 1, 1} : SelectedBlitter(s);
     GlyphPainter painter(ctx, choice, base.segment);
+    // Each row goes in runs that end where the codes pass FFh.
+    std::array<std::uint8_t, 256> codes;
     std::uint8_t code = firstCode;
     std::uint16_t rowStart = GlyphCellOffset(row, column);
     for (int i = 0; i < Cells(height); ++i) {
         std::uint16_t cell = rowStart;
-        for (int j = 0; j < Cells(width); ++j) {
-            painter.PaintGlyph(cell, base, code);
-            cell = static_cast<std::uint16_t>(cell + 1);
-            if (++code == 0) base = NextCellFontBank(base);
+        for (int left = Cells(width); left > 0;) {
+            int run = std::min(left, 256 - code);
+            for (int j = 0; j < run; ++j) codes[j] = static_cast<std::uint8_t>(code + j);
+            cell = painter.PaintRun(cell, 1, base, std::span(codes.data(), static_cast<std::size_t>(run)));
+            code = static_cast<std::uint8_t>(code + run);
+            if (code == 0) base = NextCellFontBank(base);
+            left -= run;
         }
         rowStart = static_cast<std::uint16_t>(rowStart + CellRowBytes);
     }

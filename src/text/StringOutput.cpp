@@ -1,6 +1,9 @@
 // Characters and plain strings: DrawCharacter, DrawString, DrawStringToControl,
 // the raised outputs, WriteTextString and the cursor query.
 
+#include <array>
+#include <span>
+
 #include "text/Blitters.h"
 #include "text/OutputScope.h"
 #include "text/TextOutput.h"
@@ -8,6 +11,8 @@
 namespace velmor {
 
 namespace {
+
+constexpr std::size_t RunBytes = 128;
 
 void DrawGlyphRaisedBy(ServiceContext& ctx, std::uint16_t raiseBytes) {
     ServiceState& s = ctx.state;
@@ -38,6 +43,8 @@ void DrawRaisedGlyph(ServiceContext& ctx) {
     DrawGlyphRaisedBy(ctx, static_cast<std::uint16_t>(ctx.state.glyphRaise * Vga::BytesPerLine));
 }
 
+// Fast painters take the string in runs read ahead of the drawing; reads
+// that load the latches keep the byte-by-glyph order.
 std::uint16_t PlainStringLoop(ServiceContext& ctx, std::uint8_t row, std::uint8_t column,
                               FontSelector selector, FarPtr text) {
     ServiceState& s = ctx.state;
@@ -46,17 +53,25 @@ std::uint16_t PlainStringLoop(ServiceContext& ctx, std::uint8_t row, std::uint8_
     GlyphPainter painter(ctx, SelectedBlitter(s), base.segment, text.segment);
     const bool stopAtControls = s.text.stopAtControls == 1;
     const std::uint8_t advance = s.context.run.glyphCellWidth;
+    const std::size_t runLength = painter.TakesRuns() ? RunBytes : 1;
+    std::array<std::uint8_t, RunBytes> run;
+    std::size_t pending = 0;
     std::uint16_t cell = GlyphCellOffset(row, column);
-    std::uint8_t drawn = 0;
+    std::uint32_t drawn = 0;
     FarPtr at = text;
     for (std::uint32_t n = 0; n < MaxStringBytes; ++n, at = at.Advanced(1)) {
         std::uint8_t code = ctx.memory.Read8(at);
         if (code == 0) break;
         if (stopAtControls && (code < 0x20 || code == 0xFF)) break;
-        painter.PaintGlyph(cell, base, code);
-        cell = static_cast<std::uint16_t>(cell + advance);
-        ++drawn;
+        run[pending++] = code;
+        if (pending == runLength) {
+            cell = painter.PaintRun(cell, advance, base, std::span(run.data(), pending));
+            drawn += static_cast<std::uint32_t>(pending);
+            pending = 0;
+        }
     }
+    painter.PaintRun(cell, advance, base, std::span(run.data(), pending));
+    drawn += static_cast<std::uint32_t>(pending);
     s.stringEnd = at.offset;
     s.textColumn = static_cast<std::uint8_t>(s.textColumn + drawn);
     return s.stringEnd;
