@@ -234,6 +234,7 @@ TEST_F(BlittersTest, FastPathMatchesTheAdaptersOwnReadsAndWrites) {
                             for (int i = 0; i < 5; ++i)
                                 painter.PaintGlyph(static_cast<std::uint16_t>(i * 7 + 640 * (i % 3)), base,
                                                    codes[i]);
+                            painter.PaintRun(1000, 2, base, codes);
                         }
                         Outcome o;
                         for (std::size_t i = 0; i < screen.size(); ++i)

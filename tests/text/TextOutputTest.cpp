@@ -44,6 +44,16 @@ TEST_F(TextOutputTest, DrawStringAdvancesByTheGlyphWidthAndCountsBytes) {
     EXPECT_EQ(cursor.AL(), 22);
 }
 
+TEST_F(TextOutputTest, LongStringsAreDrawnWhole) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text.push_back(static_cast<char>(0x20 + i % 90));
+    String(0x0A, 0, 0, text);
+    // Cells from 220 on are not overdrawn by a later cell 80 bytes on.
+    for (int cell : {220, 255, 256, 299}) EXPECT_TRUE(ShowsGlyphAt(static_cast<std::uint16_t>(cell), 0, 0x20 + cell % 90));
+    EXPECT_EQ(State().textColumn, 300 % 256);
+    EXPECT_EQ(State().stringEnd, last.offset + 300);
+}
+
 TEST_F(TextOutputTest, DrawStringIsNotClippedAtTheRightEdge) {
     String(0x0A, 0, 79, "AB");
     EXPECT_TRUE(ShowsGlyph(0, 79, 0, 'A'));
