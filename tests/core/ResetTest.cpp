@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "support/ServiceTest.h"
+
+namespace velmor::test {
+namespace {
+
+class ResetTest : public ServiceTest {};
+
+TEST_F(ResetTest, LoadValuesDifferFromResetValuesWhereDocumented) {
+    ServiceState fresh;
+    EXPECT_EQ(fresh.context.run.normalPolarity, 0);
+    EXPECT_EQ(fresh.context.run.drawColour, 0);
+    EXPECT_EQ(fresh.context.run.textModeAttribute, 0);
+    EXPECT_EQ(fresh.context.run.clipBottom, 478);
+    EXPECT_EQ(fresh.textMode, 2);
+    EXPECT_TRUE(fresh.context.run.fontSlots[0].IsNull());
+
+    const ServiceState& s = State();  // the fixture has reset
+    EXPECT_EQ(s.context.run.normalPolarity, 1);
+    EXPECT_EQ(s.context.run.drawColour, 0x0F);
+    EXPECT_EQ(s.context.run.textModeAttribute, 0x70);
+    EXPECT_EQ(s.context.run.clipBottom, 479);
+    EXPECT_EQ(s.context.run.bottomRow, 59);
+    EXPECT_EQ(s.context.run.fontSlots[0], s.systemFont);
+    EXPECT_FALSE(s.systemFont.IsNull());
+}
+
+TEST_F(ResetTest, ResetLeavesModeSchemePatternStatusAndOtherSlotsAlone) {
+    ServiceState& s = State();
+    s.textMode = 1;
+    s.colourScheme[3] = 0x04;
+    s.context.desktopPattern = {0x12, 0x34};
+    s.statusCode = 0x03;
+    s.context.run.fontSlots[2] = FarPtr{0x10, 0x2000};
+    s.screenLines = 350;
+    s.context.run.drawColour = 0x05;
+    s.context.saveBuffer = FarPtr{0x1, 0x3000};
+    s.context.saveBufferGiven = FarPtr{0x11, 0x2FFF};
+
+    Registers in;
+    in.bx = 0x1111;
+    in.si = 0x2222;
+    in.di = 0x3333;
+    Registers out = Call(0x07, in);
+    EXPECT_EQ(out.bx, 0x1111);
+    EXPECT_EQ(out.si, 0x2222);
+    EXPECT_EQ(out.di, 0x3333);
+
+    EXPECT_EQ(s.textMode, 1);
+    EXPECT_EQ(s.colourScheme[3], 0x04);
+    EXPECT_EQ(s.context.desktopPattern[0], 0x12);
+    EXPECT_EQ(s.statusCode, 0x03);
+    EXPECT_EQ(s.context.run.fontSlots[2], (FarPtr{0x10, 0x2000}));
+    EXPECT_EQ(s.screenLines, 480);
+    EXPECT_EQ(s.context.run.clipBottom, 479);  // from the screen lines its own step 3 set
+    EXPECT_EQ(s.context.run.drawColour, 0x0F);
+    EXPECT_TRUE(s.context.saveBuffer.IsNull());
+    EXPECT_EQ(s.context.saveBufferGiven, (FarPtr{0x11, 0x2FFF}));
+}
+
+TEST_F(ResetTest, ResetKeepingScreenKeepsColourPolarityAndHeight) {
+    ServiceState& s = State();
+    s.screenLines = 350;  // as SetScreenLines 2 leaves them
+    s.textRows = 43;
+    s.context.run.drawColour = 0x0B;
+    s.context.run.normalPolarity = 0;
+    s.context.run.textModeAttribute = 0x1E;
+    Registers in;
+    in.SetDH(1);
+    Call(0x70, in);
+    EXPECT_EQ(s.context.keepScreen, 1);
+    EXPECT_EQ(s.context.run.clipBottom, 349);
+    EXPECT_EQ(s.context.run.bottomRow, 42);
+    EXPECT_EQ(s.context.run.drawColour, 0x0B);
+    EXPECT_EQ(s.context.run.normalPolarity, 0);
+    EXPECT_EQ(s.context.run.textModeAttribute, 0x1E);
+    EXPECT_EQ(s.screenLines, 350);
+}
+
+TEST_F(ResetTest, ResetWithReentryStoresTheReentryRecord) {
+    Registers in;
+    in.cx = 0x0123;  // offset
+    in.bx = 0x4567;  // code segment
+    in.dx = 0x89AB;  // data segment
+    in.di = 0xCDEF;  // stack segment
+    in.si = 0x0FFE;  // stack pointer
+    State().programs.reentry.reentryDepth = 3;
+    State().context.run.drawColour = 0x02;
+    Call(0x18, in);
+    const ReentryRecord& r = State().programs.reentry;
+    EXPECT_EQ(r.reentryPoint, (FarPtr{0x0123, 0x4567}));
+    EXPECT_EQ(r.reentryDS, 0x89AB);
+    EXPECT_EQ(r.reentrySS, 0xCDEF);
+    EXPECT_EQ(r.reentrySP, 0x0FFE);
+    EXPECT_EQ(r.reentryDepth, 0);
+    EXPECT_EQ(State().context.run.drawColour, 0x0F);
+}
+
+TEST_F(ResetTest, StatusIsReturnedOnceAndSurvivesSuccessfulCalls) {
+    EXPECT_EQ(Call(0x46).AL(), 0);
+    State().statusCode = 0x22;
+    Call(0x4A);  // a successful call in between
+    EXPECT_EQ(Call(0x46).AL(), 0x22);
+    EXPECT_EQ(Call(0x46).AL(), 0);
+}
+
+TEST_F(ResetTest, SmallSettingsAndConversions) {
+    CallAL(0x26, 0x5A);
+    EXPECT_EQ(State().context.run.spareSetting, 0x5A);
+    Registers in;
+    in.si = 0x2000;
+    Registers out = Call(0x4A, in);
+    EXPECT_EQ(out.si, 0);
+    EXPECT_EQ(out.CL(), 3);
+    in.si = 7;
+    out = Call(0x4B, in);
+    EXPECT_EQ(out.si, 0);
+    in.si = 0x0100;
+    EXPECT_EQ(Call(0x4B, in).si, 0x20);
+}
+
+TEST_F(ResetTest, ScrollBarStateOnlyForSubFunctionZero) {
+    ScrollBarState& bars = State().context.scrollBars;
+    bars.vBarThumb = 7;
+    bars.hBarThumb = 9;
+    bars.vBarUnitsPerStep = 300;
+    bars.hBarUnitsPerStep = 40;
+    Registers out = CallAL(0xD4, 0);
+    EXPECT_EQ(out.AH(), 7);
+    EXPECT_EQ(out.AL(), 9);
+    EXPECT_EQ(out.bx, 300);
+    EXPECT_EQ(out.dx, 40);
+    Registers in;
+    in.ax = 0xD401;
+    in.bx = 0x1234;
+    out = Call(0xD4, in);
+    EXPECT_EQ(out, in);
+}
+
+}  // namespace
+}  // namespace velmor::test
