@@ -4,15 +4,8 @@ namespace velmor {
 
 namespace {
 
-constexpr std::uint32_t Spread(std::uint8_t b) { return 0x01010101u * b; }
-
-// Bit p of a nibble expanded to byte p of a plane word.
-constexpr std::uint32_t NibbleWord(std::uint8_t nibble) {
-    std::uint32_t word = 0;
-    for (int p = 0; p < 4; ++p)
-        if (nibble & (1 << p)) word |= 0xFFu << (8 * p);
-    return word;
-}
+constexpr std::uint32_t Spread(std::uint8_t b) { return SpreadByte(b); }
+constexpr std::uint32_t NibbleWord(std::uint8_t nibble) { return NibbleToPlanes(nibble); }
 
 // The greyed pattern: rows 0, 2, 4, 6 take 55h, rows 1, 3, 5, 7 take AAh.
 constexpr std::uint64_t GreyPattern = 0xAA55AA55AA55AA55ull;
@@ -57,7 +50,7 @@ GlyphPainter::GlyphPainter(ServiceContext& ctx, BlitterChoice choice, std::uint1
     : ctx_(ctx),
       choice_(choice),
       normal_(ctx.state.context.run.normalPolarity != 0),
-      exact_(!ctx.vga.AtRest() || TouchesPlanes(fontSegment) ||
+      exact_(!ctx.vga.AtRest() || ctx.vga.RotateCount() != 0 || TouchesPlanes(fontSegment) ||
              (textSegment && TouchesPlanes(*textSegment))),
       firstGlyphCode_(ctx.state.firstGlyphCode) {
     bool complement = (choice.mode == TileMode::Opaque || choice.mode == TileMode::Greyed) ? normal_

@@ -49,6 +49,9 @@ protected:
     void OpenGraphicsScreen(int lines = 480) {
         OpenGraphics(lines);
         if (State().textMode != 0) {
+            Registers bios;
+            bios.ax = lines == 200 ? 0x000E : lines == 350 ? 0x0010 : 0x0012;
+            machine->Interrupt(0x10, bios);
             State().textMode = 0;
             Context().table.SelectKind(false);
             Context().RestoreDrawColour();
