@@ -7,8 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,7 +40,8 @@ constexpr std::string_view Prose =
 enum class Lines { Prose, DifferentCodes };
 
 struct Screen {
-    explicit Screen(Lines kind = Lines::Prose) : machine(std::make_unique<Machine>(MachineOptions{})) {
+    explicit Screen(Lines kind = Lines::Prose)
+        : machine(std::make_unique<Machine>(MachineOptions{})) {
         LoadSystemFont(*machine);
         service = &StartService(*machine);
         arena = std::make_unique<ClientArena>(*machine, FarPtr{0, 0x5000}, 0x10000);
@@ -137,12 +138,14 @@ void RunScreen(benchmark::State& state, Screen& screen, Draw draw, double limitN
 
 void BM_DrawStringScreenOpaque(benchmark::State& state) {
     Screen screen;
-    RunScreen(state, screen, [](Screen& s) { s.DrawScreen(); }, 20);
+    RunScreen(
+        state, screen, [](Screen& s) { s.DrawScreen(); }, 20);
 }
 
 void BM_DrawStringScreenOpaqueDifferentCodes(benchmark::State& state) {
     Screen screen(Lines::DifferentCodes);
-    RunScreen(state, screen, [](Screen& s) { s.DrawScreen(); }, 20);
+    RunScreen(
+        state, screen, [](Screen& s) { s.DrawScreen(); }, 20);
 }
 
 void BM_DrawStringScreenTransparent(benchmark::State& state) {
@@ -152,12 +155,14 @@ void BM_DrawStringScreenTransparent(benchmark::State& state) {
         r.SetAL(1);
         return r;
     }());
-    RunScreen(state, screen, [](Screen& s) { s.DrawScreen(); }, 40);
+    RunScreen(
+        state, screen, [](Screen& s) { s.DrawScreen(); }, 40);
 }
 
 void BM_XorGlyphBlockScreen(benchmark::State& state) {
     Screen screen;
-    RunScreen(state, screen, [](Screen& s) { s.XorScreen(); }, 40);
+    RunScreen(
+        state, screen, [](Screen& s) { s.XorScreen(); }, 40);
 }
 
 BENCHMARK(BM_DrawStringScreenOpaque)->Unit(benchmark::kMicrosecond);

@@ -4,8 +4,12 @@ namespace velmor {
 
 namespace {
 
-constexpr std::uint32_t Spread(std::uint8_t b) { return SpreadByte(b); }
-constexpr std::uint32_t NibbleWord(std::uint8_t nibble) { return NibbleToPlanes(nibble); }
+constexpr std::uint32_t Spread(std::uint8_t b) {
+    return SpreadByte(b);
+}
+constexpr std::uint32_t NibbleWord(std::uint8_t nibble) {
+    return NibbleToPlanes(nibble);
+}
 
 // The greyed pattern: rows 0, 2, 4, 6 take 55h, rows 1, 3, 5, 7 take AAh.
 constexpr std::uint64_t GreyPattern = 0xAA55AA55AA55AA55ull;
@@ -38,9 +42,12 @@ BlitterChoice SelectedBlitter(const ServiceState& state) {
     const CommandListRun& run = state.context.run;
     switch (run.glyphBlitter) {
         case GlyphBlitter::Scaled:
-            return {PlainChoice(state).mode, run.glyphCellWidth, run.glyphCellHeight, run.glyphTileCount};
-        case GlyphBlitter::Greyed: return {TileMode::Greyed, 1, 1, 1};
-        case GlyphBlitter::Plain: break;
+            return {PlainChoice(state).mode, run.glyphCellWidth, run.glyphCellHeight,
+                    run.glyphTileCount};
+        case GlyphBlitter::Greyed:
+            return {TileMode::Greyed, 1, 1, 1};
+        case GlyphBlitter::Plain:
+            break;
     }
     return PlainChoice(state);
 }
@@ -53,8 +60,8 @@ GlyphPainter::GlyphPainter(ServiceContext& ctx, BlitterChoice choice, std::uint1
       exact_(!ctx.vga.AtRest() || ctx.vga.RotateCount() != 0 || TouchesPlanes(fontSegment) ||
              (textSegment && TouchesPlanes(*textSegment))),
       firstGlyphCode_(ctx.state.firstGlyphCode) {
-    bool complement = (choice.mode == TileMode::Opaque || choice.mode == TileMode::Greyed) ? normal_
-                                                                                         : !normal_;
+    bool complement =
+        (choice.mode == TileMode::Opaque || choice.mode == TileMode::Greyed) ? normal_ : !normal_;
     complementMask_ = complement ? ~0ull : 0;
     patternMask_ = choice.mode == TileMode::Greyed ? GreyPattern : 0;
 }
@@ -67,9 +74,12 @@ GlyphPainter::~GlyphPainter() {
             vga.SetGc(GcRegister::Mode, ModeRest);
             ctx_.SetPlaneMask(callerMask_);
             break;
-        case TileMode::Xor: vga.SetGc(GcRegister::DataRotate, FunctionReplace); break;
+        case TileMode::Xor:
+            vga.SetGc(GcRegister::DataRotate, FunctionReplace);
+            break;
         case TileMode::Opaque:
-        case TileMode::Greyed: break;
+        case TileMode::Greyed:
+            break;
     }
     SettleLatches();
 }
@@ -128,7 +138,9 @@ inline void StoreRows(Vga& vga, std::uint16_t offset, std::uint64_t rows) {
         vga.SetPlaneWord(offset, Spread(static_cast<std::uint8_t>(rows >> (8 * r))));
 }
 
-constexpr bool ReadsRows(TileMode mode) { return mode == TileMode::Transparent || mode == TileMode::Xor; }
+constexpr bool ReadsRows(TileMode mode) {
+    return mode == TileMode::Transparent || mode == TileMode::Xor;
+}
 
 }  // namespace
 
@@ -162,8 +174,8 @@ std::uint16_t GlyphPainter::RunFast(std::uint16_t cellOffset, std::uint8_t advan
     return cell;
 }
 
-std::uint16_t GlyphPainter::PaintRun(std::uint16_t cellOffset, std::uint8_t advance, FarPtr fontBase,
-                                     std::span<const std::uint8_t> codes) {
+std::uint16_t GlyphPainter::PaintRun(std::uint16_t cellOffset, std::uint8_t advance,
+                                     FarPtr fontBase, std::span<const std::uint8_t> codes) {
     if (codes.empty()) return cellOffset;
     if (exact_ || choice_.tileCount != 1 || choice_.widthTiles != 1 || choice_.heightTiles != 1) {
         for (std::uint8_t code : codes) {
@@ -178,9 +190,12 @@ std::uint16_t GlyphPainter::PaintRun(std::uint16_t cellOffset, std::uint8_t adva
     UseCacheFor(fontBase);
     switch (choice_.mode) {
         case TileMode::Opaque:
-        case TileMode::Greyed: return RunFast<TileMode::Opaque>(cellOffset, advance, codes);
-        case TileMode::Transparent: return RunFast<TileMode::Transparent>(cellOffset, advance, codes);
-        case TileMode::Xor: return RunFast<TileMode::Xor>(cellOffset, advance, codes);
+        case TileMode::Greyed:
+            return RunFast<TileMode::Opaque>(cellOffset, advance, codes);
+        case TileMode::Transparent:
+            return RunFast<TileMode::Transparent>(cellOffset, advance, codes);
+        case TileMode::Xor:
+            return RunFast<TileMode::Xor>(cellOffset, advance, codes);
     }
     return cellOffset;
 }
@@ -248,9 +263,12 @@ void GlyphPainter::Arm() {
             ctx_.SetPlaneMask(0x0F);
             inkWord_ = NibbleWord((callerMask_ ^ 0x0F) & 0x0F);
             break;
-        case TileMode::Xor: vga.SetGc(GcRegister::DataRotate, FunctionXor); break;
+        case TileMode::Xor:
+            vga.SetGc(GcRegister::DataRotate, FunctionXor);
+            break;
         case TileMode::Opaque:
-        case TileMode::Greyed: break;
+        case TileMode::Greyed:
+            break;
     }
     mapMaskWord_ = NibbleWord(vga.MapMask());
 }
@@ -260,11 +278,15 @@ void GlyphPainter::PaintFast(std::uint16_t cellOffset, std::uint64_t rows) {
     std::uint32_t word = 0;
     switch (choice_.mode) {
         case TileMode::Opaque:
-        case TileMode::Greyed: PaintRows<TileMode::Opaque>(vga, cellOffset, rows, mapMaskWord_, 0); return;
+        case TileMode::Greyed:
+            PaintRows<TileMode::Opaque>(vga, cellOffset, rows, mapMaskWord_, 0);
+            return;
         case TileMode::Transparent:
             word = PaintRows<TileMode::Transparent>(vga, cellOffset, rows, mapMaskWord_, inkWord_);
             break;
-        case TileMode::Xor: word = PaintRows<TileMode::Xor>(vga, cellOffset, rows, mapMaskWord_, 0); break;
+        case TileMode::Xor:
+            word = PaintRows<TileMode::Xor>(vga, cellOffset, rows, mapMaskWord_, 0);
+            break;
     }
     latchPending_ = true;
     latchOffset_ = static_cast<std::uint16_t>(cellOffset + 7 * Vga::BytesPerLine);
@@ -281,9 +303,12 @@ void GlyphPainter::BeginExactTile() {
             ctx_.SetPlaneMask(0x0F);
             ink_ = (callerMask_ ^ 0x0F) & 0x0F;
             break;
-        case TileMode::Xor: vga.SetGc(GcRegister::DataRotate, FunctionXor); break;
+        case TileMode::Xor:
+            vga.SetGc(GcRegister::DataRotate, FunctionXor);
+            break;
         case TileMode::Opaque:
-        case TileMode::Greyed: break;
+        case TileMode::Greyed:
+            break;
     }
 }
 
@@ -291,7 +316,9 @@ void GlyphPainter::ExactRow(std::uint16_t offset, std::uint8_t row) {
     Vga& vga = ctx_.vga;
     switch (choice_.mode) {
         case TileMode::Opaque:
-        case TileMode::Greyed: vga.Write(offset, row); break;
+        case TileMode::Greyed:
+            vga.Write(offset, row);
+            break;
         case TileMode::Transparent:
             vga.SetGc(GcRegister::BitMask, row);
             vga.Read(offset);
@@ -312,9 +339,12 @@ void GlyphPainter::EndExactTile() {
             vga.SetGc(GcRegister::Mode, ModeRest);
             ctx_.SetPlaneMask(callerMask_);
             break;
-        case TileMode::Xor: vga.SetGc(GcRegister::DataRotate, FunctionReplace); break;
+        case TileMode::Xor:
+            vga.SetGc(GcRegister::DataRotate, FunctionReplace);
+            break;
         case TileMode::Opaque:
-        case TileMode::Greyed: break;
+        case TileMode::Greyed:
+            break;
     }
 }
 
@@ -332,26 +362,29 @@ void GlyphPainter::SettleLatches() {
 
 namespace {
 
-void RunBlitter(ServiceContext& ctx, BlitterChoice choice, std::uint16_t cellOffset, FarPtr fontBase,
-                std::uint8_t code) {
+void RunBlitter(ServiceContext& ctx, BlitterChoice choice, std::uint16_t cellOffset,
+                FarPtr fontBase, std::uint8_t code) {
     GlyphPainter painter(ctx, choice, fontBase.segment);
     painter.PaintGlyph(cellOffset, fontBase, code);
 }
 
 }  // namespace
 
-void PlainBlitter(ServiceContext& ctx, std::uint16_t cellOffset, FarPtr fontBase, std::uint8_t code) {
+void PlainBlitter(ServiceContext& ctx, std::uint16_t cellOffset, FarPtr fontBase,
+                  std::uint8_t code) {
     RunBlitter(ctx, PlainChoice(ctx.state), cellOffset, fontBase, code);
 }
 
-void ScaledBlitter(ServiceContext& ctx, std::uint16_t cellOffset, FarPtr fontBase, std::uint8_t code) {
+void ScaledBlitter(ServiceContext& ctx, std::uint16_t cellOffset, FarPtr fontBase,
+                   std::uint8_t code) {
     const CommandListRun& run = ctx.state.context.run;
     BlitterChoice choice{PlainChoice(ctx.state).mode, run.glyphCellWidth, run.glyphCellHeight,
                          run.glyphTileCount};
     RunBlitter(ctx, choice, cellOffset, fontBase, code);
 }
 
-void GreyedBlitter(ServiceContext& ctx, std::uint16_t cellOffset, FarPtr fontBase, std::uint8_t code) {
+void GreyedBlitter(ServiceContext& ctx, std::uint16_t cellOffset, FarPtr fontBase,
+                   std::uint8_t code) {
     RunBlitter(ctx, {TileMode::Greyed, 1, 1, 1}, cellOffset, fontBase, code);
 }
 

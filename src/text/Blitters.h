@@ -138,9 +138,12 @@ private:
 
 // One glyph at a cell offset, each through its own blitter, in the map mask
 // in force (the caller chooses the colour and hides the pointer).
-void PlainBlitter(ServiceContext& ctx, std::uint16_t cellOffset, FarPtr fontBase, std::uint8_t code);
-void ScaledBlitter(ServiceContext& ctx, std::uint16_t cellOffset, FarPtr fontBase, std::uint8_t code);
-void GreyedBlitter(ServiceContext& ctx, std::uint16_t cellOffset, FarPtr fontBase, std::uint8_t code);
+void PlainBlitter(ServiceContext& ctx, std::uint16_t cellOffset, FarPtr fontBase,
+                  std::uint8_t code);
+void ScaledBlitter(ServiceContext& ctx, std::uint16_t cellOffset, FarPtr fontBase,
+                   std::uint8_t code);
+void GreyedBlitter(ServiceContext& ctx, std::uint16_t cellOffset, FarPtr fontBase,
+                   std::uint8_t code);
 void XorBlitter(ServiceContext& ctx, std::uint16_t cellOffset, FarPtr fontBase, std::uint8_t code);
 // Through the blitter named by `glyphBlitter`.
 void SelectedGlyphBlitter(ServiceContext& ctx, std::uint16_t cellOffset, FarPtr fontBase,

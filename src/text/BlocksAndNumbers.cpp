@@ -13,7 +13,9 @@ namespace velmor {
 
 namespace {
 
-constexpr int Cells(std::uint8_t count) { return count == 0 ? 256 : count; }
+constexpr int Cells(std::uint8_t count) {
+    return count == 0 ? 256 : count;
+}
 
 constexpr std::uint8_t Comma = 0x2C;
 constexpr std::uint8_t DigitZero = 0x30;
@@ -43,7 +45,8 @@ void GlyphBlockLoop(ServiceContext& ctx, std::uint8_t firstCode, std::uint8_t ro
         for (int left = Cells(width); left > 0;) {
             int run = std::min(left, 256 - code);
             for (int j = 0; j < run; ++j) codes[j] = static_cast<std::uint8_t>(code + j);
-            cell = painter.PaintRun(cell, 1, base, std::span(codes.data(), static_cast<std::size_t>(run)));
+            cell = painter.PaintRun(cell, 1, base,
+                                    std::span(codes.data(), static_cast<std::size_t>(run)));
             code = static_cast<std::uint8_t>(code + run);
             if (code == 0) base = NextCellFontBank(base);
             left -= run;
@@ -79,9 +82,14 @@ std::uint16_t NumberLoop(ServiceContext& ctx, std::uint32_t value, std::uint8_t 
     int start = column;
     switch (format) {
         case 0:
-        case 2: break;
-        case 3: start = column - count + 1 - separators; break;
-        default: start = column - count + 1; break;
+        case 2:
+            break;
+        case 3:
+            start = column - count + 1 - separators;
+            break;
+        default:
+            start = column - count + 1;
+            break;
     }
 
     std::optional<GlyphPainter> painter;
@@ -118,14 +126,15 @@ std::uint16_t DrawNumberAt(ServiceContext& ctx, std::uint32_t value, std::uint8_
 }
 
 void DrawGlyphBlock(ServiceContext& ctx, Registers& regs) {
-    DrawGlyphBlockAt(ctx, regs.AL(), regs.BH(), regs.BL(), regs.CH(), regs.CL(), FontSelector{regs.DH()});
+    DrawGlyphBlockAt(ctx, regs.AL(), regs.BH(), regs.BL(), regs.CH(), regs.CL(),
+                     FontSelector{regs.DH()});
 }
 
 // In the plane mask in force: no element colour.
 void XorGlyphBlock(ServiceContext& ctx, Registers& regs) {
     PointerGuard guard(ctx);
-    GlyphBlockLoop(ctx, regs.AL(), regs.BH(), regs.BL(), regs.CH(), regs.CL(), FontSelector{regs.DH()},
-                   BlockBlitter::Xor);
+    GlyphBlockLoop(ctx, regs.AL(), regs.BH(), regs.BL(), regs.CH(), regs.CL(),
+                   FontSelector{regs.DH()}, BlockBlitter::Xor);
 }
 
 void DrawNumber(ServiceContext& ctx, Registers& regs) {

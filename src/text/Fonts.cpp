@@ -27,7 +27,8 @@ GlyphLookUp LookUpGlyph(Memory& memory, FarPtr font, std::uint8_t code) {
 }
 
 GlyphRecordHead ReadGlyphRecordHead(Memory& memory, FarPtr record) {
-    return {memory.Read8(record), memory.Read8(record.Advanced(1)), memory.Read8(record.Advanced(2))};
+    return {memory.Read8(record), memory.Read8(record.Advanced(1)),
+            memory.Read8(record.Advanced(2))};
 }
 
 void AccessFontSlot(ServiceContext& ctx, Registers& regs) {
@@ -54,15 +55,20 @@ void GetMainFont(ServiceContext& ctx, Registers& regs) {
     regs.di = ctx.state.context.run.fontSlots[0].segment;
 }
 
-void SetFirstGlyphCode(ServiceContext& ctx, Registers& regs) { ctx.state.firstGlyphCode = regs.AL(); }
+void SetFirstGlyphCode(ServiceContext& ctx, Registers& regs) {
+    ctx.state.firstGlyphCode = regs.AL();
+}
 
-void GetFirstGlyphCode(ServiceContext& ctx, Registers& regs) { regs.SetAL(ctx.state.firstGlyphCode); }
+void GetFirstGlyphCode(ServiceContext& ctx, Registers& regs) {
+    regs.SetAL(ctx.state.firstGlyphCode);
+}
 
 // A character outside the font still answers: the three bytes at the
 // not-found address are returned as they stand.
 void GetGlyphMetrics(ServiceContext& ctx, Registers& regs) {
     FarPtr font = ctx.state.context.run.fontSlots[0];
-    GlyphRecordHead head = ReadGlyphRecordHead(ctx.memory, LookUpGlyph(ctx.memory, font, regs.BL()).record);
+    GlyphRecordHead head =
+        ReadGlyphRecordHead(ctx.memory, LookUpGlyph(ctx.memory, font, regs.BL()).record);
     regs.SetCH(head.width);
     regs.SetCL(head.rows);
     regs.SetAL(head.top);

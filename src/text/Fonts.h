@@ -68,7 +68,9 @@ constexpr FarPtr CellGlyphAddress(FarPtr fontBase, std::uint8_t code, std::uint8
 }
 
 // The next bank after the one at `fontBase` (16-bit wrap in the segment).
-constexpr FarPtr NextCellFontBank(FarPtr fontBase) { return fontBase.Advanced(CellFontBankBytes); }
+constexpr FarPtr NextCellFontBank(FarPtr fontBase) {
+    return fontBase.Advanced(CellFontBankBytes);
+}
 
 // ProportionalFont header fields.
 namespace ProportionalFontField {

@@ -76,15 +76,19 @@ std::uint16_t FormattedStringLoop(ServiceContext& ctx, std::uint8_t row, std::ui
     // A per-character colour changes the map mask between glyphs, so each
     // glyph then gets a painter of its own.
     std::optional<GlyphPainter> painter;
-    if (colours == StringColours::PlaneMaskInForce) painter.emplace(ctx, choice, base.segment, text.segment);
+    if (colours == StringColours::PlaneMaskInForce)
+        painter.emplace(ctx, choice, base.segment, text.segment);
     std::uint16_t lineStart = GlyphCellOffset(row, column);
     std::uint16_t cell = lineStart;
     StringReader reader(ctx.memory, text);
     for (bool more = true; more;) {
         std::uint8_t byte = reader.Next();
         switch (Classify(byte, tabMode)) {
-            case Formatted::End: more = false; break;
-            case Formatted::Skip: break;
+            case Formatted::End:
+                more = false;
+                break;
+            case Formatted::Skip:
+                break;
             case Formatted::CarriageReturn:
                 lineStart = static_cast<std::uint16_t>(lineStart + lineStep);
                 cell = lineStart;
@@ -135,7 +139,8 @@ std::uint16_t FormattedTextStringLoop(ServiceContext& ctx, std::uint8_t row, std
         } else if (byte == LineFeed) {
         } else if (byte == Tab && tabMode == TabModeStops) {
             auto n = static_cast<std::uint8_t>(s.textColumn - column);
-            s.textColumn = static_cast<std::uint8_t>(s.textColumn + TabStopColumns - n % TabStopColumns);
+            s.textColumn =
+                static_cast<std::uint8_t>(s.textColumn + TabStopColumns - n % TabStopColumns);
         } else if (byte == Tab && tabMode != TabModeGlyph) {
             std::uint8_t count = reader.Next();
             if (count == 0) break;
@@ -151,7 +156,8 @@ std::uint16_t FormattedTextStringLoop(ServiceContext& ctx, std::uint8_t row, std
 
 void DrawFormattedString(ServiceContext& ctx, Registers& regs) {
     GraphicsOutputScope scope(ctx, ElementColour::Text);
-    FormattedStringLoop(ctx, regs.BH(), regs.BL(), FontSelector{regs.DH()}, FarPtr{regs.si, regs.es});
+    FormattedStringLoop(ctx, regs.BH(), regs.BL(), FontSelector{regs.DH()},
+                        FarPtr{regs.si, regs.es});
 }
 
 // The colour bytes go to the map mask whether element colours are on or
@@ -159,15 +165,17 @@ void DrawFormattedString(ServiceContext& ctx, Registers& regs) {
 void DrawColouredString(ServiceContext& ctx, Registers& regs) {
     if (regs.AL() != 0) return;
     PointerGuard guard(ctx);
-    FormattedStringLoop(ctx, regs.BH(), regs.BL(), FontSelector{regs.DH()}, FarPtr{regs.si, regs.es},
-                        StringColours::PerCharacter);
+    FormattedStringLoop(ctx, regs.BH(), regs.BL(), FontSelector{regs.DH()},
+                        FarPtr{regs.si, regs.es}, StringColours::PerCharacter);
 }
 
 void WriteFormattedTextString(ServiceContext& ctx, Registers& regs) {
     FormattedTextStringLoop(ctx, regs.BH(), regs.BL(), regs.DH(), FarPtr{regs.si, regs.es});
 }
 
-void SetTabMode(ServiceContext& ctx, Registers& regs) { ctx.state.context.tabMode = regs.AL(); }
+void SetTabMode(ServiceContext& ctx, Registers& regs) {
+    ctx.state.context.tabMode = regs.AL();
+}
 
 void RegisterFormattedHandlers(ApiTable& table) {
     table.SetVariants(0x47, &DrawFormattedString, &WriteFormattedTextString);

@@ -50,9 +50,13 @@ void SetTransparentText(ServiceContext& ctx, Registers& regs) {
     regs.SetAL(ctx.state.context.run.transparentText);
 }
 
-void ElementColoursOff(ServiceContext& ctx, Registers&) { ctx.state.context.elementColoursOn = 0; }
+void ElementColoursOff(ServiceContext& ctx, Registers&) {
+    ctx.state.context.elementColoursOn = 0;
+}
 
-void ElementColoursOn(ServiceContext& ctx, Registers&) { ctx.state.context.elementColoursOn = 1; }
+void ElementColoursOn(ServiceContext& ctx, Registers&) {
+    ctx.state.context.elementColoursOn = 1;
+}
 
 void RegisterBlitterHandlers(ApiTable& table) {
     table.Set(0x34, &GetGlyphSize);

@@ -29,7 +29,8 @@ private:
 // Colour first, then the guard: the pointer is shown again before the map
 // mask goes back to the drawing colour.
 struct GraphicsOutputScope {
-    GraphicsOutputScope(ServiceContext& ctx, ElementColour element) : colour(ctx, element), guard(ctx) {}
+    GraphicsOutputScope(ServiceContext& ctx, ElementColour element)
+        : colour(ctx, element), guard(ctx) {}
     ElementColourScope colour;
     PointerGuard guard;
 };

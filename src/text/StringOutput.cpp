@@ -37,7 +37,9 @@ void StoreCursor(ServiceState& s, std::uint8_t row, std::uint8_t column, std::ui
 
 }  // namespace
 
-void DrawGlyphAtCursor(ServiceContext& ctx) { DrawGlyphRaisedBy(ctx, 0); }
+void DrawGlyphAtCursor(ServiceContext& ctx) {
+    DrawGlyphRaisedBy(ctx, 0);
+}
 
 void DrawRaisedGlyph(ServiceContext& ctx) {
     DrawGlyphRaisedBy(ctx, static_cast<std::uint16_t>(ctx.state.glyphRaise * Vga::BytesPerLine));
@@ -89,7 +91,8 @@ std::uint16_t RaisedStringLoop(ServiceContext& ctx, std::uint8_t row, std::uint8
     for (std::uint32_t n = 0; n < MaxStringBytes; ++n, at = at.Advanced(1)) {
         std::uint8_t code = ctx.memory.Read8(at);
         if (code == 0) break;
-        auto cell = static_cast<std::uint16_t>(GlyphCellOffset(s.textRow, s.textColumn) - raiseBytes);
+        auto cell =
+            static_cast<std::uint16_t>(GlyphCellOffset(s.textRow, s.textColumn) - raiseBytes);
         painter.PaintGlyph(cell, base, code);
         s.textColumn = static_cast<std::uint8_t>(s.textColumn + s.context.run.glyphCellWidth);
     }
@@ -164,8 +167,8 @@ void DrawRaisedString(ServiceContext& ctx, Registers& regs) {
     std::uint8_t raise = RaiseLines(regs.di);
     {
         GraphicsOutputScope scope(ctx, ElementColour::Text);
-        RaisedStringLoop(ctx, regs.BH(), regs.BL(), FontSelector{regs.DH()}, FarPtr{regs.si, regs.es},
-                         raise);
+        RaisedStringLoop(ctx, regs.BH(), regs.BL(), FontSelector{regs.DH()},
+                         FarPtr{regs.si, regs.es}, raise);
     }
     regs.SetAL(raise);
     regs.SetAH(static_cast<std::uint8_t>(regs.di % Vga::BytesPerLine));

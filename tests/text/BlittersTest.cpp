@@ -1,9 +1,8 @@
-#include "text/Blitters.h"
-
 #include <random>
 
 #include "TextFixture.h"
 #include "graphics/DrawingState.h"
+#include "text/Blitters.h"
 
 namespace velmor::test {
 namespace {
@@ -28,11 +27,13 @@ protected:
         State().colourScheme[2] = static_cast<std::uint8_t>(clientColour ^ 0x0F);
     }
     void FillCell(std::uint16_t cell, std::uint32_t word) {
-        for (int r = 0; r < 8; ++r) vga().SetPlaneWord(static_cast<std::uint16_t>(cell + r * 80), word);
+        for (int r = 0; r < 8; ++r)
+            vga().SetPlaneWord(static_cast<std::uint16_t>(cell + r * 80), word);
     }
     void PutGlyph(int glyph, std::uint64_t rows) {
         for (int r = 0; r < 8; ++r)
-            memory().Write8(font.Advanced(glyph * 8 + r).Linear(), static_cast<std::uint8_t>(rows >> (8 * r)));
+            memory().Write8(font.Advanced(glyph * 8 + r).Linear(),
+                            static_cast<std::uint8_t>(rows >> (8 * r)));
     }
 
     FarPtr font;
@@ -144,9 +145,10 @@ TEST_F(BlittersTest, GlyphSizeSettings) {
         std::uint8_t width, height;
         GlyphBlitter blitter;
     };
-    for (Case c : {Case{0x0002, 1, 1, GlyphBlitter::Plain}, Case{0x0100, 1, 1, GlyphBlitter::Plain},
-                   Case{0x0101, 1, 1, GlyphBlitter::Plain}, Case{0x0102, 2, 1, GlyphBlitter::Scaled},
-                   Case{0x0301, 1, 3, GlyphBlitter::Scaled}, Case{0x0200, 1, 2, GlyphBlitter::Scaled}}) {
+    for (Case c :
+         {Case{0x0002, 1, 1, GlyphBlitter::Plain}, Case{0x0100, 1, 1, GlyphBlitter::Plain},
+          Case{0x0101, 1, 1, GlyphBlitter::Plain}, Case{0x0102, 2, 1, GlyphBlitter::Scaled},
+          Case{0x0301, 1, 3, GlyphBlitter::Scaled}, Case{0x0200, 1, 2, GlyphBlitter::Scaled}}) {
         Registers in;
         in.bx = c.bx;
         in.ax = 0x3600;
@@ -206,7 +208,8 @@ TEST_F(BlittersTest, WriteTextCellStoresCharacterAndAttribute) {
 // random screens: planes, latches, registers and the mask shadow agree.
 TEST_F(BlittersTest, FastPathMatchesTheAdaptersOwnReadsAndWrites) {
     std::mt19937 random(7);
-    const TileMode modes[] = {TileMode::Opaque, TileMode::Transparent, TileMode::Greyed, TileMode::Xor};
+    const TileMode modes[] = {TileMode::Opaque, TileMode::Transparent, TileMode::Greyed,
+                              TileMode::Xor};
     struct Outcome {
         std::vector<std::uint32_t> words;
         std::uint32_t latches;
@@ -232,8 +235,9 @@ TEST_F(BlittersTest, FastPathMatchesTheAdaptersOwnReadsAndWrites) {
                             if (exact) painter.ForceExact();
                             FarPtr base = CellFontBase(State(), FontSelector{0});
                             for (int i = 0; i < 5; ++i)
-                                painter.PaintGlyph(static_cast<std::uint16_t>(i * 7 + 640 * (i % 3)), base,
-                                                   codes[i]);
+                                painter.PaintGlyph(
+                                    static_cast<std::uint16_t>(i * 7 + 640 * (i % 3)), base,
+                                    codes[i]);
                             painter.PaintRun(1000, 2, base, codes);
                         }
                         Outcome o;
@@ -247,8 +251,9 @@ TEST_F(BlittersTest, FastPathMatchesTheAdaptersOwnReadsAndWrites) {
                     };
                     Outcome fast = run(false);
                     Outcome exact = run(true);
-                    std::string name = "mode " + std::to_string(int(mode)) + (normal ? " normal" : " inverse") +
-                                       " mask " + std::to_string(mask) + " enable " + std::to_string(enable);
+                    std::string name = "mode " + std::to_string(int(mode)) +
+                                       (normal ? " normal" : " inverse") + " mask " +
+                                       std::to_string(mask) + " enable " + std::to_string(enable);
                     EXPECT_EQ(fast.words, exact.words) << name;
                     EXPECT_EQ(fast.latches, exact.latches) << name;
                     EXPECT_EQ(fast.mapMask, exact.mapMask) << name;

@@ -1,6 +1,5 @@
-#include "text/Fonts.h"
-
 #include "TextFixture.h"
+#include "text/Fonts.h"
 
 namespace velmor::test {
 namespace {
@@ -72,9 +71,9 @@ TEST(CellGlyphAddress, SixteenBitArithmetic) {
     };
     const Case cases[] = {
         {{0x0000, 0x5000}, 0x41, 0x00, 1, 0x0208},
-        {{0x0000, 0x5000}, 0x1F, 0x20, 1, 0x07F8},  // 1Fh - 20h wraps to glyph 255
-        {{0xFC00, 0x5000}, 0x80, 0x00, 1, 0x0000},  // past the segment end: wraps in the segment
-        {{0x0000, 0x5000}, 0x03, 0x00, 4, 0x0060},  // 2 x 2 tiles: glyph 3 at byte 96
+        {{0x0000, 0x5000}, 0x1F, 0x20, 1, 0x07F8},   // 1Fh - 20h wraps to glyph 255
+        {{0xFC00, 0x5000}, 0x80, 0x00, 1, 0x0000},   // past the segment end: wraps in the segment
+        {{0x0000, 0x5000}, 0x03, 0x00, 4, 0x0060},   // 2 x 2 tiles: glyph 3 at byte 96
         {{0x0100, 0x5000}, 0xFF, 0x00, 40, 0x3FC0},  // 100h + 255 x 320, modulo 64 KiB
     };
     for (const Case& c : cases) {
@@ -147,7 +146,8 @@ TEST_F(FontsTest, LookUpGlyphInAStandardIndex) {
 
 TEST_F(FontsTest, GlyphMetricsReadSlotZeroEvenOutsideTheFont) {
     std::vector<std::uint8_t> bytes = ProportionalHeader(1, 0x41, {0x0004});
-    bytes.insert(bytes.end(), {0x05, 0x07, 0x01, 0xFF, 0x06, 0x08, 0x02});  // 41h at 19h, 42h at 1Dh
+    bytes.insert(bytes.end(),
+                 {0x05, 0x07, 0x01, 0xFF, 0x06, 0x08, 0x02});  // 41h at 19h, 42h at 1Dh
     FarPtr font = arena->Put(bytes);
     UseFont(0, font);
     UseFont(1, FarPtr{0, 0x6000});

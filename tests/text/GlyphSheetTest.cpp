@@ -23,11 +23,13 @@ class GlyphSheetTest : public TextTest {
 protected:
     Rgba DrawSheet() {
         OpenGraphicsScreen();
-        for (std::uint32_t i = 0; i < Vga::PlaneSize; ++i) vga().SetPlaneWord(static_cast<std::uint16_t>(i), ~0u);
+        for (std::uint32_t i = 0; i < Vga::PlaneSize; ++i)
+            vga().SetPlaneWord(static_cast<std::uint16_t>(i), ~0u);
         for (int bank = 0; bank < 2; ++bank) {
             for (int code = 0; code < 256; ++code) {
                 Registers r;
-                r.SetBH(static_cast<std::uint8_t>(bank * BankRows + 1 + 2 * (code / GlyphsPerLine)));
+                r.SetBH(
+                    static_cast<std::uint8_t>(bank * BankRows + 1 + 2 * (code / GlyphsPerLine)));
                 r.SetBL(static_cast<std::uint8_t>(1 + 2 * (code % GlyphsPerLine)));
                 r.SetCL(static_cast<std::uint8_t>(code));
                 r.SetCH(static_cast<std::uint8_t>(bank));
@@ -63,7 +65,8 @@ TEST_F(GlyphSheetTest, BothBanksOfTheSystemFontAsInTheDocs) {
     Rgba stored;
     ASSERT_TRUE(ReadPng(path, stored, &error))
         << error << " (VELMOR_WRITE_DOCS=1 build/tests/test_text writes it)";
-    if (stored.width != sheet.width || stored.height != sheet.height || stored.pixels != sheet.pixels) {
+    if (stored.width != sheet.width || stored.height != sheet.height ||
+        stored.pixels != sheet.pixels) {
         const std::string actual = "glyphs.actual.png";
         WriteIndexedPng(actual, sheet, Vga::Palette(), options, &error);
         FAIL() << "the drawn glyphs differ from " << path << "; the drawing is in " << actual

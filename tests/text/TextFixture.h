@@ -66,7 +66,8 @@ protected:
     }
 
     void ClearPlanes() {
-        for (std::uint32_t i = 0; i < Vga::PlaneSize; ++i) vga().SetPlaneWord(static_cast<std::uint16_t>(i), 0);
+        for (std::uint32_t i = 0; i < Vga::PlaneSize; ++i)
+            vga().SetPlaneWord(static_cast<std::uint16_t>(i), 0);
     }
 
     static Registers StringRegs(int row, int column, std::uint8_t attribute, FarPtr text) {
@@ -82,28 +83,31 @@ protected:
     std::uint64_t CellBytes(int plane, std::uint16_t cellOffset) const {
         std::uint64_t rows = 0;
         for (int r = 0; r < 8; ++r)
-            rows |= std::uint64_t{Plane(plane, static_cast<std::uint16_t>(cellOffset + r * 80))} << (8 * r);
+            rows |= std::uint64_t{Plane(plane, static_cast<std::uint16_t>(cellOffset + r * 80))}
+                    << (8 * r);
         return rows;
     }
 
     // The cell shows the glyph opaque, normal Polarity, in colour 0 on 15:
     // every plane holds the complemented rows.
     ::testing::AssertionResult ShowsGlyph(int row, int column, int bank, int glyph) const {
-        return ShowsGlyphAt(GlyphCellOffset(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column)),
-                            bank, glyph);
+        return ShowsGlyphAt(
+            GlyphCellOffset(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column)),
+            bank, glyph);
     }
     ::testing::AssertionResult ShowsGlyphAt(std::uint16_t cellOffset, int bank, int glyph) const {
         for (int p = 0; p < 4; ++p) {
             if (CellBytes(p, cellOffset) != ~Rows(bank, glyph)) {
                 return ::testing::AssertionFailure()
-                       << "cell at " << cellOffset << " plane " << p << " does not show glyph " << glyph
-                       << " of bank " << bank;
+                       << "cell at " << cellOffset << " plane " << p << " does not show glyph "
+                       << glyph << " of bank " << bank;
             }
         }
         return ::testing::AssertionSuccess();
     }
     bool Blank(int row, int column) const {
-        auto offset = GlyphCellOffset(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column));
+        auto offset =
+            GlyphCellOffset(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column));
         for (int p = 0; p < 4; ++p)
             if (CellBytes(p, offset) != 0) return false;
         return true;

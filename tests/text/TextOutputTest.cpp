@@ -1,6 +1,5 @@
-#include "text/TextOutput.h"
-
 #include "TextFixture.h"
+#include "text/TextOutput.h"
 
 namespace velmor::test {
 namespace {
@@ -49,7 +48,8 @@ TEST_F(TextOutputTest, LongStringsAreDrawnWhole) {
     for (int i = 0; i < 300; ++i) text.push_back(static_cast<char>(0x20 + i % 90));
     String(0x0A, 0, 0, text);
     // Cells from 220 on are not overdrawn by a later cell 80 bytes on.
-    for (int cell : {220, 255, 256, 299}) EXPECT_TRUE(ShowsGlyphAt(static_cast<std::uint16_t>(cell), 0, 0x20 + cell % 90));
+    for (int cell : {220, 255, 256, 299})
+        EXPECT_TRUE(ShowsGlyphAt(static_cast<std::uint16_t>(cell), 0, 0x20 + cell % 90));
     EXPECT_EQ(State().textColumn, 300 % 256);
     EXPECT_EQ(State().stringEnd, last.offset + 300);
 }
@@ -100,7 +100,9 @@ TEST_F(TextOutputTest, DrawStringToControlStopsAtControlsAndFF) {
     EXPECT_EQ(out.AL(), 12);
     EXPECT_TRUE(Blank(0, 12));
     EXPECT_EQ(State().text.stopAtControls, 0);
-    out = String(0x4E, 1, 0, "A\xFF" "B");
+    out = String(0x4E, 1, 0,
+                 "A\xFF"
+                 "B");
     EXPECT_EQ(out.bx, last.offset + 1);
     EXPECT_EQ(out.AL(), 1);
     String(0x0A, 2, 0, "A\rB");  // the plain string draws controls as glyphs
@@ -119,9 +121,15 @@ TEST_F(TextOutputTest, FormattedStringTabsAndCarriageReturns) {
         {"stop after one character", 2, "A\tB"sv, 0, 15, 'B'},
         {"stop from a stop", 2, "ABCDE\tF"sv, 0, 20, 'F'},
         {"two stops", 2, "A\t\tB"sv, 0, 20, 'B'},
-        {"counted tab", 1, "A\t\x03" "B"sv, 0, 14, 'B'},
+        {"counted tab", 1,
+         "A\t\x03"
+         "B"sv,
+         0, 14, 'B'},
         {"tab as a glyph", 0, "A\tB"sv, 0, 12, 'B'},
-        {"line feed and 0Bh 0Ch skipped", 0, "A\n\x0B\x0C" "B"sv, 0, 11, 'B'},
+        {"line feed and 0Bh 0Ch skipped", 0,
+         "A\n\x0B\x0C"
+         "B"sv,
+         0, 11, 'B'},
         {"carriage return", 0, "AB\rC"sv, 1, 10, 'C'},
         {"01h drawn", 0, "A\x01"sv, 0, 11, 1},
     };
@@ -155,7 +163,9 @@ TEST_F(TextOutputTest, TabCountOfZeroEndsTheString) {
 
 TEST_F(TextOutputTest, ColouredStringTakesAColourPerCharacter) {
     CallAL(0x99, 1);
-    FarPtr text = arena->PutString("A\x04\t\x02" "B\x02\rC\x0F"sv);
+    FarPtr text = arena->PutString(
+        "A\x04\t\x02"
+        "B\x02\rC\x0F"sv);
     Registers r = StringRegs(0, 0, 0, text);
     CallAL(0xD5, 1, r);  // AL not 0: nothing
     EXPECT_TRUE(Blank(0, 0));
@@ -180,9 +190,15 @@ TEST_F(TextOutputTest, NumberFormats) {
         int start;
     };
     const Case cases[] = {
-        {123456, 3, "123,456", 14}, {123456, 1, "123456", 15}, {0, 3, "0", 20},
-        {123456, 0, "123456", 20},  {123456, 2, "123,456", 20}, {123456, 4, "123,456", 15},
-        {1234567, 3, "1,234,567", 12}, {999, 3, "999", 18},     {4294967295u, 1, "4294967295", 11},
+        {123456, 3, "123,456", 14},
+        {123456, 1, "123456", 15},
+        {0, 3, "0", 20},
+        {123456, 0, "123456", 20},
+        {123456, 2, "123,456", 20},
+        {123456, 4, "123,456", 15},
+        {1234567, 3, "1,234,567", 12},
+        {999, 3, "999", 18},
+        {4294967295u, 1, "4294967295", 11},
         {1000, 2, "1,000", 20},
     };
     int row = 0;
@@ -317,7 +333,9 @@ TEST_F(TextScreenOutputTest, StringsAndCharactersWriteCells) {
 
 TEST_F(TextScreenOutputTest, FormattedTextString) {
     CallAL(0x99, 2);
-    FarPtr text = arena->PutString("AB\tC\rD\n\x0B" "E"sv);
+    FarPtr text = arena->PutString(
+        "AB\tC\rD\n\x0B"
+        "E"sv);
     Call(0x47, StringRegs(3, 5, 0x07, text));  // the text variant of 47h
     EXPECT_EQ(TextCell(3, 5).first, 'A');
     EXPECT_EQ(TextCell(3, 10).first, 'C');
@@ -328,7 +346,9 @@ TEST_F(TextScreenOutputTest, FormattedTextString) {
     EXPECT_EQ(State().textColumn, 8);
 
     CallAL(0x99, 1);
-    text = arena->PutString("A\t\x04" "B"sv);
+    text = arena->PutString(
+        "A\t\x04"
+        "B"sv);
     Call(0x4C, StringRegs(6, 0, 0x07, text));
     EXPECT_EQ(TextCell(6, 5).first, 'B');
     CallAL(0x99, 0);
