@@ -89,7 +89,10 @@ std::uint16_t FormattedTextStringLoop(ServiceContext& ctx, std::uint8_t row, std
 std::uint16_t NumberLoop(ServiceContext& ctx, std::uint32_t value, std::uint8_t row,
                          std::uint8_t column, std::uint8_t format, std::uint8_t textAttribute);
 
-// Whole outputs, as the service functions do them.
+// Whole outputs, as the service functions do them. DrawCharacterAt and
+// DrawNumberAt serve both screens by `textMode`; DrawStringAt and
+// DrawGlyphBlockAt are the graphics forms (the text screen's string is
+// TextStringLoop).
 void DrawCharacterAt(ServiceContext& ctx, std::uint8_t row, std::uint8_t column, std::uint8_t code,
                      std::uint8_t textAttribute);
 void DrawStringAt(ServiceContext& ctx, std::uint8_t row, std::uint8_t column, FontSelector selector,
