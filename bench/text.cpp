@@ -8,12 +8,12 @@
 
 #include <array>
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "Roofline.h"
 #include "client/Client.h"
 #include "client/Host.h"
 #include "core/Service.h"
@@ -25,13 +25,6 @@ constexpr int Columns = 80;
 constexpr int Rows = 60;
 constexpr int Glyphs = Columns * Rows;
 constexpr int Planes = 4;
-
-// Thread CPU time: other work on the machine does not count.
-double CpuNs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
-}
 
 constexpr std::string_view Prose =
     "The service draws every piece of text from fonts that live in the clients' memory; it keeps "
@@ -103,37 +96,29 @@ struct Screen {
 
 // The stores a screen of glyphs needs at the least: every row byte of every
 // glyph into every plane, at its frame-buffer offset.
-double RooflineNsPerGlyph() {
-    std::vector<std::array<std::uint8_t, 0x10000>> planes(Planes);
-    std::array<std::uint8_t, 8> rows{0x18, 0x24, 0x42, 0x7E, 0x42, 0x42, 0x42, 0x00};
-    constexpr int Repeats = 50;
-    double start = CpuNs();
-    for (int n = 0; n < Repeats; ++n) {
-        for (int g = 0; g < Glyphs; ++g) {
-            int cell = (g / Columns) * 640 + g % Columns;
-            for (int r = 0; r < 8; ++r) {
-                auto value = static_cast<std::uint8_t>(rows[r] ^ g);
-                for (int p = 0; p < Planes; ++p) planes[p][cell + r * 80] = value;
-            }
+void RooflineScreen(std::vector<std::array<std::uint8_t, 0x10000>>& planes) {
+    constexpr std::array<std::uint8_t, 8> rows{0x18, 0x24, 0x42, 0x7E, 0x42, 0x42, 0x42, 0x00};
+    for (int g = 0; g < Glyphs; ++g) {
+        int cell = (g / Columns) * 640 + g % Columns;
+        for (int r = 0; r < 8; ++r) {
+            auto value = static_cast<std::uint8_t>(rows[r] ^ g);
+            for (int p = 0; p < Planes; ++p) planes[p][cell + r * 80] = value;
         }
-        benchmark::ClobberMemory();
     }
-    double elapsed = CpuNs() - start;
     benchmark::DoNotOptimize(planes.data());
-    return elapsed / (Repeats * Glyphs);
 }
 
 template <typename Draw>
 void RunScreen(benchmark::State& state, Screen& screen, Draw draw, double limitNs) {
-    double roofline = RooflineNsPerGlyph();
-    double start = CpuNs();
     for (auto _ : state) draw(screen);
-    double nsPerGlyph = (CpuNs() - start) / (static_cast<double>(state.iterations()) * Glyphs);
-    state.counters["ns_per_glyph"] = nsPerGlyph;
-    state.counters["roofline_ns"] = roofline;
-    state.counters["ratio"] = nsPerGlyph / roofline;
-    state.counters["limit_ns"] = limitNs;
     state.SetItemsProcessed(state.iterations() * Glyphs);
+    std::vector<std::array<std::uint8_t, 0x10000>> planes(Planes);
+    double screenNs = bench::FastestNs([&] { draw(screen); });
+    double rooflineNs = bench::FastestNs([&] { RooflineScreen(planes); });
+    state.counters["ns_per_glyph"] = screenNs / Glyphs;
+    state.counters["roofline_ns_per_glyph"] = rooflineNs / Glyphs;
+    state.counters["limit_ns_per_glyph"] = limitNs;
+    state.counters["x_roofline"] = screenNs / rooflineNs;
 }
 
 void BM_DrawStringScreenOpaque(benchmark::State& state) {
