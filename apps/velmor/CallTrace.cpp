@@ -20,11 +20,6 @@ constexpr RegField Fields[] = {
     {"BP", &Registers::bp}, {"DS", &Registers::ds}, {"ES", &Registers::es},
 };
 
-std::vector<std::string> ReadState(const ServiceState& state) {
-    std::vector<std::string> values;
-    for (const StateVariable& v : StateVariables()) values.push_back(v.read(state).text);
-    return values;
-}
 
 }  // namespace
 
@@ -32,7 +27,7 @@ bool CallTrace::Open(const std::string& path, Service& service) {
     file_.open(path, std::ios::out | std::ios::trunc);
     if (!file_) return false;
     service_ = &service;
-    lastState_ = ReadState(service.State());
+    lastState_ = std::make_unique<ServiceState>(service.State());
     service.SetCallObserver([this](const Registers& in, const Registers& out) { Record(in, out); });
     return true;
 }
@@ -65,21 +60,18 @@ std::string CallTrace::FormatCall(const Registers& in, const Registers& out, std
 void CallTrace::Record(const Registers& in, const Registers& out) {
     const ServiceState& state = service_->State();
     std::string line = FormatCall(in, out, state.statusCode);
-    std::vector<std::string> now = ReadState(state);
     std::string changes;
-    auto variables = StateVariables();
-    for (std::size_t i = 0; i < now.size(); ++i) {
-        if (now[i] == lastState_[i] || std::string_view(variables[i].name) == "statusCode")
-            continue;
+    for (const StateVariable* v : ChangedVariables(*lastState_, state)) {
+        if (v->name == "statusCode") continue;  // shown as status= already
         changes += ' ';
-        changes += variables[i].name;
+        changes += v->name;
         changes += ' ';
-        changes += lastState_[i];
+        changes += ReadState(*v, *lastState_).text;
         changes += "->";
-        changes += now[i];
+        changes += ReadState(*v, state).text;
     }
     if (!changes.empty()) line += " |" + changes;
-    lastState_ = std::move(now);
+    *lastState_ = state;
     file_ << line << '\n';
 }
 

@@ -11,6 +11,7 @@
 // itself (a command list) are traced as well, each when it returns.
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ private:
 
     std::ofstream file_;
     Service* service_ = nullptr;
-    std::vector<std::string> lastState_;  // the state table as the previous call left it
+    std::unique_ptr<ServiceState> lastState_;  // the state as the previous call left it
 };
 
 }  // namespace velmor

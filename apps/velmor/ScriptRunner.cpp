@@ -252,7 +252,7 @@ Reading Read(const Subject& s, Session& session, const Registers& last, const Fa
             break;
         case Subject::Kind::State: {
             const StateVariable* v = FindStateVariable(s.name);
-            StateReading reading = v->read(session.service().State());
+            StateReading reading = ReadState(*v, session.service().State());
             r.label = v->name;
             r.separator = "=";
             r.number = reading.number;

@@ -1,18 +1,15 @@
 #pragma once
-// The service's state variables by name, for scripts (print state, expect
-// state) and for the call trace's list of what a call changed. Reading goes
-// straight to the ServiceState and changes nothing.
-//
-// The table covers the shared variables of the service frame; subsystem
-// variables join it as the service's own reflection table grows.
+// The service's state variables as scripts print them (print state, expect
+// state) and as the call trace lists what a call changed. The variables and
+// their layout come from the service's own state table (core/StateTable.h);
+// reading changes nothing.
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
-#include <string_view>
 
 #include "core/ServiceState.h"
+#include "core/StateTable.h"
 
 namespace velmor {
 
@@ -23,13 +20,17 @@ struct StateReading {
     std::optional<std::int64_t> number;  // numbers only: the value
 };
 
-struct StateVariable {
-    const char* name;
-    StateReading (*read)(const ServiceState&);
-};
+StateReading ReadState(const StateVariable& variable, const ServiceState& state);
 
-std::span<const StateVariable> StateVariables();
-// By name, exact or ignoring case.
-const StateVariable* FindStateVariable(std::string_view name);
+}  // namespace velmor
+
+#include <ostream>
+
+namespace velmor {
+
+// The whole state, grouped by subsystem, with two columns of values side by
+// side (for `velmor state`: at load and after ResetService).
+void PrintStateColumns(std::ostream& out, const ServiceState& first, const ServiceState& second,
+                       const char* firstTitle, const char* secondTitle);
 
 }  // namespace velmor

@@ -14,6 +14,7 @@
 #include "ScriptParser.h"
 #include "ScriptRunner.h"
 #include "Session.h"
+#include "StateView.h"
 #include "Tour.h"
 
 #ifdef VELMOR_WITH_VIEWER
@@ -35,6 +36,7 @@ const char* const MainHelp =
     "  run FILE.vsc    run a script headless; exit 0 when every expect held\n"
     "  view FILE.vsc   run a script in a window, then leave the window to you\n"
     "  demo            the tour of what the service draws (a window, or PNG files)\n"
+    "  state           the service's whole state at load and after ResetService\n"
     "\n"
     "velmor COMMAND --help describes each command; velmor --version tells the version.\n"
     "The script format is described in docs/script.md, the window in docs/viewer.md.\n";
@@ -387,6 +389,36 @@ int DemoCommand(Arguments& args) {
     return HeadlessTour(options, folder, fourThree, why);
 }
 
+const char* const StateHelp =
+    "usage: velmor state\n"
+    "\n"
+    "Boots a machine, installs the service and prints every variable of its state,\n"
+    "grouped by subsystem: the value at load (installed, before any call) and the\n"
+    "value after ResetService (\"=\" where it is the same).\n";
+
+int StateCommand(Arguments& args) {
+    std::string arg;
+    while (args.Next(arg)) {
+        if (arg == "-h" || arg == "--help") {
+            std::cout << StateHelp;
+            return 0;
+        }
+        return Usage("unknown option " + arg, "state");
+    }
+    try {
+        Session session(SessionOptions{});
+        const ServiceState atLoad = session.service().State();
+        Registers regs;
+        regs.SetAH(0x07);
+        session.machine().Interrupt(0xF3, regs);
+        PrintStateColumns(std::cout, atLoad, session.service().State(), "at load", "after ResetService");
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "velmor state: " << e.what() << '\n';
+        return script::RunError;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -407,6 +439,7 @@ int main(int argc, char** argv) {
     if (command == "run") return RunCommand(args);
     if (command == "view") return ViewCommand(args);
     if (command == "demo") return DemoCommand(args);
+    if (command == "state") return StateCommand(args);
     std::cerr << "velmor: unknown command '" << command << "'\n" << MainHelp;
     return UsageError;
 }

@@ -88,7 +88,7 @@ TEST_F(ScriptRunnerTest, StatusAndStateAreReadWithoutClearingOrChangingAnything)
     auto readAll = [&] {
         std::string all;
         for (const StateVariable& v : StateVariables())
-            all += std::string(v.name) + "=" + v.read(session->service().State()).text + "\n";
+            all += v.name + "=" + ReadState(v, session->service().State()).text + "\n";
         return all;
     };
     const std::string before = readAll();
@@ -226,6 +226,25 @@ TEST_F(ScriptRunnerTest, TheTraceNamesEveryCallWithRegistersStatusAndChangedStat
     EXPECT_NE(text.find("26 SetSpareByte"), std::string::npos) << text;
     EXPECT_NE(text.find("AX=2605"), std::string::npos) << text;
     EXPECT_NE(text.find("status=00"), std::string::npos) << text;
+}
+
+TEST_F(ScriptRunnerTest, TheTraceOfAStringShowsTheCursorAndTheStringEndMoving) {
+    auto trace = TempDir() / "string.trace";
+    SessionOptions options;
+    options.tracePath = trace.string();
+    EXPECT_EQ(Run("call ResetService\ncall SetScreenLines al=5\ncall SetDisplayMode al=0\n"
+                  "block title db \"Hello\", 0\n"
+                  "call DrawString bh=5 bl=10 dh=0 es:si=title\n",
+                  options),
+              RunPassed)
+        << err.str();
+    session.reset();
+    std::string text = ReadFile(trace);
+    const std::size_t call = text.find("0A DrawString");
+    ASSERT_NE(call, std::string::npos) << text;
+    const std::string line = text.substr(call, text.find('\n', call) - call);
+    EXPECT_NE(line.find("textColumn 00->0F"), std::string::npos) << line;
+    EXPECT_NE(line.find("stringEnd 0000->0005"), std::string::npos) << line;
 }
 
 TEST_F(ScriptRunnerTest, PrinterOutputGoesToTheFileNamed) {
