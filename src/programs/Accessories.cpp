@@ -108,12 +108,16 @@ void ClipboardRequest(ServiceContext& ctx, Registers& regs) {
 
 std::uint8_t UtilityResult(std::uint16_t dosError) {
     switch (dosError) {
-        case 0: return Ran;
+        case 0:
+            return Ran;
         case DosError::InvalidFunction:
         case DosError::FileNotFound:
-        case DosError::PathNotFound: return NotFound;
-        case DosError::NoMemory: return NoMemory;
-        default: return OtherError;
+        case DosError::PathNotFound:
+            return NotFound;
+        case DosError::NoMemory:
+            return NoMemory;
+        default:
+            return OtherError;
     }
 }
 
@@ -128,8 +132,12 @@ void RunAccessory(ServiceContext& ctx, Registers& regs) {
             regs.SetAL(request.cx == 0 ? Ran : RequestFailed);
             break;
         }
-        case Utility: regs.SetAL(UtilityResult(StartAccessory(ctx, Utility, regs))); break;
-        default: regs.SetAL(NoSuchAccessory); break;
+        case Utility:
+            regs.SetAL(UtilityResult(StartAccessory(ctx, Utility, regs)));
+            break;
+        default:
+            regs.SetAL(NoSuchAccessory);
+            break;
     }
 }
 
@@ -163,7 +171,9 @@ void SetClipboardReply(ServiceContext& ctx, Registers& regs) {
     request[ReqDX] = regs.dx;
 }
 
-void SetHostPresent(ServiceContext& ctx, Registers&) { ctx.state.programs.hostPresent = 1; }
+void SetHostPresent(ServiceContext& ctx, Registers&) {
+    ctx.state.programs.hostPresent = 1;
+}
 
 void GetHostPresent(ServiceContext& ctx, Registers& regs) {
     regs.SetAL(ctx.state.programs.hostPresent);

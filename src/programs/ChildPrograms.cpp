@@ -72,10 +72,12 @@ public:
         std::size_t entry = programs.execSavedTop / ExecSaveEntryBytes * 2;
         programs.execSaved[entry] = caller.ss;
         programs.execSaved[entry + 1] = caller.sp;
-        programs.execSavedTop = static_cast<std::uint16_t>(programs.execSavedTop + ExecSaveEntryBytes);
+        programs.execSavedTop =
+            static_cast<std::uint16_t>(programs.execSavedTop + ExecSaveEntryBytes);
     }
     ~ExecSave() {
-        programs_.execSavedTop = static_cast<std::uint16_t>(programs_.execSavedTop - ExecSaveEntryBytes);
+        programs_.execSavedTop =
+            static_cast<std::uint16_t>(programs_.execSavedTop - ExecSaveEntryBytes);
         programs_.commandTail = EmptyCommandTail();
     }
     ExecSave(const ExecSave&) = delete;
