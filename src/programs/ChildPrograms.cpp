@@ -47,7 +47,7 @@ void FillStartArea(ServiceContext& ctx) {
 
     // The second FCB is parsed from just past the tail's first word.
     std::uint16_t at = 1;
-    auto more = [&] { return at < tail.size() && tail[at] != CarriageReturn; };
+    auto more = [&] { return at < tail.size() && tail[at] != CommandTailEnd; };
     while (more() && tail[at] == ' ') ++at;
     while (more() && tail[at] != ' ') ++at;
     BlankFcb(ctx, ProgramArea::Fcb1);
@@ -112,7 +112,7 @@ void SetCommandTail(ServiceContext& ctx, Registers& regs) {
     if (count > MaxCommandTailChars) count = MaxCommandTailChars;
     tail[0] = static_cast<std::uint8_t>(count);
     for (std::uint16_t i = 0; i < count; ++i) tail[1 + i] = ctx.memory.Read8(text.Advanced(i));
-    tail[1 + count] = CarriageReturn;
+    tail[1 + count] = CommandTailEnd;
 }
 
 void RunProgram(ServiceContext& ctx, Registers& regs) {

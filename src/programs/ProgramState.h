@@ -20,13 +20,13 @@ inline constexpr std::uint16_t MaxChildPrograms = 5;
 // DOS command tail: a count byte, at most 129 characters, a carriage return.
 inline constexpr std::size_t CommandTailBytes = 1 + 130;
 inline constexpr std::size_t MaxCommandTailChars = CommandTailBytes - 2;
-inline constexpr std::uint8_t CarriageReturn = 0x0D;
+inline constexpr std::uint8_t CommandTailEnd = 0x0D;  // carriage return
 
 // The empty tail, as at load and after every child program: count 0, then
 // carriage returns.
 constexpr std::array<std::uint8_t, CommandTailBytes> EmptyCommandTail() {
     std::array<std::uint8_t, CommandTailBytes> tail{};
-    for (std::size_t i = 1; i < tail.size(); ++i) tail[i] = CarriageReturn;
+    for (std::size_t i = 1; i < tail.size(); ++i) tail[i] = CommandTailEnd;
     return tail;
 }
 

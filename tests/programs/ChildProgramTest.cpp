@@ -11,7 +11,18 @@
 namespace velmor::test {
 namespace {
 
-class ChildProgramTest : public ProgramsTest {};
+class ChildProgramTest : public ProgramsTest {
+protected:
+    // A sum over the bytes of a character cell in all four planes.
+    std::uint32_t CellPlanes(int row, int column) {
+        std::uint32_t sum = 0;
+        for (int line = 0; line < 8; ++line) {
+            const auto offset = static_cast<std::uint16_t>((row * 8 + line) * 80 + column);
+            for (int plane = 0; plane < 4; ++plane) sum = sum * 31 + Plane(plane, offset);
+        }
+        return sum;
+    }
+};
 
 std::string FcbName(Memory& memory, std::uint16_t psp, std::uint16_t offset) {
     std::string name;
@@ -39,30 +50,48 @@ TEST_F(ChildProgramTest, CommandTailKeepsAtMost129Characters) {
 }
 
 TEST_F(ChildProgramTest, ChildGetsTailAndFcbsAndParentGetsItsContextBack) {
+    OpenGraphicsScreen();
     std::vector<std::string> tails;
     std::string fcb1, fcb2;
     Register("A:\\TOOLS\\PAINT.EXE", [&](ProgramContext& program) {
         tails.push_back(program.commandTail);
         fcb1 = FcbName(program.machine.memory(), program.psp, 0x5C);
         fcb2 = FcbName(program.machine.memory(), program.psp, 0x6C);
-        // The child sees the state its parent left, and changes it.
+        // The child sees the state its parent left, changes it and draws.
         EXPECT_EQ(service->State().context.run.drawColour, 0x0A);
-        CallService(program.machine, 0x07);  // colour, Polarity, clip windows
+        Machine& m = program.machine;
+        CallService(m, 0x07);  // colour, Polarity, clip windows
+        CallService(m, 0xAA);  // element colours off
+        Registers glyph;
+        glyph.bx = 0x0202;  // glyph size 2 x 2
+        CallService(m, 0x36, glyph);
+        EXPECT_EQ(service->State().context.run.glyphCellWidth, 2);
+        EXPECT_EQ(service->State().context.elementColoursOn, 0);
+        Registers draw;
+        draw.SetBH(3);
+        draw.SetBL(4);
+        draw.SetCL('A');
+        CallService(m, 0x08, draw);
         service->State().statusCode = 0x22;
-        service->State().textRow = 7;
-        service->State().textColumn = 9;
         return 0;
     });
     MarkContext();
+    const std::uint32_t before = CellPlanes(3, 4);
     SetCommandTail("  first.txt b:second.doc third");
     Registers out = RunProgram("A:\\TOOLS\\PAINT.EXE");
     EXPECT_EQ(out.bx, 0);
     EXPECT_EQ(out.cx, 0);
     ExpectContextMarked();
-    // Outside the ContextBlock: what the child left stays.
+    const CommandListRun& run = State().context.run;
+    EXPECT_EQ(State().context.elementColoursOn, 1);
+    EXPECT_EQ(run.glyphCellWidth, 1);
+    EXPECT_EQ(run.glyphCellHeight, 1);
+    EXPECT_EQ(vga().Seq(SeqRegister::MapMask), 0x0A);  // at rest on the drawing colour
+    // Outside the ContextBlock: what the child left stays, on screen and in the state.
+    EXPECT_NE(CellPlanes(3, 4), before);
     EXPECT_EQ(State().statusCode, 0x22);
-    EXPECT_EQ(State().textRow, 7);
-    EXPECT_EQ(State().textColumn, 9);
+    EXPECT_EQ(State().textRow, 3);
+    EXPECT_EQ(State().textColumn, 4);
     EXPECT_EQ(fcb1, std::string("\0FIRST   TXT", 12));
     EXPECT_EQ(fcb2, std::string("\x02SECOND  DOC", 12));
 
