@@ -48,6 +48,7 @@ void Service::Dispatch(Registers& regs) {
         regs.es = in.es;
     }
     regs.flags = in.flags;  // the interrupt return restores the client's flags
+    machine_.SetRunningFunction(frame.outerFunction);
     if (observer_) observer_(in, regs);
 }
 

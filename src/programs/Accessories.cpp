@@ -37,9 +37,9 @@ constexpr std::uint8_t OtherError = 3;
 constexpr std::uint8_t NoMemory = 4;
 constexpr std::uint8_t RequestFailed = 5;
 
-// The clipboard request of RunAccessory 1.
-constexpr std::uint8_t OpenClipboardRequest = 4;
-constexpr std::uint8_t OpenClipboardArgument = 0x1F;
+// The clipboard request that RunAccessory 1 makes.
+constexpr std::uint8_t RunAccessoryRequest = 4;
+constexpr std::uint8_t RunAccessoryArgument = 0x1F;
 // What a request answers when the clipboard program could not be started.
 constexpr std::uint16_t FailedRequestAX = 0x0601;
 constexpr std::uint8_t FailedRequestBH = 6;
@@ -125,8 +125,8 @@ void RunAccessory(ServiceContext& ctx, Registers& regs) {
     switch (regs.AL()) {
         case Clipboard: {
             Registers request = regs;
-            request.SetBH(OpenClipboardRequest);
-            request.SetAL(OpenClipboardArgument);
+            request.SetBH(RunAccessoryRequest);
+            request.SetAL(RunAccessoryArgument);
             ClipboardRequest(ctx, request);
             regs = request;
             regs.SetAL(request.cx == 0 ? Ran : RequestFailed);

@@ -201,7 +201,7 @@ TEST_F(AccessoryTest, ClipboardRequestWithoutTheProgramFails) {
     EXPECT_EQ(CallAL(0x38, 1).AL(), 5);
 }
 
-TEST_F(AccessoryTest, RunAccessoryOneIsTheOpeningClipboardRequest) {
+TEST_F(AccessoryTest, RunAccessoryOneIsAClipboardRequest) {
     Registers request;
     Register(ClipboardPath, [&](ProgramContext& program) {
         request = CallService(program.machine, 0x3A, program.regs);
