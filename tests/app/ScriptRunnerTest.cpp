@@ -3,6 +3,7 @@
 // for waits, the errors that end a run, and the host's outputs.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -38,7 +39,7 @@ protected:
     }
     std::filesystem::path TempDir() {
         auto dir = std::filesystem::temp_directory_path() /
-                   ("velmor-test-" +
+                   ("velmor-test-" + std::to_string(::getpid()) + "-" +
                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(dir);
         return dir;

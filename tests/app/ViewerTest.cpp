@@ -5,6 +5,7 @@
 // Xvfb is missing.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -59,7 +60,9 @@ int Shell(const std::string& command) {
 TEST(Viewer, AScriptInTheWindowEndsOnTheSameScreenAsHeadless) {
     if (!VELMOR_VIEWER_BUILT) GTEST_SKIP() << "built without the window";
     if (!Have("xvfb-run") || !Have("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    auto dir = std::filesystem::temp_directory_path() / "velmor-viewer-test";
+    // One folder per test process, so that suites running side by side do not meet.
+    auto dir = std::filesystem::temp_directory_path() /
+               ("velmor-viewer-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const auto windowScript = dir / "window.vsc", headlessScript = dir / "headless.vsc";
