@@ -18,12 +18,20 @@ constexpr std::uint8_t NormalPaper = 0x0F;
 constexpr std::uint8_t InversePaper = 0x00;
 
 // The pixels of x's byte from x to the right, from x to the left, and left of x.
-std::uint8_t BitsFrom(int x) { return static_cast<std::uint8_t>(AllBits >> (x & 7)); }
-std::uint8_t BitsUpTo(int x) { return static_cast<std::uint8_t>(AllBits << (7 - (x & 7))); }
-std::uint8_t BitsBefore(int x) { return static_cast<std::uint8_t>(AllBits << (8 - (x & 7))); }
+std::uint8_t BitsFrom(int x) {
+    return static_cast<std::uint8_t>(AllBits >> (x & 7));
+}
+std::uint8_t BitsUpTo(int x) {
+    return static_cast<std::uint8_t>(AllBits << (7 - (x & 7)));
+}
+std::uint8_t BitsBefore(int x) {
+    return static_cast<std::uint8_t>(AllBits << (8 - (x & 7)));
+}
 
 // The record decision compares 16-bit values as signed.
-std::int16_t Signed(int v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
+std::int16_t Signed(int v) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
+}
 
 std::uint8_t PaperColour(const ServiceState& s) {
     return s.context.run.normalPolarity != 0 ? NormalPaper : InversePaper;
@@ -47,8 +55,7 @@ void RestoreFillEndState(ServiceContext& ctx) {
     ctx.RestoreDrawColour();
 }
 
-SpanFiller::SpanFiller(ServiceContext& ctx)
-    : ctx_(ctx), vga_(ctx.vga), fill_(ctx.state.fill) {
+SpanFiller::SpanFiller(ServiceContext& ctx) : ctx_(ctx), vga_(ctx.vga), fill_(ctx.state.fill) {
     const CommandListRun& run = ctx.state.context.run;
     clipLeft_ = run.clipLeft;
     clipTop_ = run.clipTop;
@@ -59,7 +66,9 @@ SpanFiller::SpanFiller(ServiceContext& ctx)
     fill_.fillColour = static_cast<std::uint8_t>((run.drawColour ^ 0x0F) & 0x0F);
 }
 
-bool SpanFiller::Refused() const { return fill_.fillColour == PaperColour(ctx_.state); }
+bool SpanFiller::Refused() const {
+    return fill_.fillColour == PaperColour(ctx_.state);
+}
 
 bool SpanFiller::Run(std::uint16_t x, std::uint16_t y) {
     fill_.fillRow = y;
@@ -97,7 +106,8 @@ bool SpanFiller::Fill(int x, int row) {
         if (level.x <= level.span.right) {
             if (fill_.scanBudget == 0) return Fail();
             --fill_.scanBudget;
-            const int nextRow = level.phase == Phase::Below ? level.span.row + 1 : level.span.row - 1;
+            const int nextRow =
+                level.phase == Phase::Below ? level.span.row + 1 : level.span.row - 1;
             const int from = level.x;
             Span found;
             outcome = Enter(from, nextRow, found);  // a new level may move `level`
@@ -222,7 +232,8 @@ int SpanFiller::RightEnd(int row, int x, std::uint8_t open) {
     int byte = x >> 3;
     const int lastByte = clipRight_ >> 3;
     auto blocked = static_cast<std::uint8_t>(~open & BitsFrom(x));
-    while (blocked == 0 && byte < lastByte) blocked = static_cast<std::uint8_t>(~Fillable(row, ++byte));
+    while (blocked == 0 && byte < lastByte)
+        blocked = static_cast<std::uint8_t>(~Fillable(row, ++byte));
     if (blocked == 0) return (lastByte + 1) * 8;
     return byte * 8 + std::countl_zero(blocked);
 }
@@ -233,7 +244,8 @@ int SpanFiller::LeftEnd(int row, int x, std::uint8_t open) {
     int byte = x >> 3;
     const int firstByte = clipLeft_ >> 3;
     auto blocked = static_cast<std::uint8_t>(~open & BitsBefore(x));
-    while (blocked == 0 && byte > firstByte) blocked = static_cast<std::uint8_t>(~Fillable(row, --byte));
+    while (blocked == 0 && byte > firstByte)
+        blocked = static_cast<std::uint8_t>(~Fillable(row, --byte));
     if (blocked == 0) return firstByte * 8 - 1;
     return byte * 8 + 7 - std::countr_zero(blocked);
 }

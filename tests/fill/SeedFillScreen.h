@@ -92,8 +92,8 @@ protected:
             for (int x = 0; x < ScreenWidth; ++x) {
                 if (shown.At(x, y) == expected.At(x, y)) continue;
                 if (++count <= 5) {
-                    out << " (" << x << "," << y << ") shows " << int{shown.At(x, y)}
-                        << " for " << int{expected.At(x, y)} << ";";
+                    out << " (" << x << "," << y << ") shows " << int{shown.At(x, y)} << " for "
+                        << int{expected.At(x, y)} << ";";
                 }
             }
         }

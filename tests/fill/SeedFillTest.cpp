@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "SeedFillScreen.h"
 #include "fill/SeedFill.h"
 #include "graphics/DrawingState.h"
-#include "SeedFillScreen.h"
 
 namespace velmor::test {
 namespace {
@@ -88,8 +88,8 @@ TEST_F(SeedFillTest, SeedOnOrOutsideTheClipEdgeDoesNothing) {
         int x, y;
     };
     for (std::uint8_t function : {FillArea, FillPaperArea, PatternFillArea, PatternFillPaperArea}) {
-        for (Case c : {Case{50, 100}, Case{403, 100}, Case{100, 40}, Case{100, 300},
-                       Case{10, 100}, Case{100, 400}}) {
+        for (Case c : {Case{50, 100}, Case{403, 100}, Case{100, 40}, Case{100, 300}, Case{10, 100},
+                       Case{100, 400}}) {
             SCOPED_TRACE(Machine::Hex(function) + " at " + std::to_string(c.x) + "," +
                          std::to_string(c.y));
             Fill(function, c.x, c.y, arena->Put({0xFF, 0, 0, 0, 0, 0, 0, 0}));
@@ -133,6 +133,20 @@ TEST_F(SeedFillTest, DrawingColourAboveFifteenIsTakenByItsLowFourBits) {
     EXPECT_EQ(Beeps(), 0u);
 }
 
+TEST_F(SeedFillTest, VisiblePointerIsTakenOffTheScreenForTheFill) {
+    Picture before;
+    before.Outline(200, 150, 450, 330, 4);
+    Show(before);
+    Call(0x77);  // the pointer, at the mouse's place in the middle of the box
+    ASSERT_EQ(State().pointer.pointerDrawn, 1);
+    Fill(FillArea, 250, 200);
+    EXPECT_EQ(State().pointer.pointerDrawn, 1);
+    Call(0x78);
+    Picture expected = before;
+    expected.Rect(201, 151, 449, 329, 4);
+    EXPECT_EQ(Differences(expected), "");
+}
+
 // Walls in the fill colour everywhere; open pixels (white) where `open` says.
 template <class Open>
 Picture Maze(Open open) {
@@ -147,7 +161,8 @@ TEST_F(SeedFillTest, TooManySpanAttemptsStopTheFillWithOneBeep) {
     // Row 5 opens on 316 teeth of one pixel, each 465 rows deep: far more
     // spans than one call may try.
     Picture before = Maze([](int x, int y) {
-        return (y == 5 && x >= 1 && x <= 638) || (y >= 6 && y <= 470 && x >= 2 && x <= 636 && x % 2 == 0);
+        return (y == 5 && x >= 1 && x <= 638) ||
+               (y >= 6 && y <= 470 && x >= 2 && x <= 636 && x % 2 == 0);
     });
     Show(before);
     Fill(FillArea, 100, 5);
