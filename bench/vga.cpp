@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Roofline.h"
+
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -20,26 +22,8 @@ constexpr std::uint32_t ScreenBytes = 480 * Vga::BytesPerLine;  // one plane of 
 constexpr std::size_t PlanesBytes = 4 * ScreenBytes;
 constexpr std::size_t FrameBytes = 640 * 480 * 4;
 
-template <class Fn>
-double FastestNs(Fn&& fn) {
-    constexpr int Rounds = 25;
-    double best = 1e30;
-    for (int r = 0; r < Rounds; ++r) {
-        auto start = std::chrono::steady_clock::now();
-        fn();
-        benchmark::ClobberMemory();
-        std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
-
-template <class Op, class Roofline>
-void ReportRatio(benchmark::State& state, Op&& op, Roofline&& roofline) {
-    double opNs = FastestNs(op);
-    double roofNs = FastestNs(roofline);
-    state.counters["x_roofline"] = opNs / roofNs;
-}
+using bench::FastestNs;
+using bench::ReportRatio;
 
 // Rooflines.
 struct Buffers {

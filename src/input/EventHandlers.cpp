@@ -17,6 +17,9 @@ namespace Registration {
 constexpr std::uint8_t Off = 0, StoreAndOn = 1, QueryWithRoutine = 2, On = 3;
 }
 
+// Functions CBh to CFh give ES back as a result (DS stays the client's).
+void GiveEsBack(ServiceContext& ctx) { ctx.ReturnSegments(); }
+
 void StartWait(ServiceContext& ctx, const Registers& regs, std::uint8_t context) {
     InputContext& in = ctx.state.context.input;
     in.clientDS = regs.ds;
@@ -43,6 +46,7 @@ void PutTarget(const Event& event, Registers& regs) {
 }
 
 void HandleAwaitEvent(ServiceContext& ctx, Registers& regs) {
+    GiveEsBack(ctx);
     StartWait(ctx, regs, InputContextKind::Event);
     const Event event = WaitForEvent(ctx, regs.AL(), FarPtr{regs.si, regs.bx});
     regs.ax = event.code;
@@ -55,6 +59,7 @@ void HandleAwaitEvent(ServiceContext& ctx, Registers& regs) {
 }
 
 void HandleTrackRegion(ServiceContext& ctx, Registers& regs) {
+    GiveEsBack(ctx);
     EventState& ev = ctx.state.events;
     const HitTarget target = HitTarget::Region(FarPtr{regs.di, regs.es});
     ev.waitOptions = regs.AL();
@@ -67,7 +72,8 @@ void HandleTrackRegion(ServiceContext& ctx, Registers& regs) {
     PutTarget(event, regs);
 }
 
-void Register(Registers& regs, std::uint8_t& on, FarPtr& pointer) {
+void Register(ServiceContext& ctx, Registers& regs, std::uint8_t& on, FarPtr& pointer) {
+    GiveEsBack(ctx);
     switch (regs.AL()) {
         case Registration::Off:
             on = 0;
@@ -91,19 +97,19 @@ void Register(Registers& regs, std::uint8_t& on, FarPtr& pointer) {
 
 void HandleRegisterRegionChain(ServiceContext& ctx, Registers& regs) {
     InputContext& in = ctx.state.context.input;
-    Register(regs, in.regionChainOn, in.regionChain);
+    Register(ctx, regs, in.regionChainOn, in.regionChain);
 }
 
 void HandleRegisterGridExport(ServiceContext& ctx, Registers& regs) {
     InputContext& in = ctx.state.context.input;
-    Register(regs, in.gridExportOn, in.gridExport);
+    Register(ctx, regs, in.gridExportOn, in.gridExport);
 }
 
 void HandleRegisterKeyHook(ServiceContext& ctx, Registers& regs) {
     InputContext& in = ctx.state.context.input;
     const std::uint8_t function = regs.AL();
     if (function == Registration::StoreAndOn) in.keyHookRoutine = FarPtr{regs.dx, regs.bx};
-    Register(regs, in.keyHookOn, in.keyHookList);
+    Register(ctx, regs, in.keyHookOn, in.keyHookList);
     if (function == Registration::QueryWithRoutine) {
         regs.dx = in.keyHookRoutine.offset;
         regs.bx = in.keyHookRoutine.segment;
