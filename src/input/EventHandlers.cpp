@@ -18,7 +18,9 @@ constexpr std::uint8_t Off = 0, StoreAndOn = 1, QueryWithRoutine = 2, On = 3;
 }
 
 // Functions CBh to CFh give ES back as a result (DS stays the client's).
-void GiveEsBack(ServiceContext& ctx) { ctx.ReturnSegments(); }
+void GiveEsBack(ServiceContext& ctx) {
+    ctx.ReturnSegments();
+}
 
 void StartWait(ServiceContext& ctx, const Registers& regs, std::uint8_t context) {
     InputContext& in = ctx.state.context.input;

@@ -97,8 +97,10 @@ std::optional<Event> Drag(ServiceContext& ctx, const HitTarget& target) {
 void InvertPixelRect(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16_t width,
                      std::uint16_t height) {
     if (!ctx.GraphicsScreen()) return;
-    const std::uint32_t right = std::min<std::uint32_t>(std::uint32_t{x} + width, Vga::ScreenWidthPx);
-    const std::uint32_t bottom = std::min<std::uint32_t>(std::uint32_t{y} + height, ctx.state.screenLines);
+    const std::uint32_t right =
+        std::min<std::uint32_t>(std::uint32_t{x} + width, Vga::ScreenWidthPx);
+    const std::uint32_t bottom =
+        std::min<std::uint32_t>(std::uint32_t{y} + height, ctx.state.screenLines);
     if (x >= right || y >= bottom) return;
 
     PointerGuard guard(ctx);
@@ -119,11 +121,12 @@ void InvertPixelRect(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std:
         vga.ReadWriteRect(offset, 1, rows, 0xFF);
         if (lastByte - firstByte > 1) {
             vga.SetGc(GcRegister::BitMask, 0xFF);
-            vga.ReadWriteRect(static_cast<std::uint16_t>(offset + 1), lastByte - firstByte - 1, rows,
-                              0xFF);
+            vga.ReadWriteRect(static_cast<std::uint16_t>(offset + 1), lastByte - firstByte - 1,
+                              rows, 0xFF);
         }
         vga.SetGc(GcRegister::BitMask, rightMask);
-        vga.ReadWriteRect(static_cast<std::uint16_t>(offset + (lastByte - firstByte)), 1, rows, 0xFF);
+        vga.ReadWriteRect(static_cast<std::uint16_t>(offset + (lastByte - firstByte)), 1, rows,
+                          0xFF);
     }
     vga.SetGc(GcRegister::BitMask, 0xFF);
     vga.SetGc(GcRegister::DataRotate, 0);
@@ -175,7 +178,8 @@ std::optional<Hit> HitTest(ServiceContext& ctx, std::uint16_t x, std::uint16_t y
         if (const std::uint8_t title = MenuBarTitleAt(s, x, y)) {
             ev.menuBarHit = 1;
             ev.hitTitle = title;
-            ev.eventCode = in.menuBarKeys == 1 ? static_cast<std::uint16_t>(AltTapKey + title) : title;
+            ev.eventCode =
+                in.menuBarKeys == 1 ? static_cast<std::uint16_t>(AltTapKey + title) : title;
             const Hit hit{EventKind::MenuTitle, HitTarget::MenuTitle(title)};
             ToggleHighlight(ctx, hit.kind, hit.target);
             return hit;
@@ -210,7 +214,8 @@ Event TrackRegion(ServiceContext& ctx, const HitTarget& target, std::uint16_t x,
                 ev.menuBarHit = 0;
                 return Tracked(ev, EventKind::MenuTitle, target);
             }
-            if (RunKeyHook(ctx) == HookResult::Delivered) return Tracked(ev, EventKind::Key, target);
+            if (RunKeyHook(ctx) == HookResult::Delivered)
+                return Tracked(ev, EventKind::Key, target);
         }
         // The target was left (or its release consumed by the key hook).
         if ((ev.waitOptions & WaitOption::TrackHits) != 0) {

@@ -145,9 +145,9 @@ std::optional<KeyCode> TranslateKeyMode(ServiceContext& ctx, const Event& event)
     // so it can go on moving that way.
     if (event.buttons == 0 && (event.x == p.windowLeft || event.x == p.windowRight ||
                                event.y == p.windowTop || event.y == p.windowBottom)) {
-        SetPointerPosition(ctx,
-                           static_cast<std::uint16_t>((p.windowRight - p.windowLeft) / 2 + p.windowLeft),
-                           static_cast<std::uint16_t>((p.windowBottom - p.windowTop) / 2 + p.windowTop));
+        SetPointerPosition(
+            ctx, static_cast<std::uint16_t>((p.windowRight - p.windowLeft) / 2 + p.windowLeft),
+            static_cast<std::uint16_t>((p.windowBottom - p.windowTop) / 2 + p.windowTop));
     }
     return result;
 }
@@ -286,7 +286,8 @@ Event WaitForEvent(ServiceContext& ctx, std::uint8_t options, FarPtr idleRoutine
         ev.waitOptions = static_cast<std::uint8_t>(saved & ~WaitOption::TrackHits);
         const Event tracked = TrackRegion(ctx, target, event.x, event.y);
         ev.waitOptions = saved;
-        if (tracked.kind == EventKind::Key) return Finish(ctx, event, EventKind::Key, tracked.target);
+        if (tracked.kind == EventKind::Key)
+            return Finish(ctx, event, EventKind::Key, tracked.target);
     }
 }
 

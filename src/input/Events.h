@@ -72,7 +72,7 @@ inline constexpr std::uint16_t NoTargetCode = 0xFFFF;  // eventCode of motion or
 struct Event {
     std::uint16_t code = 0;
     EventKind kind = EventKind::Key;
-    std::uint8_t buttons = 0;   // of a click: bit 0 left, bit 1 right, bit 2 middle
+    std::uint8_t buttons = 0;    // of a click: bit 0 left, bit 1 right, bit 2 middle
     std::uint16_t x = 0, y = 0;  // pointer position of a click or motion
     std::uint16_t cell = 0;
     HitTarget target;  // None for keys without a region, motion and nothing

@@ -76,9 +76,11 @@ static_assert(offsetof(SimpleRegionRecord, left) == 2 && offsetof(SimpleRegionRe
 static_assert(offsetof(SimpleRegionRecord, value) == 10);
 static_assert(offsetof(SimpleRegionRecord, shortcut) == 12);
 static_assert(sizeof(GridRegionRecord) == 24);
-static_assert(offsetof(GridRegionRecord, cellWidth) == 6 && offsetof(GridRegionRecord, value) == 10);
+static_assert(offsetof(GridRegionRecord, cellWidth) == 6 &&
+              offsetof(GridRegionRecord, value) == 10);
 static_assert(offsetof(GridRegionRecord, columns) == 12 && offsetof(GridRegionRecord, rows) == 13);
-static_assert(offsetof(GridRegionRecord, columnGap) == 14 && offsetof(GridRegionRecord, rowGap) == 16);
+static_assert(offsetof(GridRegionRecord, columnGap) == 14 &&
+              offsetof(GridRegionRecord, rowGap) == 16);
 static_assert(offsetof(GridRegionRecord, lastRowColumns) == 18);
 
 inline constexpr std::uint16_t SimpleRegionBytes = sizeof(SimpleRegionRecord);

@@ -30,7 +30,8 @@ RegionView ReadRecord(ServiceContext& ctx, RegionList list, std::uint32_t offset
 }
 
 HitTarget TargetAt(RegionList list, std::uint32_t offset) {
-    if (list.kind == TargetKind::ListBox) return HitTarget::ListBox(static_cast<std::uint16_t>(offset));
+    if (list.kind == TargetKind::ListBox)
+        return HitTarget::ListBox(static_cast<std::uint16_t>(offset));
     return HitTarget::Region(list.start.Advanced(static_cast<int>(offset)));
 }
 
@@ -69,7 +70,9 @@ SimpleRegionRecord RegionView::Simple() const {
     return std::bit_cast<SimpleRegionRecord>(head);
 }
 
-GridRegionRecord RegionView::Grid() const { return std::bit_cast<GridRegionRecord>(bytes); }
+GridRegionRecord RegionView::Grid() const {
+    return std::bit_cast<GridRegionRecord>(bytes);
+}
 
 RegionView ReadRegion(ServiceContext& ctx, const HitTarget& target) {
     switch (target.kind) {
@@ -117,7 +120,8 @@ std::optional<HitTarget> ScanRegionList(ServiceContext& ctx, RegionList list, st
                     ev.highlightY = cell->top;
                     ev.highlightW = grid.cellWidth;
                     ev.highlightH = grid.cellHeight;
-                    ev.eventCell = static_cast<std::uint16_t>((cell->column + 1) | (cell->row + 1) << 8);
+                    ev.eventCell =
+                        static_cast<std::uint16_t>((cell->column + 1) | (cell->row + 1) << 8);
                     ev.eventCode = grid.value;
                     return TargetAt(list, offset);
                 }

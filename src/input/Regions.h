@@ -43,7 +43,7 @@ struct HitTarget {
     friend bool operator==(const HitTarget& a, const HitTarget& b) {
         return a.kind == b.kind && a.title == b.title &&
                (a.kind == TargetKind::Region ? a.record.Linear() == b.record.Linear()
-                                              : a.record == b.record);
+                                             : a.record == b.record);
     }
 };
 

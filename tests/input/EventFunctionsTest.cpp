@@ -43,7 +43,8 @@ TEST_F(EventFunctionsTest, RegistrationsShareOneSubFunctionScheme) {
             q.di = 0x2222;
             out = CallAL(r.function, query, q);
             EXPECT_EQ(out.AL(), 1);
-            EXPECT_EQ(FarPtr(out.di, out.es), (FarPtr{0x0040, 0x7000})) << "ES comes back as a result";
+            EXPECT_EQ(FarPtr(out.di, out.es), (FarPtr{0x0040, 0x7000}))
+                << "ES comes back as a result";
         }
     }
 }

@@ -30,8 +30,8 @@ TEST_F(EventKeyModeTest, MotionBecomesTheCursorKeyOfItsMainDirection) {
         int dx, dy;
         KeyCode key;
     } cases[] = {
-        {10, 3, 0x4D00}, {-10, 1, 0x4B00}, {1, -10, 0x4800}, {2, 20, 0x5000},
-        {10, 10, 0x4D00}, {-10, -10, 0x4B00},  // a diagonal counts as horizontal
+        {10, 3, 0x4D00}, {-10, 1, 0x4B00}, {1, -10, 0x4800},
+        {2, 20, 0x5000}, {10, 10, 0x4D00}, {-10, -10, 0x4B00},  // a diagonal counts as horizontal
     };
     for (const Case& c : cases) {
         MoveBy(c.dx, c.dy);

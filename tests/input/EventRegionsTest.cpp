@@ -23,22 +23,37 @@ std::string Describe(const std::optional<GridCell>& cell) {
 TEST(GridCells, PointsFindTheirCellsAndSnapOnlyWithFlag04h) {
     // Three columns of 8 with gaps of 2 from x = 10; two rows of 10 with gaps
     // of 4 from y = 20; the last row has one column.
-    const Grid grid{.left = 10, .top = 20, .cellWidth = 8, .cellHeight = 10, .value = 7,
-                    .columns = 3, .rows = 2, .columnGap = 2, .rowGap = 4, .lastRowColumns = 1};
+    const Grid grid{.left = 10,
+                    .top = 20,
+                    .cellWidth = 8,
+                    .cellHeight = 10,
+                    .value = 7,
+                    .columns = 3,
+                    .rows = 2,
+                    .columnGap = 2,
+                    .rowGap = 4,
+                    .lastRowColumns = 1};
     struct Case {
         std::uint16_t x, y;
         bool snap;
         const char* expected;
     } cases[] = {
-        {10, 20, false, "c0 r0 at 10,20"},  {17, 29, false, "c0 r0 at 10,20"},
-        {30, 25, false, "c2 r0 at 30,20"},  {18, 25, false, "none"},  // column gap
-        {18, 25, true, "c1 r0 at 20,20"},   {12, 31, false, "none"},  // row gap
-        {12, 31, true, "c0 r1 at 10,34"},   {12, 5, true, "c0 r0 at 10,20"},  // above
-        {5, 25, true, "c0 r0 at 10,20"},    {39, 25, false, "none"},  // right of the grid
-        {39, 25, true, "c2 r0 at 32,20"},   {12, 40, false, "c0 r1 at 10,34"},
+        {10, 20, false, "c0 r0 at 10,20"},
+        {17, 29, false, "c0 r0 at 10,20"},
+        {30, 25, false, "c2 r0 at 30,20"},
+        {18, 25, false, "none"},  // column gap
+        {18, 25, true, "c1 r0 at 20,20"},
+        {12, 31, false, "none"},  // row gap
+        {12, 31, true, "c0 r1 at 10,34"},
+        {12, 5, true, "c0 r0 at 10,20"},  // above
+        {5, 25, true, "c0 r0 at 10,20"},
+        {39, 25, false, "none"},  // right of the grid
+        {39, 25, true, "c2 r0 at 32,20"},
+        {12, 40, false, "c0 r1 at 10,34"},
         // The second row has one column: its second column's place is outside.
-        {21, 40, false, "none"},            {21, 40, true, "c0 r1 at 12,34"},
-        {12, 60, true, "c0 r1 at 10,38"},   // below the grid: one cell back from its end
+        {21, 40, false, "none"},
+        {21, 40, true, "c0 r1 at 12,34"},
+        {12, 60, true, "c0 r1 at 10,38"},  // below the grid: one cell back from its end
     };
     for (const Case& c : cases) {
         Grid g = grid;
@@ -49,8 +64,14 @@ TEST(GridCells, PointsFindTheirCellsAndSnapOnlyWithFlag04h) {
 }
 
 TEST(GridCells, WithoutGapsAPointBelowSnapsToTheLastRowAndEmptyGridsHaveNoCells) {
-    Grid g{.flags = 0x06, .left = 0, .top = 0, .cellWidth = 8, .cellHeight = 8, .columns = 4,
-           .rows = 3, .lastRowColumns = 4};
+    Grid g{.flags = 0x06,
+           .left = 0,
+           .top = 0,
+           .cellWidth = 8,
+           .cellHeight = 8,
+           .columns = 4,
+           .rows = 3,
+           .lastRowColumns = 4};
     EXPECT_EQ(Describe(GridCellAt(GridRecord(g), 9, 100)), "c1 r2 at 8,16");
     g.rows = 0;
     EXPECT_EQ(Describe(GridCellAt(GridRecord(g), 0, 0)), "none");
@@ -62,8 +83,14 @@ TEST(GridCells, WithoutGapsAPointBelowSnapsToTheLastRowAndEmptyGridsHaveNoCells)
 TEST_F(EventRegionsTest, TheFirstEnabledRecordThatHoldsThePointWins) {
     FarPtr list = List({SimpleRegion(0x20, 0, 0, 99, 99, 1),  // disabled
                         SimpleRegion(0x00, 10, 10, 50, 50, 2),
-                        GridRegion(Grid{.left = 0, .top = 0, .cellWidth = 20, .cellHeight = 20,
-                                        .value = 3, .columns = 5, .rows = 5, .lastRowColumns = 5}),
+                        GridRegion(Grid{.left = 0,
+                                        .top = 0,
+                                        .cellWidth = 20,
+                                        .cellHeight = 20,
+                                        .value = 3,
+                                        .columns = 5,
+                                        .rows = 5,
+                                        .lastRowColumns = 5}),
                         SimpleRegion(0x00, 0, 0, 99, 99, 4)});
     std::optional<HitTarget> hit = ScanRegionList(Context(), RegionList::Client(list), 10, 50);
     ASSERT_TRUE(hit);
@@ -154,7 +181,7 @@ TEST_F(EventRegionsTest, ShortcutsCountOnlyOnSimpleRegionsWithoutFlags0To5) {
     struct Case {
         std::uint8_t flags;
         bool matches;
-    } cases[] = {{0x00, true}, {0x40, true},  {0x80, true}, {0x01, false},
+    } cases[] = {{0x00, true},  {0x40, true},  {0x80, true}, {0x01, false},
                  {0x04, false}, {0x08, false}, {0x20, false}};
     for (const Case& c : cases) {
         FarPtr list = List({SimpleRegion(c.flags, 0, 0, 9, 9, 1, 0x1E61)});

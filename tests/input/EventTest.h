@@ -27,7 +27,8 @@ inline Bytes SimpleRegion(std::uint8_t flags, std::uint16_t left, std::uint16_t 
                           std::uint16_t right, std::uint16_t bottom, std::uint16_t value,
                           std::uint16_t shortcut = 0) {
     Bytes b{flags, 0};
-    for (std::uint16_t w : {left, top, right, bottom, value, shortcut, std::uint16_t{0}}) PutWord(b, w);
+    for (std::uint16_t w : {left, top, right, bottom, value, shortcut, std::uint16_t{0}})
+        PutWord(b, w);
     return b;
 }
 

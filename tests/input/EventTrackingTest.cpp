@@ -201,8 +201,13 @@ TEST_F(EventTrackingTest, WithoutDragTrackingLeavingTheTargetEndsTheTrack) {
 }
 
 TEST_F(EventTrackingTest, DraggingToAnotherCellOfAGridReportsTheCell) {
-    FarPtr grid = List({GridRegion(Grid{.left = 100, .top = 200, .cellWidth = 40, .cellHeight = 20,
-                                        .value = 0x0C, .columns = 3, .rows = 2,
+    FarPtr grid = List({GridRegion(Grid{.left = 100,
+                                        .top = 200,
+                                        .cellWidth = 40,
+                                        .cellHeight = 20,
+                                        .value = 0x0C,
+                                        .columns = 3,
+                                        .rows = 2,
                                         .lastRowColumns = 3})});
     RegisterChain(Chain({grid}));
     Press(150, 230);
@@ -223,8 +228,14 @@ TEST_F(EventTrackingTest, DraggingToAnotherCellOfAGridReportsTheCell) {
 
 TEST_F(EventTrackingTest, TheListBoxGridIsHitAsKind5AndAlwaysInverted) {
     ListBoxRegions& own = State().controlRun.listBoxRegions;
-    own.gridRegion = GridRecord(Grid{.flags = 0, .left = 16, .top = 160, .cellWidth = 64,
-                                     .cellHeight = 16, .value = 0x0101, .columns = 2, .rows = 3,
+    own.gridRegion = GridRecord(Grid{.flags = 0,
+                                     .left = 16,
+                                     .top = 160,
+                                     .cellWidth = 64,
+                                     .cellHeight = 16,
+                                     .value = 0x0101,
+                                     .columns = 2,
+                                     .rows = 3,
                                      .lastRowColumns = 2});
     In().inputContext = InputContextKind::ListBox;
     Press(100, 180);

@@ -41,7 +41,10 @@ TEST_F(HotKeysTest, ScanCodeModeComparesAllSixCodes) {
     Registers r;
     r.bx = 0x3C3B;  // BL = 3Bh (F1), BH = 3Ch (F2)
     Call(0x68, r);
-    ExpectFiltered(1, {{0x3B00, true}, {0x3C00, true}, {0x5400, false}, {0x1E61, false},
+    ExpectFiltered(1, {{0x3B00, true},
+                       {0x3C00, true},
+                       {0x5400, false},
+                       {0x1E61, false},
                        // the four unused codes are 00h, so scan code 00h is hot too
                        {0x00E9, true}});
 }
@@ -53,8 +56,12 @@ TEST_F(HotKeysTest, KeyListModeMatchesWholeKeyCodes) {
 
 TEST_F(HotKeysTest, RangeModeMakesEveryCharacterOutsideTheRangesHot) {
     UseList(0xA8, arena->Put({0x20, 0x7E, 0xFF, 0x00}));
-    ExpectFiltered(3, {{0x1C0D, true}, {0x011B, true}, {0x4800, true}, {0x1E61, false},
-                       {0x3920, false}, {0x2B7E, false}});
+    ExpectFiltered(3, {{0x1C0D, true},
+                       {0x011B, true},
+                       {0x4800, true},
+                       {0x1E61, false},
+                       {0x3920, false},
+                       {0x2B7E, false}});
     State().context.menus.hotKeyMode = 7;  // any larger mode reads ranges too
     ExpectFiltered(7, {{0x4800, true}, {0x1E61, false}});
 }
