@@ -52,8 +52,7 @@ TEST_F(EventTrackingTest, AClickOnARegionIsDeliveredAtOnceAndStaysHighlighted) {
 
 TEST_F(EventTrackingTest, ReadEventConfirmsARegionOnReleaseInsideAndRestartsWhenLeft) {
     UseRegions();
-    Press(190, 140);
-    Release();
+    Input().PushClick(190, 140);
     EXPECT_EQ(Call(0x02).ax, ValueA);
     EXPECT_EQ(CornerA(), Unlit) << "the release takes the highlight away";
 
