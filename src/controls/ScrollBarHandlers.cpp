@@ -11,7 +11,9 @@ std::uint32_t DoubleWord(const Registers& regs) {
     return (std::uint32_t{regs.di} << 16) | regs.dx;
 }
 
-FarPtr Buffer(const Registers& regs) { return FarPtr{regs.di, regs.es}; }
+FarPtr Buffer(const Registers& regs) {
+    return FarPtr{regs.di, regs.es};
+}
 
 }  // namespace
 
@@ -32,7 +34,9 @@ void SetVerticalThumb(ServiceContext& ctx, Registers& regs) {
     SetThumb(ctx, ScrollBar::Vertical, DoubleWord(regs));
 }
 
-void SaveScrollBars(ServiceContext& ctx, Registers& regs) { SaveScrollBarsTo(ctx, Buffer(regs)); }
+void SaveScrollBars(ServiceContext& ctx, Registers& regs) {
+    SaveScrollBarsTo(ctx, Buffer(regs));
+}
 
 void RestoreScrollBars(ServiceContext& ctx, Registers& regs) {
     RestoreScrollBarsFrom(ctx, Buffer(regs));

@@ -6,15 +6,15 @@ namespace velmor {
 
 BarMapping ReadBar(const ScrollBarState& bars, ScrollBar bar) {
     if (bar == ScrollBar::Vertical) {
-        return BarMapping{bars.vBarFirst,    bars.vBarLast,       bars.vBarUnitsPerStep,
-                          bars.vBarCellsPerStep, bars.vBarLastValue, bars.vBarThumb,
-                          bars.vBarCarry,    bars.vBarSteps,      bars.vBarActive,
-                          bars.vBarCellsMode, bars.vBarExtraSteps, bars.vBarStepCount};
+        return BarMapping{bars.vBarFirst,        bars.vBarLast,       bars.vBarUnitsPerStep,
+                          bars.vBarCellsPerStep, bars.vBarLastValue,  bars.vBarThumb,
+                          bars.vBarCarry,        bars.vBarSteps,      bars.vBarActive,
+                          bars.vBarCellsMode,    bars.vBarExtraSteps, bars.vBarStepCount};
     }
-    return BarMapping{bars.hBarFirst,    bars.hBarLast,       bars.hBarUnitsPerStep,
-                      bars.hBarCellsPerStep, bars.hBarLastValue, bars.hBarThumb,
-                      bars.hBarCarry,    bars.hBarSteps,      bars.hBarActive,
-                      bars.hBarCellsMode, bars.hBarExtraSteps, bars.hBarStepCount};
+    return BarMapping{bars.hBarFirst,        bars.hBarLast,       bars.hBarUnitsPerStep,
+                      bars.hBarCellsPerStep, bars.hBarLastValue,  bars.hBarThumb,
+                      bars.hBarCarry,        bars.hBarSteps,      bars.hBarActive,
+                      bars.hBarCellsMode,    bars.hBarExtraSteps, bars.hBarStepCount};
 }
 
 void WriteBar(ScrollBarState& bars, ScrollBar bar, const BarMapping& m) {

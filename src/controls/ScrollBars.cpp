@@ -38,8 +38,12 @@ constexpr std::uint8_t DownArrow = 0xFA;
 constexpr std::uint8_t UpArrow = 0xFC;
 }  // namespace Glyph
 
-constexpr std::uint8_t Byte(int value) { return static_cast<std::uint8_t>(value); }
-constexpr std::uint16_t Word(int value) { return static_cast<std::uint16_t>(value); }
+constexpr std::uint8_t Byte(int value) {
+    return static_cast<std::uint8_t>(value);
+}
+constexpr std::uint16_t Word(int value) {
+    return static_cast<std::uint16_t>(value);
+}
 
 // The cell fill exactly as ClearCells does it: the CellRect, fill bytes FFh
 // FFh and colour argument 0, so the cells become the background of the
@@ -238,8 +242,8 @@ void MoveThumb(ServiceContext& ctx, ScrollBar bar, Move move) {
 
 }  // namespace
 
-void InitVerticalBar(ServiceContext& ctx, ArrowCells arrows, std::uint8_t column,
-                     std::uint8_t top, std::uint8_t bottom, std::uint32_t positions) {
+void InitVerticalBar(ServiceContext& ctx, ArrowCells arrows, std::uint8_t column, std::uint8_t top,
+                     std::uint8_t bottom, std::uint32_t positions) {
     ScrollBarState& bars = ctx.state.context.scrollBars;
     bars.vBarArrows = arrows == ArrowCells::Yes ? 1 : 0;
     bars.vBarColumn = column;
@@ -257,8 +261,8 @@ void InitVerticalBar(ServiceContext& ctx, ArrowCells arrows, std::uint8_t column
     DrawVerticalBar(ctx);
 }
 
-void InitHorizontalBar(ServiceContext& ctx, EndPieces ends, std::uint8_t row,
-                       std::uint8_t first, std::uint8_t last, std::uint32_t positions) {
+void InitHorizontalBar(ServiceContext& ctx, EndPieces ends, std::uint8_t row, std::uint8_t first,
+                       std::uint8_t last, std::uint32_t positions) {
     ScrollBarState& bars = ctx.state.context.scrollBars;
     bars.hBarEnds = ends == EndPieces::Yes ? 1 : 0;
     bars.hBarRow = row;

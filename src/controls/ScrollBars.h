@@ -46,12 +46,12 @@ enum class EndPieces : std::uint8_t { No, Yes };
 // rows top to bottom (arrows, when asked for, in the top and bottom rows;
 // they also set the list box's arrow region), with `positions` positions and
 // the thumb on the first. 0 or 1 positions: the bar is drawn disabled.
-void InitVerticalBar(ServiceContext& ctx, ArrowCells arrows, std::uint8_t column,
-                     std::uint8_t top, std::uint8_t bottom, std::uint32_t positions);
+void InitVerticalBar(ServiceContext& ctx, ArrowCells arrows, std::uint8_t column, std::uint8_t top,
+                     std::uint8_t bottom, std::uint32_t positions);
 // Defines and draws the horizontal bar on `row`, columns first to last (end
 // pieces, when asked for, in the two columns at either end).
-void InitHorizontalBar(ServiceContext& ctx, EndPieces ends, std::uint8_t row,
-                       std::uint8_t first, std::uint8_t last, std::uint32_t positions);
+void InitHorizontalBar(ServiceContext& ctx, EndPieces ends, std::uint8_t row, std::uint8_t first,
+                       std::uint8_t last, std::uint32_t positions);
 
 // Moves a thumb back or forward by a number of units of value, or to a
 // position 1 to N (0 is taken as 1), redrawing the track under the old thumb

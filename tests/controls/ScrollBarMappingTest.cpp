@@ -1,11 +1,11 @@
-#include "controls/ScrollBarMapping.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <vector>
+
+#include "controls/ScrollBarMapping.h"
 
 namespace velmor {
 
@@ -42,8 +42,7 @@ int ExpectedThumb(const BarMapping& m, std::uint32_t position) {
     }
     // Steps 1..k cost k x unitsPerStep + min(k, extraSteps).
     int k = 0;
-    while (std::uint64_t(k + 1) * m.unitsPerStep + std::min(k + 1, int{m.extraSteps}) <= value)
-        ++k;
+    while (std::uint64_t(k + 1) * m.unitsPerStep + std::min(k + 1, int{m.extraSteps}) <= value) ++k;
     return m.first + k;
 }
 
@@ -105,9 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
         MappingCase{3, 11, 6, 1, 1, 1, 3, 5},
         // Columns 10 to 20 without end pieces, N = 1001: 111 units a step, one dearer.
         MappingCase{10, 19, 1001, 0, 1, 111, 1, 9},
-        MappingCase{0, 8, 2, 1, 8, 1, 0, 1},     // two positions: one step over the whole track
-        MappingCase{4, 13, 10, 0, 1, 1, 0, 9},   // M = S: units mode, a unit a step
-        MappingCase{4, 13, 9, 1, 1, 1, 1, 8},    // M = S - 1: cells mode, one wider step
+        MappingCase{0, 8, 2, 1, 8, 1, 0, 1},    // two positions: one step over the whole track
+        MappingCase{4, 13, 10, 0, 1, 1, 0, 9},  // M = S: units mode, a unit a step
+        MappingCase{4, 13, 9, 1, 1, 1, 1, 8},   // M = S - 1: cells mode, one wider step
         MappingCase{0, 57, 100000, 0, 1, 1754, 21, 57},
         MappingCase{0, 255, 65536, 0, 1, 257, 0, 255},  // M = 65535 below S x 256
         MappingCase{1, 58, 65538, 0, 1, 1149, 44, 57},  // M of 65537: units mode by size
@@ -278,9 +277,18 @@ TEST(ScrollBarMappingTest, DegenerateBarsStayBounded) {
     EXPECT_EQ(huge.carry, 0);
 
     // A block as a client might restore it: nonsense fields, moves still end.
-    BarMapping junk{.first = 200, .last = 10, .unitsPerStep = 0, .cellsPerStep = 0,
-                    .lastValue = 0xFFFF'FFFF, .thumb = 90, .carry = 0xFFFF, .steps = 3,
-                    .active = 1, .cellsMode = 1, .extraSteps = 0, .stepCount = 255};
+    BarMapping junk{.first = 200,
+                    .last = 10,
+                    .unitsPerStep = 0,
+                    .cellsPerStep = 0,
+                    .lastValue = 0xFFFF'FFFF,
+                    .thumb = 90,
+                    .carry = 0xFFFF,
+                    .steps = 3,
+                    .active = 1,
+                    .cellsMode = 1,
+                    .extraSteps = 0,
+                    .stepCount = 255};
     for (int i = 0; i < 4; ++i) {
         MoveForward(junk, 0xFFFF);
         MoveBack(junk, 0xFFFF);

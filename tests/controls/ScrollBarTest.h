@@ -53,12 +53,16 @@ protected:
 
     // Stored row r of glyph `code` in bank 0 of the SystemFont.
     std::uint8_t FontRow(std::uint8_t code, int r) {
-        return memory().Read8(State().systemFont.Advanced(static_cast<std::uint16_t>(code * 8 + r)));
+        return memory().Read8(
+            State().systemFont.Advanced(static_cast<std::uint16_t>(code * 8 + r)));
     }
 
-    // The cell shows the glyph opaque in client colour `ink` under normal
-    // Polarity on a background of colour `paper` (the planes outside the
-    // element colour keep the paper's bits): empty, or what differs.
+    // The cell shows the glyph opaque in client colour `ink` (its stored
+    // form in the map mask) on a background of colour `paper` (the planes
+    // outside the map mask keep the paper's bits): empty, or what differs.
+    // Under normal Polarity the planes of the mask hold the complemented
+    // rows, under inverse Polarity the rows as stored.
+    bool inverse = false;
     std::string CellDifference(int row, int column, std::uint8_t code, std::uint8_t ink,
                                std::uint8_t paper = 0x0F) {
         const std::uint8_t stored = ink ^ 0x0F;
@@ -68,14 +72,14 @@ protected:
         for (int r = 0; r < 8; ++r) {
             for (int p = 0; p < 4; ++p) {
                 const std::uint8_t paperByte = (paper >> p) & 1 ? 0xFF : 0x00;
-                const std::uint8_t want = (stored >> p) & 1
-                                              ? static_cast<std::uint8_t>(~FontRow(code, r))
-                                              : paperByte;
+                const std::uint8_t rows =
+                    inverse ? FontRow(code, r) : static_cast<std::uint8_t>(~FontRow(code, r));
+                const std::uint8_t want = (stored >> p) & 1 ? rows : paperByte;
                 const std::uint8_t got = Plane(p, static_cast<std::uint16_t>(cell + r * 80));
                 if (got != want) {
-                    out << "cell (" << row << ", " << column << ") glyph " << std::hex
-                        << int{code} << " row " << r << " plane " << p << ": " << int{got}
-                        << " for " << int{want};
+                    out << "cell (" << row << ", " << column << ") glyph " << std::hex << int{code}
+                        << " row " << r << " plane " << p << ": " << int{got} << " for "
+                        << int{want};
                     return out.str();
                 }
             }
