@@ -186,7 +186,7 @@ std::optional<Hit> HitTest(ServiceContext& ctx, std::uint16_t x, std::uint16_t y
         }
     }
     if (in.inputContext == InputContextKind::ListBox) {
-        s.controlRun.listBoxRegions.gridRegion.flags = RegionFlag::Grid;
+        s.context.listBoxRegions.gridRegion.flags = RegionFlag::Grid;
         if (std::optional<HitTarget> target = ScanRegionList(ctx, RegionList::ListBox(), x, y)) {
             const Hit hit{EventKind::ListBoxCell, *target};
             ToggleHighlight(ctx, hit.kind, hit.target);

@@ -89,13 +89,21 @@ inline constexpr std::uint16_t GridRegionBytes = sizeof(GridRegionRecord);
 // the list box exports to a client's buffer.
 inline constexpr std::uint16_t GridExportBytes = 19;
 
-// The list box's own regions while it runs: its items and the arrows of its
-// vertical bar, one region list that the event wait scans before the
-// client's chain. An arrow region whose flags are FFh ends the list after
-// the items.
+// The list box's own regions while it runs (inside the ContextBlock): its
+// items and the arrows of its vertical bar, one region list that the event
+// wait scans before the client's chain. The arrow region is one column of two
+// cells 16 x 8 pixels, the up arrow over the down arrow, its row gap the
+// pixels between them; its flags are FFh, the end of the list, while the list
+// box has no vertical bar.
 struct ListBoxRegions {
-    GridRegionRecord gridRegion;
-    GridRegionRecord arrowRegion{.flags = RegionFlag::EndOfList};
+    GridRegionRecord gridRegion{.flags = RegionFlag::Grid, .value = 0x0101};
+    GridRegionRecord arrowRegion{.flags = RegionFlag::EndOfList,
+                                 .cellWidth = 16,
+                                 .cellHeight = 8,
+                                 .value = 0x4900,
+                                 .columns = 1,
+                                 .rows = 2,
+                                 .lastRowColumns = 1};
     std::uint8_t regionListEnd = RegionFlag::EndOfList;
 };
 static_assert(sizeof(ListBoxRegions) == 2 * GridRegionBytes + 1);

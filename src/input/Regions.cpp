@@ -12,7 +12,7 @@ namespace {
 void ReadListBoxBytes(const ServiceState& state, std::uint32_t offset,
                       std::span<std::uint8_t> out) {
     std::array<std::uint8_t, sizeof(ListBoxRegions)> list{};
-    std::memcpy(list.data(), &state.controlRun.listBoxRegions, list.size());
+    std::memcpy(list.data(), &state.context.listBoxRegions, list.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
         const std::size_t at = offset + i;
         out[i] = at < list.size() ? list[at] : RegionFlag::EndOfList;

@@ -226,7 +226,7 @@ TEST_F(EventTrackingTest, DraggingToAnotherCellOfAGridReportsTheCell) {
 }
 
 TEST_F(EventTrackingTest, TheListBoxGridIsHitAsKind5AndAlwaysInverted) {
-    ListBoxRegions& own = State().controlRun.listBoxRegions;
+    ListBoxRegions& own = State().context.listBoxRegions;
     own.gridRegion = GridRecord(Grid{.flags = 0,
                                      .left = 16,
                                      .top = 160,
