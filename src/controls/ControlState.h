@@ -1,6 +1,7 @@
 #pragma once
 // State of the dialog controls: the list box, the two scroll bars, the line editor.
 
+#include <array>
 #include <cstdint>
 
 namespace velmor {
@@ -20,9 +21,17 @@ struct ScrollBarState {
     std::uint16_t hBarUnitsPerStep = 0;
 };
 
+// The five values the host keeps in its system font header (bytes 07h-0Fh):
+// read by GetHostValues and by the reset, meaningful only to the host.
+struct HostValues {
+    std::array<std::uint16_t, 4> words{};
+    std::uint8_t lastByte = 0;
+};
+
 // The list box run, grid chooser and line editor in progress (outside the ContextBlock).
 struct ControlRunState {
     std::uint8_t edgeHit = 0;
+    HostValues hostValues;
 };
 
 // Reset step: the four edge-exit switches of the list box run.

@@ -1,7 +1,10 @@
+#include "controls/ColourScheme.h"
 #include "core/ApiTable.h"
 
 namespace velmor {
 
-void RegisterControlHandlers(ApiTable&) {}
+void RegisterControlHandlers(ApiTable& table) {
+    RegisterColourSchemeHandlers(table);
+}
 
 }  // namespace velmor

@@ -1,7 +1,10 @@
 #include "core/ApiTable.h"
+#include "fill/ImageCapture.h"
 
 namespace velmor {
 
-void RegisterFillHandlers(ApiTable&) {}
+void RegisterFillHandlers(ApiTable& table) {
+    RegisterImageCaptureHandlers(table);
+}
 
 }  // namespace velmor
