@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/Clock.h"
+#include "platform/HostInput.h"
 #include "platform/Machine.h"
 
 namespace velmor {
@@ -24,6 +25,10 @@ void MouseDriver::Boot() {
     installed_ = true;
     mousePresent_ = machine_.Options().mouse == MouseOption::Present;
     machine_.SetVector(Vector, machine_.AddRomTrap([this](Registers& regs) { Int33(regs); }));
+    machine_.input().SetMouseSink([this](const MouseEvent& e) {
+        ++hostReports_;
+        HostMouse(e.x, e.y, e.buttons);
+    });
 }
 
 void MouseDriver::Reset() {
@@ -70,13 +75,21 @@ void MouseDriver::Int33(Registers& regs) {
         case 0x02:
             --cursorCounter_;
             break;
-        case 0x03:
-            machine_.clock().Advance(ReadCostUs);
+        case 0x03: {
+            const std::uint64_t reportsBefore = hostReports_;
+            machine_.clock().Spend(ReadCostUs, machine_);
             machine_.PumpInput();
+            // A client that waits on the mouse alone must not wait for ever
+            // in a deterministic run.
+            if (hostReports_ == reportsBefore)
+                machine_.input().PolledNothing(machine_);
+            else
+                machine_.input().FoundInput();
             regs.bx = buttons_;
             regs.cx = static_cast<std::uint16_t>(x_);
             regs.dx = static_cast<std::uint16_t>(y_);
             break;
+        }
         case 0x04:
             x_ = static_cast<std::int16_t>(regs.cx);
             y_ = static_cast<std::int16_t>(regs.dx);

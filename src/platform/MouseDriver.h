@@ -87,6 +87,7 @@ private:
 
     Machine& machine_;
     bool installed_ = false;
+    std::uint64_t hostReports_ = 0;  // mouse reports the host delivered
     bool mousePresent_ = false;
     int x_ = (DefaultMaxX + 1) / 2;
     int y_ = (DefaultMaxY + 1) / 2;
