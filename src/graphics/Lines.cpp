@@ -1,5 +1,6 @@
 #include "graphics/Lines.h"
 
+#include <array>
 #include <cstdlib>
 
 #include "graphics/PixelRects.h"
@@ -12,9 +13,10 @@ namespace velmor {
 namespace {
 
 // Bresenham's line between two ends that differ in both coordinates, in write
-// mode 2. Pixels that follow each other in one byte are written together:
-// the bytes end exactly as with one write per pixel, with far fewer
-// bit-mask changes on shallow lines.
+// mode 2, with one read and write per byte touched. The line is walked as its
+// runs: the pixels of one scan line (x the major axis) or of one column (y
+// the major axis) that follow each other; the bytes end the same as with one
+// write per pixel.
 void SlantedLine(ServiceContext& ctx, int x1, int y1, int x2, int y2) {
     Vga& vga = ctx.vga;
     const auto& run = ctx.state.context.run;
@@ -30,45 +32,45 @@ void SlantedLine(ServiceContext& ctx, int x1, int y1, int x2, int y2) {
     ctx.SetPlaneMask(0x0F);
 
     const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-    const int stepX = x2 < x1 ? -1 : 1, stepY = y2 < y1 ? -1 : 1;
-    const bool xMajor = dx >= dy;
-    const int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-    int d = 2 * minor - major;
-    int x = x1, y = y1;
-
-    BitMaskSetter bitMask(vga);
-    std::uint16_t pendingAt = PixelAddress(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
-    std::uint8_t pendingBits = 0;
-    auto flush = [&] {
-        bitMask.Set(pendingBits);
-        vga.Read(pendingAt);
-        vga.Write(pendingAt, colour);
-    };
-    for (int i = 0; i <= major; ++i) {
-        auto at = PixelAddress(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
-        if (at != pendingAt) {
-            flush();
-            pendingAt = at;
-            pendingBits = 0;
-        }
-        pendingBits |= PixelBit(static_cast<std::uint32_t>(x));
-        if (xMajor) {
-            x += stepX;
-        } else {
-            y += stepY;
-        }
-        if (d < 0) {
-            d += 2 * minor;
-        } else {
-            d += 2 * minor - 2 * major;
-            if (xMajor) {
-                y += stepY;
-            } else {
-                x += stepX;
+    const int stepX = x2 < x1 ? -1 : 1;
+    const auto lineStep = static_cast<std::uint16_t>(y2 < y1 ? -Vga::BytesPerLine : Vga::BytesPerLine);
+    Vga::MaskedWriter bytes = vga.MaskedWrites(colour);
+    // The loops choose each step's moves by masks rather than branches: the
+    // steps of a line follow a pattern too irregular to predict.
+    if (dx >= dy) {
+        int d = 2 * dy - dx;
+        int x = x1;
+        std::uint16_t line = PixelAddress(0, static_cast<std::uint32_t>(y1));
+        unsigned bits = 0;
+        for (int i = 0; i < dx; ++i) {
+            bits |= PixelBit(static_cast<std::uint32_t>(x));
+            const int next = x + stepX;
+            const int yStep = ~(d >> 31);  // all ones when the minor axis steps
+            // A byte is done when the next pixel leaves it, by column or by line.
+            if (((next >> 3) != (x >> 3)) | (yStep & 1)) {
+                bytes.Put(static_cast<std::uint16_t>(line + (x >> 3)), static_cast<std::uint8_t>(bits));
+                bits = 0;
             }
+            line = static_cast<std::uint16_t>(line + (yStep & lineStep));
+            d += 2 * dy - (yStep & (2 * dx));
+            x = next;
+        }
+        bytes.Put(static_cast<std::uint16_t>(line + (x >> 3)),
+                  static_cast<std::uint8_t>(bits | PixelBit(static_cast<std::uint32_t>(x))));
+    } else {
+        int d = 2 * dx - dy;
+        int x = x1;
+        std::uint16_t address = PixelAddress(static_cast<std::uint32_t>(x1), static_cast<std::uint32_t>(y1));
+        for (int i = 0; i <= dy; ++i) {
+            bytes.Put(address, PixelBit(static_cast<std::uint32_t>(x)));
+            const int xStep = ~(d >> 31);
+            d += 2 * dx - (xStep & (2 * dy));
+            const int next = x + (xStep & stepX);
+            address = static_cast<std::uint16_t>(address + lineStep + ((next >> 3) - (x >> 3)));
+            x = next;
         }
     }
-    flush();
+    bytes.Finish();
     SetWriteMode(vga, 0);
     ctx.RestoreDrawColour();
     vga.SetGc(GcRegister::BitMask, 0xFF);
