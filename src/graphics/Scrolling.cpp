@@ -21,6 +21,13 @@ std::uint16_t LineAddress(std::int32_t line, std::int32_t column) {
 
 bool FillsVacated(const ServiceContext& ctx) { return ctx.state.context.scrollNoFill != 1; }
 
+// A window of whole lines that stays inside the plane: its lines follow each
+// other without a gap, so a copy over them is one span.
+bool WholeLines(std::int32_t top, std::int32_t bottom, std::int32_t left, std::int32_t right) {
+    return left == 0 && right == Vga::BytesPerLine - 1 && top <= bottom &&
+           (bottom + 1) * Vga::BytesPerLine <= static_cast<std::int32_t>(Vga::PlaneSize);
+}
+
 void VerticalPixelScroll(ServiceContext& ctx, LineWindow window, std::uint16_t lines,
                          std::uint8_t fill, Direction direction) {
     if (lines == 0) return;
@@ -34,20 +41,34 @@ void VerticalPixelScroll(ServiceContext& ctx, LineWindow window, std::uint16_t l
     const auto bytes = static_cast<std::uint32_t>(width);
     std::int32_t vacatedTop = top, vacatedBottom = bottom;
     if (bottom - n >= top) {
+        const std::int32_t moved = bottom - n - top + 1;
+        const bool whole = WholeLines(top, bottom, window.left, window.right);
         if (direction == Direction::Down) {
-            for (std::int32_t line = bottom - n; line >= top; --line)
-                vga.CopySpanLatched(LineAddress(line, window.left), LineAddress(line + n, window.left), bytes);
+            if (whole) {
+                // One copy from the end; then the read the line-by-line copy ends with.
+                vga.CopySpanLatchedBackward(LineAddress(top, 0), LineAddress(top + n, 0),
+                                            static_cast<std::uint32_t>(moved * Vga::BytesPerLine));
+                vga.Read(LineAddress(top, Vga::BytesPerLine - 1));
+            } else {
+                for (std::int32_t line = bottom - n; line >= top; --line)
+                    vga.CopySpanLatched(LineAddress(line, window.left), LineAddress(line + n, window.left), bytes);
+            }
             vacatedBottom = top + n - 1;
         } else {
-            for (std::int32_t line = top + n; line <= bottom; ++line)
-                vga.CopySpanLatched(LineAddress(line, window.left), LineAddress(line - n, window.left), bytes);
+            if (whole) {
+                vga.CopySpanLatched(LineAddress(top + n, 0), LineAddress(top, 0),
+                                    static_cast<std::uint32_t>(moved * Vga::BytesPerLine));
+            } else {
+                for (std::int32_t line = top + n; line <= bottom; ++line)
+                    vga.CopySpanLatched(LineAddress(line, window.left), LineAddress(line - n, window.left), bytes);
+            }
             vacatedTop = bottom - n + 1;
         }
     }
     SetWriteMode(vga, 0);
     if (FillsVacated(ctx)) {
-        for (std::int32_t line = vacatedTop; line <= vacatedBottom; ++line)
-            vga.FillSpan(LineAddress(line, window.left), bytes, fill);
+        vga.FillRect(LineAddress(vacatedTop, window.left), bytes,
+                     static_cast<std::uint32_t>(vacatedBottom - vacatedTop + 1), fill);
     }
     ctx.RestoreDrawColour();
 }
@@ -71,15 +92,6 @@ void TextVerticalScroll(ServiceContext& ctx, CellWindow window, std::uint8_t row
     ctx.machine.Interrupt(0x10, regs);
 }
 
-// A copy in write mode 1 from the end of the span, for a move to the right
-// that overlaps its source.
-void CopyLatchedBackward(Vga& vga, std::uint16_t from, std::uint16_t to, std::uint32_t count) {
-    for (std::uint32_t i = count; i-- > 0;) {
-        vga.Read(static_cast<std::uint16_t>(from + i));
-        vga.Write(static_cast<std::uint16_t>(to + i), 0);
-    }
-}
-
 void GraphicsHorizontalScroll(ServiceContext& ctx, CellWindow window, std::uint8_t columns,
                               std::uint8_t colour, Direction direction) {
     const bool left = direction == Direction::Left;
@@ -87,24 +99,38 @@ void GraphicsHorizontalScroll(ServiceContext& ctx, CellWindow window, std::uint8
     if (window.bottom < window.top || width <= 0) return;
     const std::int32_t n = std::min<std::int32_t>(columns, width);
     const std::int32_t top = window.top * CellLines, bottom = (window.bottom + 1) * CellLines - 1;
+    const std::int32_t lines = bottom - top + 1;
     const auto kept = static_cast<std::uint32_t>(width - n);
+    const bool fills = FillsVacated(ctx);
     PointerGuard guard(ctx);
     Vga& vga = ctx.vga;
     SetWriteMode(vga, 1);
     ctx.SetPlaneMask(0x0F);
-    for (std::int32_t line = top; line <= bottom; ++line) {
+    if (fills && kept > 0 && WholeLines(top, bottom, window.left, window.right)) {
+        // Whole lines: one copy over all of them. What it carries across the
+        // ends of the lines lands in the vacated bytes, which are filled below.
+        const auto count = static_cast<std::uint32_t>(lines * Vga::BytesPerLine - n);
         if (left) {
-            vga.CopySpanLatched(LineAddress(line, window.left + n), LineAddress(line, window.left), kept);
+            vga.CopySpanLatched(LineAddress(top, n), LineAddress(top, 0), count);
         } else {
-            CopyLatchedBackward(vga, LineAddress(line, window.left), LineAddress(line, window.left + n),
-                                kept);
+            vga.CopySpanLatchedBackward(LineAddress(top, 0), LineAddress(top, n), count);
+            vga.Read(LineAddress(bottom, 0));  // the read the line-by-line copy ends with
+        }
+    } else {
+        for (std::int32_t line = top; line <= bottom; ++line) {
+            if (left) {
+                vga.CopySpanLatched(LineAddress(line, window.left + n), LineAddress(line, window.left), kept);
+            } else {
+                vga.CopySpanLatchedBackward(LineAddress(line, window.left), LineAddress(line, window.left + n),
+                                            kept);
+            }
         }
     }
     SetWriteMode(vga, 2);
-    if (FillsVacated(ctx)) {
+    if (fills) {
         const std::int32_t vacated = left ? window.right - n + 1 : window.left;
-        for (std::int32_t line = top; line <= bottom; ++line)
-            vga.FillSpan(LineAddress(line, vacated), static_cast<std::uint32_t>(n), colour);
+        vga.FillRect(LineAddress(top, vacated), static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(lines),
+                     colour);
     }
     SetWriteMode(vga, 0);
     ctx.RestoreDrawColour();

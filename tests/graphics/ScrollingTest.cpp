@@ -129,6 +129,39 @@ TEST_F(ScrollingTest, HorizontalScrollsOnTheGraphicsScreen) {
     EXPECT_EQ(At(8, 10), before[8 * 80 + 10]);
 }
 
+TEST_F(ScrollingTest, FullWidthWindowsMoveLikeNarrowOnes) {
+    for (std::uint8_t noFill : {0, 1}) {
+        CallAL(0x56, noFill);
+        Stripes();
+        auto before = Planes();
+        Call(0xBF, Cells(2, 0x0C, 1, 0, 3, 79));  // right by 2 columns, whole lines
+        for (int y = 8; y < 32; ++y)
+            for (int k = 0; k < 80; ++k) {
+                std::uint32_t expected = k >= 2 ? before[static_cast<std::size_t>(y * 80 + k - 2)]
+                                         : noFill ? before[static_cast<std::size_t>(y * 80 + k)]
+                                                  : Word(0x0C);
+                ASSERT_EQ(At(y, k), expected) << "line " << y << " byte " << k << " no fill " << int(noFill);
+            }
+        EXPECT_EQ(At(32, 0), before[32 * 80]);
+        Stripes();
+        Call(0xBE, Cells(3, 0x05, 1, 0, 3, 79));  // left by 3
+        for (int y = 8; y < 32; ++y)
+            for (int k = 0; k < 80; ++k) {
+                std::uint32_t expected = k < 77 ? before[static_cast<std::size_t>(y * 80 + k + 3)]
+                                         : noFill ? before[static_cast<std::size_t>(y * 80 + k)]
+                                                  : Word(0x05);
+                ASSERT_EQ(At(y, k), expected) << "line " << y << " byte " << k << " no fill " << int(noFill);
+            }
+        Stripes();
+        Call(0x95, Cells(2, 0x00, 0, 0, 59, 79));  // the whole screen up by two rows
+        for (int y = 0; y < 464; ++y) ASSERT_EQ(At(y, 33), before[static_cast<std::size_t>((y + 16) * 80 + 33)]) << y;
+        Stripes();
+        Call(0x94, Cells(2, 0x00, 0, 0, 59, 79));  // and down
+        for (int y = 16; y < 480; ++y) ASSERT_EQ(At(y, 71), before[static_cast<std::size_t>((y - 16) * 80 + 71)]) << y;
+        EXPECT_EQ(At(15, 71), noFill ? before[15 * 80 + 71] : 0u);
+    }
+}
+
 TEST_F(ScrollingTest, TextScreenScrolls) {
     Text();
     Call(0x95, Cells(0, 0x47, 2, 3, 4, 6));  // AL = 0 blanks the window
