@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "graphics/Images.h"
 #include "input/PointerGuard.h"
 #include "platform/Registers.h"
 
@@ -10,7 +11,8 @@ namespace velmor {
 
 namespace {
 
-constexpr std::size_t MaxLineBytes = 0x10000 / 8 + 1;
+// The bytes of one plane's lines handled at a time (one line at least).
+constexpr std::uint32_t BatchBytes = 0x10000 / 8 + 2;
 
 void GetImageHandler(ServiceContext& ctx, Registers& regs) {
     GetImage(ctx, regs.bx, regs.di, regs.dx, regs.cx);
@@ -39,25 +41,34 @@ void GetImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16
     PointerGuard guard(ctx);
     Vga& vga = ctx.vga;
     const int shift = x & 7;
-    std::array<std::uint8_t, MaxLineBytes> line{};
-    for (int plane = 0; plane < 4; ++plane) {
-        vga.SetGc(GcRegister::ReadMapSelect, static_cast<std::uint8_t>(plane));
-        const std::uint32_t planeStart = buffer.Linear() + plane * planeSize;
-        for (std::uint32_t j = 0; j < visibleLines; ++j) {
-            auto at = static_cast<std::uint16_t>((y + j) * Vga::BytesPerLine + x / 8);
-            // Each byte from the screen byte that holds its first pixel and the next one.
-            unsigned previous = vga.Read(at);
-            for (std::uint32_t k = 0; k < copiedBytes; ++k) {
-                unsigned next = vga.Read(static_cast<std::uint16_t>(at + k + 1));
-                line[k] = static_cast<std::uint8_t>((previous << 8 | next) >> (8 - shift));
-                previous = next;
+    // Each image byte comes from the screen byte that holds its first pixel
+    // and the next one: a batch of lines of all four planes is read at once.
+    const std::uint32_t screenBytes = copiedBytes + 1;
+    const std::uint32_t batchLines = std::clamp<std::uint32_t>(BatchBytes / screenBytes, 1, visibleLines);
+    const bool wholeLines = copiedBytes == bytesPerLine;
+    std::array<std::uint8_t, 4 * BatchBytes> screen;
+    std::array<std::uint8_t, BatchBytes> image;
+    for (std::uint32_t from = 0; from < visibleLines; from += batchLines) {
+        const std::uint32_t lines = std::min(batchLines, visibleLines - from);
+        const auto at = static_cast<std::uint16_t>((y + from) * Vga::BytesPerLine + x / 8);
+        vga.ReadRectPlanes(at, screenBytes, lines, screen, Vga::ImageLayout{screenBytes, BatchBytes});
+        for (int plane = 0; plane < 4; ++plane) {
+            const std::uint8_t* in = screen.data() + plane * BatchBytes;
+            for (std::uint32_t j = 0; j < lines; ++j)
+                ShiftPixels(image.data() + j * copiedBytes, in + j * screenBytes, copiedBytes,
+                                static_cast<unsigned>(shift));
+            const std::uint32_t start = buffer.Linear() + plane * planeSize + from * bytesPerLine;
+            if (wholeLines) {
+                ctx.memory.WriteBlock(start, std::span(image.data(), lines * copiedBytes));
+            } else {
+                // The buffer bytes of cut-off columns keep what they held.
+                for (std::uint32_t j = 0; j < lines; ++j)
+                    ctx.memory.WriteBlock(start + j * bytesPerLine,
+                                          std::span(image.data() + j * copiedBytes, copiedBytes));
             }
-            const std::uint32_t lineStart = planeStart + j * bytesPerLine;
-            for (std::uint32_t k = 0; k < copiedBytes; ++k)
-                ctx.memory.Write8(lineStart + k, line[k]);
         }
     }
-    vga.SetGc(GcRegister::ReadMapSelect, 0);
+    // Read map select was not changed: the adapter's four-plane read leaves it.
     ctx.RestoreDrawColour();
 }
 

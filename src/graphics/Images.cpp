@@ -11,9 +11,14 @@ namespace velmor {
 
 namespace {
 
-// Image pixels that one drawn line can show: the clip window is at most the
-// 16-bit coordinate range wide.
-constexpr std::size_t MaxLineBytes = 0x10000 / 8 + 2;
+// The bytes of one line of an image or of the screen: a line of the clip
+// window is at most the 16-bit coordinate range wide.
+constexpr std::size_t MaxLineBytes = 0x10000 / 8 + 1;
+// The lines of each plane composed at a time hold at most this many bytes
+// (one line at least).
+constexpr std::size_t BatchBytes = MaxLineBytes + 1;
+constexpr std::size_t MaxBatchLines = 512;
+constexpr std::size_t Spare = 8;
 
 void PutImageHandler(ServiceContext& ctx, Registers& regs) {
     PutImage(ctx, regs.bx, regs.di, regs.dx, regs.cx, ImagePlanes::Four);
@@ -50,57 +55,63 @@ void PutImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16
 
     PointerGuard guard(ctx);
     Vga& vga = ctx.vga;
-    Memory& memory = ctx.memory;
     const std::int32_t firstByte = visibleLeft / 8, lastByte = visibleRight / 8;
     const auto screenBytes = static_cast<std::size_t>(lastByte - firstByte + 1);
-    const std::uint8_t firstMask = static_cast<std::uint8_t>(0xFF >> (visibleLeft & 7));
+    std::uint8_t firstMask = static_cast<std::uint8_t>(0xFF >> (visibleLeft & 7));
     const std::uint8_t lastMask = static_cast<std::uint8_t>(0xFF << (7 - (visibleRight & 7)));
+    if (screenBytes == 1) firstMask &= lastMask;
     const int shift = left & 7;
     // Screen byte firstByte + k is made of image bytes m - 1 and m, m = k + skip.
     const std::int32_t skip = firstByte - left / 8;
-    const std::int32_t imageFirst = std::max<std::int32_t>(skip - 1, 0);
-    const std::int32_t imageLast =
-        std::min<std::int32_t>(skip + static_cast<std::int32_t>(screenBytes) - 1,
-                               static_cast<std::int32_t>(bytesPerLine) - 1);
 
-    std::array<std::uint8_t, MaxLineBytes> image{};  // image bytes imageFirst - 1 .. imageLast
-    std::array<std::uint8_t, MaxLineBytes> screen{};
-    for (int plane = 0; plane < 4; ++plane) {
-        ctx.SetPlaneMask(static_cast<std::uint8_t>(1 << plane));
-        vga.SetGc(GcRegister::ReadMapSelect, static_cast<std::uint8_t>(plane));
-        const std::uint32_t planeStart =
-            buffer.Linear() + (planes == ImagePlanes::Mono ? 0 : plane * planeSize);
-        for (std::int32_t line = visibleTop; line <= visibleBottom; ++line) {
-            const std::uint32_t lineStart =
-                planeStart + static_cast<std::uint32_t>(line - top) * bytesPerLine;
-            // image[i] holds image byte imageFirst - 1 + i; the byte before the first is empty.
-            image[0] = 0;
-            for (std::int32_t m = imageFirst; m <= imageLast; ++m)
-                image[static_cast<std::size_t>(m - imageFirst + 1)] =
-                    memory.Read8(lineStart + static_cast<std::uint32_t>(m));
-            image[static_cast<std::size_t>(imageLast - imageFirst + 2)] = 0;
-            for (std::size_t k = 0; k < screenBytes; ++k) {
-                const std::int32_t m = static_cast<std::int32_t>(k) + skip;
-                const std::size_t at = static_cast<std::size_t>(m - imageFirst + 1);
-                const unsigned pair = (m - 1 >= imageFirst ? image[at - 1] : 0u) << 8 |
-                                      (m <= imageLast ? image[at] : 0u);
-                screen[k] = static_cast<std::uint8_t>(pair >> shift);
+    // The planes are composed a batch of lines at a time: the image's lines
+    // from the client's buffer, shifted to the screen's bit positions, with
+    // the screen's own pixels beside the image in the first and last byte.
+    const auto lineBytes = std::max<std::size_t>(bytesPerLine, screenBytes);
+    const auto batchLines =
+        static_cast<std::int32_t>(std::clamp<std::size_t>(BatchBytes / lineBytes, 1, MaxBatchLines));
+    const std::uint8_t planeMask = 0x0F & ctx.state.context.run.planeEnableMask;
+    // Each plane's lines with a spare byte before and after: the bytes just
+    // outside an image line only reach screen pixels that the edge masks keep.
+    constexpr std::size_t PlaneRoom = BatchBytes + 2 * Spare;
+    std::array<std::uint8_t, 4 * PlaneRoom> image;
+    std::array<std::uint8_t, 4 * BatchBytes> screen;
+    std::array<std::uint8_t, 4 * MaxBatchLines> firstColumn, lastColumn;
+    for (std::int32_t from = visibleTop; from <= visibleBottom; from += batchLines) {
+        const auto lines = static_cast<std::size_t>(std::min(batchLines, visibleBottom - from + 1));
+        const std::uint16_t at = static_cast<std::uint16_t>(PixelAddress(0, static_cast<std::uint32_t>(from)) + firstByte);
+        const Vga::ImageLayout columnLayout{1, lines};
+        vga.ReadRectPlanes(at, 1, static_cast<std::uint32_t>(lines), firstColumn, columnLayout);
+        vga.ReadRectPlanes(static_cast<std::uint16_t>(at + screenBytes - 1), 1, static_cast<std::uint32_t>(lines),
+                           lastColumn, columnLayout);
+        const std::size_t batchBytes = lines * bytesPerLine;
+        for (int plane = 0; plane < 4; ++plane) {
+            std::uint8_t* planeImage = image.data() + plane * PlaneRoom + Spare;
+            std::fill_n(planeImage - Spare, Spare, 0);
+            if (planes == ImagePlanes::Four || plane == 0) {
+                const std::uint32_t start = buffer.Linear() + (planes == ImagePlanes::Mono ? 0 : plane * planeSize) +
+                                            static_cast<std::uint32_t>(from - top) * bytesPerLine;
+                ctx.memory.ReadBlock(start, std::span(planeImage, batchBytes));
+            } else {
+                std::copy_n(image.data() + Spare, batchBytes, planeImage);
             }
-            const std::uint16_t lineAddress = PixelAddress(0, static_cast<std::uint32_t>(line));
-            const auto firstAt = static_cast<std::uint16_t>(lineAddress + firstByte);
-            const auto lastAt = static_cast<std::uint16_t>(lineAddress + lastByte);
-            // The screen's own pixels beside the image in its first and last byte stay.
-            std::uint8_t mask = screenBytes == 1 ? (firstMask & lastMask) : firstMask;
-            screen[0] = static_cast<std::uint8_t>((vga.Read(firstAt) & ~mask) | (screen[0] & mask));
-            if (screenBytes > 1) {
-                std::uint8_t& last = screen[screenBytes - 1];
-                last = static_cast<std::uint8_t>((vga.Read(lastAt) & ~lastMask) | (last & lastMask));
+            std::fill_n(planeImage + batchBytes, Spare, 0);
+            for (std::size_t j = 0; j < lines; ++j) {
+                const std::uint8_t* from = planeImage + j * bytesPerLine + skip - 1;
+                std::uint8_t* out = screen.data() + plane * BatchBytes + j * screenBytes;
+                ShiftPixels(out, from, screenBytes, static_cast<unsigned>(8 - shift));
+                const std::size_t edge = plane * lines + j;
+                out[0] = static_cast<std::uint8_t>((firstColumn[edge] & ~firstMask) | (out[0] & firstMask));
+                if (screenBytes > 1) {
+                    std::uint8_t& last = out[screenBytes - 1];
+                    last = static_cast<std::uint8_t>((lastColumn[edge] & ~lastMask) | (last & lastMask));
+                }
             }
-            for (std::size_t k = 0; k < screenBytes; ++k)
-                vga.Write(static_cast<std::uint16_t>(firstAt + k), screen[k]);
         }
+        vga.WriteRectPlanes(at, static_cast<std::uint32_t>(screenBytes), static_cast<std::uint32_t>(lines),
+                            std::span(screen.data(), screen.size()), Vga::ImageLayout{screenBytes, BatchBytes},
+                            planeMask);
     }
-    vga.SetGc(GcRegister::ReadMapSelect, 0);
     ctx.RestoreDrawColour();
 }
 

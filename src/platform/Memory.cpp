@@ -1,5 +1,8 @@
 #include "platform/Memory.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/Vga.h"
 
 namespace velmor {
@@ -52,12 +55,55 @@ void Memory::WriteFarPtr(FarPtr p, FarPtr value) {
     Write16(p.Advanced(2), value.segment);
 }
 
+// A block that neither wraps in its segment nor reaches the adapter's
+// windows is plain RAM: copied at once, with the same result as byte by byte.
+bool Memory::IsPlainBlock(FarPtr p, std::size_t size) {
+    return p.offset + size <= 0x10000 && p.Linear() + size <= GraphicsBase;
+}
+
 void Memory::ReadBlock(FarPtr p, std::span<std::uint8_t> out) {
+    if (IsPlainBlock(p, out.size())) {
+        std::memcpy(out.data(), ram_.data() + p.Linear(), out.size());
+        return;
+    }
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = Read8(p.Advanced(static_cast<int>(i)));
 }
 
 void Memory::WriteBlock(FarPtr p, std::span<const std::uint8_t> bytes) {
+    if (IsPlainBlock(p, bytes.size())) {
+        std::memcpy(ram_.data() + p.Linear(), bytes.data(), bytes.size());
+        return;
+    }
     for (std::size_t i = 0; i < bytes.size(); ++i) Write8(p.Advanced(static_cast<int>(i)), bytes[i]);
+}
+
+namespace {
+// The far pointer of a linear address with the largest room before its
+// segment wraps, and that room.
+FarPtr Normalised(std::uint32_t linear) {
+    return FarPtr{static_cast<std::uint16_t>(linear & 0x0F), static_cast<std::uint16_t>((linear >> 4) & 0xFFFF)};
+}
+constexpr std::size_t RoomOf(FarPtr p) { return 0x10000 - p.offset; }
+}  // namespace
+
+void Memory::ReadBlock(std::uint32_t linear, std::span<std::uint8_t> out) {
+    while (!out.empty()) {
+        FarPtr p = Normalised(linear & (Size - 1));
+        std::size_t n = std::min(out.size(), RoomOf(p));
+        ReadBlock(p, out.first(n));
+        out = out.subspan(n);
+        linear += static_cast<std::uint32_t>(n);
+    }
+}
+
+void Memory::WriteBlock(std::uint32_t linear, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        FarPtr p = Normalised(linear & (Size - 1));
+        std::size_t n = std::min(bytes.size(), RoomOf(p));
+        WriteBlock(p, bytes.first(n));
+        bytes = bytes.subspan(n);
+        linear += static_cast<std::uint32_t>(n);
+    }
 }
 
 std::string Memory::ReadString(FarPtr p, std::size_t maxLength) {

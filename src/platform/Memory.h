@@ -39,6 +39,10 @@ public:
     // Blocks: byte i is at p.Advanced(i), so they wrap inside the segment.
     void ReadBlock(FarPtr p, std::span<std::uint8_t> out);
     void WriteBlock(FarPtr p, std::span<const std::uint8_t> bytes);
+    // By linear address: byte i is at linear + i, wrapping at 1 MiB, so they
+    // run on across segments (a buffer of more than 64 KiB).
+    void ReadBlock(std::uint32_t linear, std::span<std::uint8_t> out);
+    void WriteBlock(std::uint32_t linear, std::span<const std::uint8_t> bytes);
     // Bytes up to (not including) the first zero, at most maxLength of them.
     std::string ReadString(FarPtr p, std::size_t maxLength = 0x10000);
     // The bytes of text and, when asked, a terminating zero.
@@ -50,6 +54,7 @@ public:
 private:
     static bool IsGraphics(std::uint32_t linear) { return (linear & 0xF0000) == GraphicsBase; }
     static bool IsText(std::uint32_t linear) { return (linear & 0xF8000) == TextBase; }
+    static bool IsPlainBlock(FarPtr p, std::size_t size);
 
     Vga& vga_;
     std::vector<std::uint8_t> ram_;
