@@ -63,7 +63,8 @@ struct Screen {
 
 // SDL2_gfx drawing on an 8-bit surface through SDL's software renderer.
 struct Peer {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 8, SDL_PIXELFORMAT_INDEX8);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 8, SDL_PIXELFORMAT_INDEX8);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     ~Peer() {
         SDL_DestroyRenderer(renderer);
@@ -84,8 +85,9 @@ std::vector<Segment> RandomLines() {
     std::uniform_int_distribution<int> xs(0, Width - 1), ys(0, Height - 1);
     std::vector<Segment> lines;
     for (int i = 0; i < LineCount; ++i)
-        lines.push_back({static_cast<std::int16_t>(xs(random)), static_cast<std::int16_t>(ys(random)),
-                         static_cast<std::int16_t>(xs(random)), static_cast<std::int16_t>(ys(random))});
+        lines.push_back(
+            {static_cast<std::int16_t>(xs(random)), static_cast<std::int16_t>(ys(random)),
+             static_cast<std::int16_t>(xs(random)), static_cast<std::int16_t>(ys(random))});
     return lines;
 }
 
@@ -101,8 +103,9 @@ std::vector<Oval> RandomEllipses() {
     for (int i = 0; i < EllipseCount; ++i) {
         int a = as(random), b = bs(random);
         std::uniform_int_distribution<int> xs(a, Width - 1 - a), ys(b, Height - 1 - b);
-        ovals.push_back({static_cast<std::int16_t>(xs(random)), static_cast<std::int16_t>(ys(random)),
-                         static_cast<std::int16_t>(a), static_cast<std::int16_t>(b)});
+        ovals.push_back({static_cast<std::int16_t>(xs(random)),
+                         static_cast<std::int16_t>(ys(random)), static_cast<std::int16_t>(a),
+                         static_cast<std::int16_t>(b)});
     }
     return ovals;
 }
@@ -122,7 +125,8 @@ void BM_DrawLine(benchmark::State& state) {
         }
     };
     auto theirs = [&] {
-        for (const Segment& s : lines) lineRGBA(peer.renderer, s.x1, s.y1, s.x2, s.y2, 0, 0, 170, 255);
+        for (const Segment& s : lines)
+            lineRGBA(peer.renderer, s.x1, s.y1, s.x2, s.y2, 0, 0, 170, 255);
         peer.Flush();
     };
     for (auto _ : state) ours();
@@ -161,10 +165,14 @@ void EllipseBenchmark(benchmark::State& state, std::uint8_t operation) {
     state.SetItemsProcessed(state.iterations() * EllipseCount);
 }
 
-void BM_FilledEllipse(benchmark::State& state) { EllipseBenchmark(state, 5); }
+void BM_FilledEllipse(benchmark::State& state) {
+    EllipseBenchmark(state, 5);
+}
 BENCHMARK(BM_FilledEllipse)->Unit(benchmark::kMicrosecond);
 
-void BM_OutlineEllipse(benchmark::State& state) { EllipseBenchmark(state, 0); }
+void BM_OutlineEllipse(benchmark::State& state) {
+    EllipseBenchmark(state, 0);
+}
 BENCHMARK(BM_OutlineEllipse)->Unit(benchmark::kMicrosecond);
 
 // memmove of `bytes` within one buffer, by `distance`.

@@ -25,15 +25,18 @@ FarPtr FirstEntry(ServiceContext& ctx) {
     return block.Advanced(ctx.memory.Read16(block.Advanced(ListOffsetWord)) + ListBase);
 }
 
-FarPtr NextEntry(ServiceContext& ctx, FarPtr entry) { return entry.Advanced(ctx.memory.Read16(entry)); }
+FarPtr NextEntry(ServiceContext& ctx, FarPtr entry) {
+    return entry.Advanced(ctx.memory.Read16(entry));
+}
 
 std::uint8_t FontCount(ServiceContext& ctx) {
     return ctx.memory.Read8(ctx.state.systemFont.Advanced(FontCountByte));
 }
 
 void SetColourSchemeHandler(ServiceContext& ctx, Registers& regs) {
-    SetColourScheme(ctx, {regs.BH(), regs.BL(), regs.CH(), regs.CL(), regs.DH(), regs.DL(),
-                          static_cast<std::uint8_t>(regs.si), static_cast<std::uint8_t>(regs.si >> 8)});
+    SetColourScheme(ctx,
+                    {regs.BH(), regs.BL(), regs.CH(), regs.CL(), regs.DH(), regs.DL(),
+                     static_cast<std::uint8_t>(regs.si), static_cast<std::uint8_t>(regs.si >> 8)});
 }
 
 void GetColourSchemeHandler(ServiceContext& ctx, Registers& regs) {
@@ -63,7 +66,9 @@ void ListSystemFontsHandler(ServiceContext& ctx, Registers& regs) {
     regs.SetAH(count);
 }
 
-void SelectSystemFontHandler(ServiceContext& ctx, Registers& regs) { SelectSystemFont(ctx, regs.AL()); }
+void SelectSystemFontHandler(ServiceContext& ctx, Registers& regs) {
+    SelectSystemFont(ctx, regs.AL());
+}
 
 void GetHostValuesHandler(ServiceContext& ctx, Registers& regs) {
     const HostValues& values = GetHostValues(ctx);

@@ -44,19 +44,21 @@ void GetImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16
     // Each image byte comes from the screen byte that holds its first pixel
     // and the next one: a batch of lines of all four planes is read at once.
     const std::uint32_t screenBytes = copiedBytes + 1;
-    const std::uint32_t batchLines = std::clamp<std::uint32_t>(BatchBytes / screenBytes, 1, visibleLines);
+    const std::uint32_t batchLines =
+        std::clamp<std::uint32_t>(BatchBytes / screenBytes, 1, visibleLines);
     const bool wholeLines = copiedBytes == bytesPerLine;
     std::array<std::uint8_t, 4 * BatchBytes> screen;
     std::array<std::uint8_t, BatchBytes> image;
     for (std::uint32_t from = 0; from < visibleLines; from += batchLines) {
         const std::uint32_t lines = std::min(batchLines, visibleLines - from);
         const auto at = static_cast<std::uint16_t>((y + from) * Vga::BytesPerLine + x / 8);
-        vga.ReadRectPlanes(at, screenBytes, lines, screen, Vga::ImageLayout{screenBytes, BatchBytes});
+        vga.ReadRectPlanes(at, screenBytes, lines, screen,
+                           Vga::ImageLayout{screenBytes, BatchBytes});
         for (int plane = 0; plane < 4; ++plane) {
             const std::uint8_t* in = screen.data() + plane * BatchBytes;
             for (std::uint32_t j = 0; j < lines; ++j)
                 ShiftPixels(image.data() + j * copiedBytes, in + j * screenBytes, copiedBytes,
-                                static_cast<unsigned>(shift));
+                            static_cast<unsigned>(shift));
             const std::uint32_t start = buffer.Linear() + plane * planeSize + from * bytesPerLine;
             if (wholeLines) {
                 ctx.memory.WriteBlock(start, std::span(image.data(), lines * copiedBytes));
@@ -72,6 +74,8 @@ void GetImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16
     ctx.RestoreDrawColour();
 }
 
-void RegisterImageCaptureHandlers(ApiTable& table) { table.Set(0x60, &GetImageHandler); }
+void RegisterImageCaptureHandlers(ApiTable& table) {
+    table.Set(0x60, &GetImageHandler);
+}
 
 }  // namespace velmor

@@ -27,8 +27,9 @@ struct Position {
     static Position At(std::int32_t x, std::int32_t y) {
         // Floor division keeps a column left of 0 in the bytes before the line.
         auto column = static_cast<std::uint32_t>(x >> 3);
-        return Position{static_cast<std::uint16_t>(static_cast<std::uint32_t>(y) * Vga::BytesPerLine + column),
-                        static_cast<std::uint8_t>(0x80 >> (x & 7))};
+        return Position{
+            static_cast<std::uint16_t>(static_cast<std::uint32_t>(y) * Vga::BytesPerLine + column),
+            static_cast<std::uint8_t>(0x80 >> (x & 7))};
     }
     void Left() {
         bit = static_cast<std::uint8_t>(bit << 1);
@@ -51,11 +52,14 @@ struct Position {
 class Traversal {
 public:
     Traversal(ServiceContext& ctx, ShapeOperation operation)
-        : ctx_(ctx), vga_(ctx.vga), operation_(operation), bitMask_(ctx.vga),
+        : ctx_(ctx),
+          vga_(ctx.vga),
+          operation_(operation),
+          bitMask_(ctx.vga),
           colour_(static_cast<std::uint8_t>(~ctx.state.context.run.drawColour)) {}
 
-    std::uint16_t Run(std::uint16_t centreX, std::uint16_t centreY, std::uint16_t a, std::uint16_t b,
-                      std::optional<FarPtr> records);
+    std::uint16_t Run(std::uint16_t centreX, std::uint16_t centreY, std::uint16_t a,
+                      std::uint16_t b, std::optional<FarPtr> records);
 
 private:
     void Plot();
@@ -220,16 +224,19 @@ void Traversal::Span(Position left, Position right) {
 
 void Traversal::BrushStamp() {
     const Brush& brush = ctx_.state.context.run.brush;
-    stampCount_ = stampCount_ == 0xFF ? brush.brushHeight : static_cast<std::uint8_t>(stampCount_ + 1);
+    stampCount_ =
+        stampCount_ == 0xFF ? brush.brushHeight : static_cast<std::uint8_t>(stampCount_ + 1);
     const int lines = std::min(brush.brushHeight, stampCount_);
     // The block of a right position ends at its pixel (bit 0 of the block is
     // the position's byte's bit 0); that of a left position starts at it.
     auto rightBlock = [&](Position at) { return brush.brushMaskLow << std::countr_zero(at.bit); };
-    auto leftBlock = [&](Position at) { return brush.brushMaskHigh >> (7 - std::countr_zero(at.bit)); };
-    Stamp(Position{static_cast<std::uint16_t>(upperRight_.address - 3), 0}, rightBlock(upperRight_), lines,
-          Vga::BytesPerLine);
-    Stamp(Position{static_cast<std::uint16_t>(lowerRight_.address - 3), 0}, rightBlock(lowerRight_), lines,
-          -Vga::BytesPerLine);
+    auto leftBlock = [&](Position at) {
+        return brush.brushMaskHigh >> (7 - std::countr_zero(at.bit));
+    };
+    Stamp(Position{static_cast<std::uint16_t>(upperRight_.address - 3), 0}, rightBlock(upperRight_),
+          lines, Vga::BytesPerLine);
+    Stamp(Position{static_cast<std::uint16_t>(lowerRight_.address - 3), 0}, rightBlock(lowerRight_),
+          lines, -Vga::BytesPerLine);
     Stamp(upperLeft_, leftBlock(upperLeft_), lines, Vga::BytesPerLine);
     Stamp(lowerLeft_, leftBlock(lowerLeft_), lines, -Vga::BytesPerLine);
 }
@@ -272,7 +279,9 @@ void DrawWideEllipseHandler(ServiceContext& ctx, Registers& regs) {
     DrawEllipse(ctx, ShapeOperation::Outline, regs.bx, regs.cx, regs.si, shape.shapeRadiusY);
 }
 
-void SetBrushHandler(ServiceContext& ctx, Registers& regs) { SetBrush(ctx, regs.BL(), regs.BH()); }
+void SetBrushHandler(ServiceContext& ctx, Registers& regs) {
+    SetBrush(ctx, regs.BL(), regs.BH());
+}
 
 }  // namespace
 
@@ -303,7 +312,8 @@ std::uint16_t DrawEllipse(ServiceContext& ctx, ShapeOperation operation, std::ui
 }
 
 void SetBrush(ServiceContext& ctx, std::uint8_t heightLines, std::uint8_t widthPx) {
-    if (heightLines < 1 || heightLines > MaxBrushSize || widthPx < 1 || widthPx > MaxBrushSize) return;
+    if (heightLines < 1 || heightLines > MaxBrushSize || widthPx < 1 || widthPx > MaxBrushSize)
+        return;
     Brush& brush = ctx.state.context.run.brush;
     brush.brushHeight = heightLines;
     brush.brushMaskLow = (std::uint32_t{1} << widthPx) - 1;

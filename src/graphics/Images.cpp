@@ -35,7 +35,8 @@ void PutImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16
     const auto& run = ctx.state.context.run;
     const std::int32_t left = x, top = y;
     const std::int32_t right = left + width - 1, bottom = top + height - 1;
-    if (left > run.clipRight || top > run.clipBottom || right < run.clipLeft || bottom < run.clipTop)
+    if (left > run.clipRight || top > run.clipBottom || right < run.clipLeft ||
+        bottom < run.clipTop)
         return;
     const std::uint32_t bytesPerLine = (width - 1u) / 8 + 1;
     const std::uint32_t planeSize = bytesPerLine * height;
@@ -68,8 +69,8 @@ void PutImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16
     // from the client's buffer, shifted to the screen's bit positions, with
     // the screen's own pixels beside the image in the first and last byte.
     const auto lineBytes = std::max<std::size_t>(bytesPerLine, screenBytes);
-    const auto batchLines =
-        static_cast<std::int32_t>(std::clamp<std::size_t>(BatchBytes / lineBytes, 1, MaxBatchLines));
+    const auto batchLines = static_cast<std::int32_t>(
+        std::clamp<std::size_t>(BatchBytes / lineBytes, 1, MaxBatchLines));
     const std::uint8_t planeMask = 0x0F & ctx.state.context.run.planeEnableMask;
     // Each plane's lines with a spare byte before and after: the bytes just
     // outside an image line only reach screen pixels that the edge masks keep.
@@ -79,17 +80,19 @@ void PutImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16
     std::array<std::uint8_t, 4 * MaxBatchLines> firstColumn, lastColumn;
     for (std::int32_t from = visibleTop; from <= visibleBottom; from += batchLines) {
         const auto lines = static_cast<std::size_t>(std::min(batchLines, visibleBottom - from + 1));
-        const std::uint16_t at = static_cast<std::uint16_t>(PixelAddress(0, static_cast<std::uint32_t>(from)) + firstByte);
+        const std::uint16_t at = static_cast<std::uint16_t>(
+            PixelAddress(0, static_cast<std::uint32_t>(from)) + firstByte);
         const Vga::ImageLayout columnLayout{1, lines};
         vga.ReadRectPlanes(at, 1, static_cast<std::uint32_t>(lines), firstColumn, columnLayout);
-        vga.ReadRectPlanes(static_cast<std::uint16_t>(at + screenBytes - 1), 1, static_cast<std::uint32_t>(lines),
-                           lastColumn, columnLayout);
+        vga.ReadRectPlanes(static_cast<std::uint16_t>(at + screenBytes - 1), 1,
+                           static_cast<std::uint32_t>(lines), lastColumn, columnLayout);
         const std::size_t batchBytes = lines * bytesPerLine;
         for (int plane = 0; plane < 4; ++plane) {
             std::uint8_t* planeImage = image.data() + plane * PlaneRoom + Spare;
             std::fill_n(planeImage - Spare, Spare, 0);
             if (planes == ImagePlanes::Four || plane == 0) {
-                const std::uint32_t start = buffer.Linear() + (planes == ImagePlanes::Mono ? 0 : plane * planeSize) +
+                const std::uint32_t start = buffer.Linear() +
+                                            (planes == ImagePlanes::Mono ? 0 : plane * planeSize) +
                                             static_cast<std::uint32_t>(from - top) * bytesPerLine;
                 ctx.memory.ReadBlock(start, std::span(planeImage, batchBytes));
             } else {
@@ -101,16 +104,19 @@ void PutImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16
                 std::uint8_t* out = screen.data() + plane * BatchBytes + j * screenBytes;
                 ShiftPixels(out, from, screenBytes, static_cast<unsigned>(8 - shift));
                 const std::size_t edge = plane * lines + j;
-                out[0] = static_cast<std::uint8_t>((firstColumn[edge] & ~firstMask) | (out[0] & firstMask));
+                out[0] = static_cast<std::uint8_t>((firstColumn[edge] & ~firstMask) |
+                                                   (out[0] & firstMask));
                 if (screenBytes > 1) {
                     std::uint8_t& last = out[screenBytes - 1];
-                    last = static_cast<std::uint8_t>((lastColumn[edge] & ~lastMask) | (last & lastMask));
+                    last = static_cast<std::uint8_t>((lastColumn[edge] & ~lastMask) |
+                                                     (last & lastMask));
                 }
             }
         }
-        vga.WriteRectPlanes(at, static_cast<std::uint32_t>(screenBytes), static_cast<std::uint32_t>(lines),
-                            std::span(screen.data(), screen.size()), Vga::ImageLayout{screenBytes, BatchBytes},
-                            planeMask);
+        vga.WriteRectPlanes(at, static_cast<std::uint32_t>(screenBytes),
+                            static_cast<std::uint32_t>(lines),
+                            std::span(screen.data(), screen.size()),
+                            Vga::ImageLayout{screenBytes, BatchBytes}, planeMask);
     }
     ctx.RestoreDrawColour();
 }

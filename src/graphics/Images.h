@@ -28,7 +28,8 @@ void PutImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16
 // count + 1 bytes of `in`, out[k] = in[k] << shift | in[k + 1] >> (8 - shift)
 // for k < count. A capture at x mod 8 = s takes shift s; an image put at
 // x mod 8 = s takes shift 8 - s over the image bytes from the one before.
-inline void ShiftPixels(std::uint8_t* out, const std::uint8_t* in, std::size_t count, unsigned shift) {
+inline void ShiftPixels(std::uint8_t* out, const std::uint8_t* in, std::size_t count,
+                        unsigned shift) {
     std::size_t k = 0;
     // Seven bytes at a time from a big-endian word of eight.
     for (; k + 8 <= count; k += 7) {

@@ -33,7 +33,8 @@ void SlantedLine(ServiceContext& ctx, int x1, int y1, int x2, int y2) {
 
     const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
     const int stepX = x2 < x1 ? -1 : 1;
-    const auto lineStep = static_cast<std::uint16_t>(y2 < y1 ? -Vga::BytesPerLine : Vga::BytesPerLine);
+    const auto lineStep =
+        static_cast<std::uint16_t>(y2 < y1 ? -Vga::BytesPerLine : Vga::BytesPerLine);
     Vga::MaskedWriter bytes = vga.MaskedWrites(colour);
     // The loops choose each step's moves by masks rather than branches: the
     // steps of a line follow a pattern too irregular to predict.
@@ -48,7 +49,8 @@ void SlantedLine(ServiceContext& ctx, int x1, int y1, int x2, int y2) {
             const int yStep = ~(d >> 31);  // all ones when the minor axis steps
             // A byte is done when the next pixel leaves it, by column or by line.
             if (((next >> 3) != (x >> 3)) | (yStep & 1)) {
-                bytes.Put(static_cast<std::uint16_t>(line + (x >> 3)), static_cast<std::uint8_t>(bits));
+                bytes.Put(static_cast<std::uint16_t>(line + (x >> 3)),
+                          static_cast<std::uint8_t>(bits));
                 bits = 0;
             }
             line = static_cast<std::uint16_t>(line + (yStep & lineStep));
@@ -60,7 +62,8 @@ void SlantedLine(ServiceContext& ctx, int x1, int y1, int x2, int y2) {
     } else {
         int d = 2 * dx - dy;
         int x = x1;
-        std::uint16_t address = PixelAddress(static_cast<std::uint32_t>(x1), static_cast<std::uint32_t>(y1));
+        std::uint16_t address =
+            PixelAddress(static_cast<std::uint32_t>(x1), static_cast<std::uint32_t>(y1));
         for (int i = 0; i <= dy; ++i) {
             bytes.Put(address, PixelBit(static_cast<std::uint32_t>(x)));
             const int xStep = ~(d >> 31);

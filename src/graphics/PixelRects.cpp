@@ -19,8 +19,9 @@ namespace {
 struct RectBytes {
     std::uint16_t offset = 0;  // first byte of the top line
     std::uint32_t count = 0;   // bytes per line, at least 1
-    std::uint8_t firstMask = 0;  // the rectangle's pixels in the first byte (both ends when count is 1)
-    std::uint8_t lastMask = 0;   // and in the last byte
+    std::uint8_t firstMask =
+        0;  // the rectangle's pixels in the first byte (both ends when count is 1)
+    std::uint8_t lastMask = 0;  // and in the last byte
 };
 
 RectBytes BytesOf(PixelRect rect) {
@@ -34,7 +35,9 @@ RectBytes BytesOf(PixelRect rect) {
     return b;
 }
 
-bool IsEmpty(PixelRect rect) { return rect.width == 0 || rect.height == 0; }
+bool IsEmpty(PixelRect rect) {
+    return rect.width == 0 || rect.height == 0;
+}
 
 // Reads and writes every byte of the rectangle under function `function`; the
 // byte written carries the rectangle's pixels: valueFor(mask of those pixels).
@@ -98,7 +101,9 @@ void DarkenRect(ServiceContext& ctx, PixelRect rect) {
                   [](std::uint8_t mask) { return static_cast<std::uint8_t>(~mask); });
 }
 
-bool NormalPolarity(const ServiceContext& ctx) { return ctx.state.context.run.normalPolarity == 1; }
+bool NormalPolarity(const ServiceContext& ctx) {
+    return ctx.state.context.run.normalPolarity == 1;
+}
 
 // A horizontal or vertical line as a rectangle one pixel high or wide.
 void LineRect(ServiceContext& ctx, PixelRect rect) {
@@ -110,16 +115,28 @@ void LineRect(ServiceContext& ctx, PixelRect rect) {
     FillPixels(ctx, rect, NormalPolarity(ctx) ? static_cast<std::uint8_t>(stored ^ 0x0F) : stored);
 }
 
-PixelRect RectFrom(const Registers& regs) { return PixelRect{regs.si, regs.di, regs.bx, regs.dx}; }
+PixelRect RectFrom(const Registers& regs) {
+    return PixelRect{regs.si, regs.di, regs.bx, regs.dx};
+}
 
-void ClearPixelsHandler(ServiceContext& ctx, Registers& regs) { ClearPixels(ctx, RectFrom(regs)); }
-void PaintPixelsHandler(ServiceContext& ctx, Registers& regs) { PaintPixels(ctx, RectFrom(regs)); }
-void InvertPixelsHandler(ServiceContext& ctx, Registers& regs) { InvertPixels(ctx, RectFrom(regs)); }
+void ClearPixelsHandler(ServiceContext& ctx, Registers& regs) {
+    ClearPixels(ctx, RectFrom(regs));
+}
+void PaintPixelsHandler(ServiceContext& ctx, Registers& regs) {
+    PaintPixels(ctx, RectFrom(regs));
+}
+void InvertPixelsHandler(ServiceContext& ctx, Registers& regs) {
+    InvertPixels(ctx, RectFrom(regs));
+}
 void FillPixelsHandler(ServiceContext& ctx, Registers& regs) {
     FillPixels(ctx, RectFrom(regs), regs.AL());
 }
-void PlotPixelHandler(ServiceContext& ctx, Registers& regs) { PlotPixel(ctx, regs.si, regs.di); }
-void XorPixelHandler(ServiceContext& ctx, Registers& regs) { XorPixel(ctx, regs.si, regs.di); }
+void PlotPixelHandler(ServiceContext& ctx, Registers& regs) {
+    PlotPixel(ctx, regs.si, regs.di);
+}
+void XorPixelHandler(ServiceContext& ctx, Registers& regs) {
+    XorPixel(ctx, regs.si, regs.di);
+}
 
 }  // namespace
 

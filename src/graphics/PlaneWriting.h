@@ -14,7 +14,9 @@ constexpr std::uint16_t PixelAddress(std::uint32_t x, std::uint32_t y) {
 }
 
 // The pixel's bit within its byte: bit 7 is the leftmost pixel.
-constexpr std::uint8_t PixelBit(std::uint32_t x) { return static_cast<std::uint8_t>(0x80 >> (x & 7)); }
+constexpr std::uint8_t PixelBit(std::uint32_t x) {
+    return static_cast<std::uint8_t>(0x80 >> (x & 7));
+}
 
 // Function select (register 3, bits 4-3), with the rotate count 0.
 inline void SetFunction(Vga& vga, WriteFunction function) {

@@ -42,7 +42,8 @@ std::optional<FarPtr> LookUpGlyph(Memory& memory, FarPtr font, std::uint8_t code
         if (index > count) return std::nullopt;
         return font.Advanced(data + memory.Read16(font.Advanced(CountByte + 2 * index)));
     }
-    if (static_cast<std::int8_t>(code) < static_cast<std::int8_t>(StandardFirstCode)) return std::nullopt;
+    if (static_cast<std::int8_t>(code) < static_cast<std::int8_t>(StandardFirstCode))
+        return std::nullopt;
     return font.Advanced(StandardIndexData +
                          memory.Read16(font.Advanced(CountByte + 2 * (code - StandardFirstCode))));
 }
@@ -71,7 +72,8 @@ private:
     int InkRow(const Glyph& glyph, int row, std::array<std::uint8_t, MaxRowBytes + 1>& bytes) const;
     void Transparent(const Glyph& glyph);
     void Opaque(const Glyph& glyph);
-    void PaintCellLine(std::int32_t line, std::int32_t widthPx, const std::uint8_t* ink, int inkBytes);
+    void PaintCellLine(std::int32_t line, std::int32_t widthPx, const std::uint8_t* ink,
+                       int inkBytes);
 
     ServiceContext& ctx_;
     Vga& vga_;
@@ -85,10 +87,16 @@ private:
 
 ProportionalWriter::ProportionalWriter(ServiceContext& ctx, TextStyle style, std::uint16_t x,
                                        std::uint16_t y)
-    : ctx_(ctx), vga_(ctx.vga), style_(style), font_(ctx.state.context.run.fontSlots[0]),
+    : ctx_(ctx),
+      vga_(ctx.vga),
+      style_(style),
+      font_(ctx.state.context.run.fontSlots[0]),
       lineHeight_(ctx.memory.Read8(font_.Advanced(LineHeightByte))),
       lineGap_(ctx.memory.Read8(font_.Advanced(LineGapByte))),
-      spacing_(ctx.state.context.run.charSpacing), startX_(x), x_(x), y_(y) {
+      spacing_(ctx.state.context.run.charSpacing),
+      startX_(x),
+      x_(x),
+      y_(y) {
     std::uint8_t& textColour = ctx.state.colourScheme[TextColourSlot];
     std::uint8_t& drawColour = ctx.state.context.run.drawColour;
     savedTextColour_ = textColour;
@@ -164,10 +172,12 @@ int ProportionalWriter::InkRow(const Glyph& glyph, int row,
         unsigned ink = static_cast<std::uint8_t>(~bitmap[static_cast<std::size_t>(k)]);
         // Only the glyph's own width is ink, whatever the padding bits hold.
         if (k == glyph.rowBytes - 1) ink &= 0xFFu << (7 - (glyph.width - 1) % 8) & 0xFF;
-        bytes[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>((previous << 8 | ink) >> shift);
+        bytes[static_cast<std::size_t>(k)] =
+            static_cast<std::uint8_t>((previous << 8 | ink) >> shift);
         previous = ink;
     }
-    bytes[static_cast<std::size_t>(glyph.rowBytes)] = static_cast<std::uint8_t>(previous << (8 - shift));
+    bytes[static_cast<std::size_t>(glyph.rowBytes)] =
+        static_cast<std::uint8_t>(previous << (8 - shift));
     return glyph.rowBytes + 1;
 }
 
@@ -212,19 +222,21 @@ void ProportionalWriter::Opaque(const Glyph& glyph) {
         PaintCellLine(line++, cellWidth, ink.data(), bytes);
     }
     if (glyph.rows > 0) {
-        for (int i = glyph.top + glyph.rows; i < lineHeight_; ++i) PaintCellLine(line++, cellWidth, nullptr, 0);
+        for (int i = glyph.top + glyph.rows; i < lineHeight_; ++i)
+            PaintCellLine(line++, cellWidth, nullptr, 0);
     }
     x_ = nextX;
 }
 
 // One scan line of an opaque cell from the pen: background 1 bits, ink 0 bits
 // (ink[k] covers screen byte x / 8 + k), edges kept by the bit mask.
-void ProportionalWriter::PaintCellLine(std::int32_t line, std::int32_t widthPx, const std::uint8_t* ink,
-                                       int inkBytes) {
+void ProportionalWriter::PaintCellLine(std::int32_t line, std::int32_t widthPx,
+                                       const std::uint8_t* ink, int inkBytes) {
     if (widthPx <= 0) return;
     const std::int32_t last = x_ + widthPx - 1;
     const std::int32_t count = last / 8 - x_ / 8 + 1;
-    const std::uint16_t at = PixelAddress(static_cast<std::uint32_t>(x_), static_cast<std::uint32_t>(line));
+    const std::uint16_t at =
+        PixelAddress(static_cast<std::uint32_t>(x_), static_cast<std::uint32_t>(line));
     const auto firstMask = static_cast<std::uint8_t>(0xFF >> (x_ & 7));
     const auto lastMask = static_cast<std::uint8_t>(0xFF << (7 - (last & 7)));
     BitMaskSetter bitMask(vga_);
@@ -252,11 +264,21 @@ void DrawCharacter(ServiceContext& ctx, Registers& regs, TextStyle style) {
     regs.di = pen.x;
 }
 
-void DrawTextAtHandler(ServiceContext& ctx, Registers& regs) { DrawString(ctx, regs, TextStyle::Transparent); }
-void DrawCharAtHandler(ServiceContext& ctx, Registers& regs) { DrawCharacter(ctx, regs, TextStyle::Transparent); }
-void XorTextAtHandler(ServiceContext& ctx, Registers& regs) { DrawString(ctx, regs, TextStyle::Xor); }
-void XorCharAtHandler(ServiceContext& ctx, Registers& regs) { DrawCharacter(ctx, regs, TextStyle::Xor); }
-void DrawOpaqueTextAtHandler(ServiceContext& ctx, Registers& regs) { DrawString(ctx, regs, TextStyle::Opaque); }
+void DrawTextAtHandler(ServiceContext& ctx, Registers& regs) {
+    DrawString(ctx, regs, TextStyle::Transparent);
+}
+void DrawCharAtHandler(ServiceContext& ctx, Registers& regs) {
+    DrawCharacter(ctx, regs, TextStyle::Transparent);
+}
+void XorTextAtHandler(ServiceContext& ctx, Registers& regs) {
+    DrawString(ctx, regs, TextStyle::Xor);
+}
+void XorCharAtHandler(ServiceContext& ctx, Registers& regs) {
+    DrawCharacter(ctx, regs, TextStyle::Xor);
+}
+void DrawOpaqueTextAtHandler(ServiceContext& ctx, Registers& regs) {
+    DrawString(ctx, regs, TextStyle::Opaque);
+}
 void DrawOpaqueCharAtHandler(ServiceContext& ctx, Registers& regs) {
     regs.di = DrawCharAt(ctx, regs.AL(), regs.dx, regs.cx, TextStyle::Opaque).x;
 }

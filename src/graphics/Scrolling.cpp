@@ -19,7 +19,9 @@ std::uint16_t LineAddress(std::int32_t line, std::int32_t column) {
     return PixelAddress(0, static_cast<std::uint32_t>(line)) + static_cast<std::uint16_t>(column);
 }
 
-bool FillsVacated(const ServiceContext& ctx) { return ctx.state.context.scrollNoFill != 1; }
+bool FillsVacated(const ServiceContext& ctx) {
+    return ctx.state.context.scrollNoFill != 1;
+}
 
 // A window of whole lines that stays inside the plane: its lines follow each
 // other without a gap, so a copy over them is one span.
@@ -51,7 +53,8 @@ void VerticalPixelScroll(ServiceContext& ctx, LineWindow window, std::uint16_t l
                 vga.Read(LineAddress(top, Vga::BytesPerLine - 1));
             } else {
                 for (std::int32_t line = bottom - n; line >= top; --line)
-                    vga.CopySpanLatched(LineAddress(line, window.left), LineAddress(line + n, window.left), bytes);
+                    vga.CopySpanLatched(LineAddress(line, window.left),
+                                        LineAddress(line + n, window.left), bytes);
             }
             vacatedBottom = top + n - 1;
         } else {
@@ -60,7 +63,8 @@ void VerticalPixelScroll(ServiceContext& ctx, LineWindow window, std::uint16_t l
                                     static_cast<std::uint32_t>(moved * Vga::BytesPerLine));
             } else {
                 for (std::int32_t line = top + n; line <= bottom; ++line)
-                    vga.CopySpanLatched(LineAddress(line, window.left), LineAddress(line - n, window.left), bytes);
+                    vga.CopySpanLatched(LineAddress(line, window.left),
+                                        LineAddress(line - n, window.left), bytes);
             }
             vacatedTop = bottom - n + 1;
         }
@@ -79,8 +83,8 @@ LineWindow LinesOf(CellWindow window) {
                       window.right};
 }
 
-void TextVerticalScroll(ServiceContext& ctx, CellWindow window, std::uint8_t rows, std::uint8_t fill,
-                        Direction direction) {
+void TextVerticalScroll(ServiceContext& ctx, CellWindow window, std::uint8_t rows,
+                        std::uint8_t fill, Direction direction) {
     Registers regs;
     regs.SetAH(direction == Direction::Up ? 0x06 : 0x07);
     regs.SetAL(rows);
@@ -119,18 +123,19 @@ void GraphicsHorizontalScroll(ServiceContext& ctx, CellWindow window, std::uint8
     } else {
         for (std::int32_t line = top; line <= bottom; ++line) {
             if (left) {
-                vga.CopySpanLatched(LineAddress(line, window.left + n), LineAddress(line, window.left), kept);
+                vga.CopySpanLatched(LineAddress(line, window.left + n),
+                                    LineAddress(line, window.left), kept);
             } else {
-                vga.CopySpanLatchedBackward(LineAddress(line, window.left), LineAddress(line, window.left + n),
-                                            kept);
+                vga.CopySpanLatchedBackward(LineAddress(line, window.left),
+                                            LineAddress(line, window.left + n), kept);
             }
         }
     }
     SetWriteMode(vga, 2);
     if (fills) {
         const std::int32_t vacated = left ? window.right - n + 1 : window.left;
-        vga.FillRect(LineAddress(top, vacated), static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(lines),
-                     colour);
+        vga.FillRect(LineAddress(top, vacated), static_cast<std::uint32_t>(n),
+                     static_cast<std::uint32_t>(lines), colour);
     }
     SetWriteMode(vga, 0);
     ctx.RestoreDrawColour();
@@ -196,11 +201,13 @@ void SetScrollNoFillHandler(ServiceContext& ctx, Registers& regs) {
 
 }  // namespace
 
-void ScrollDownPixels(ServiceContext& ctx, LineWindow window, std::uint16_t lines, std::uint8_t fill) {
+void ScrollDownPixels(ServiceContext& ctx, LineWindow window, std::uint16_t lines,
+                      std::uint8_t fill) {
     VerticalPixelScroll(ctx, window, lines, fill, Direction::Down);
 }
 
-void ScrollUpPixels(ServiceContext& ctx, LineWindow window, std::uint16_t lines, std::uint8_t fill) {
+void ScrollUpPixels(ServiceContext& ctx, LineWindow window, std::uint16_t lines,
+                    std::uint8_t fill) {
     VerticalPixelScroll(ctx, window, lines, fill, Direction::Up);
 }
 

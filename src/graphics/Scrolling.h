@@ -32,7 +32,8 @@ struct LineWindow {
 };
 
 // Graphics only (they do not look at `textMode`).
-void ScrollDownPixels(ServiceContext& ctx, LineWindow window, std::uint16_t lines, std::uint8_t fill);
+void ScrollDownPixels(ServiceContext& ctx, LineWindow window, std::uint16_t lines,
+                      std::uint8_t fill);
 void ScrollUpPixels(ServiceContext& ctx, LineWindow window, std::uint16_t lines, std::uint8_t fill);
 
 // Both screen kinds. fill: the attribute on the text screen; on the graphics

@@ -14,7 +14,8 @@ protected:
         std::vector<std::uint8_t> block(0x20, 0);
         block[0x04] = static_cast<std::uint8_t>(lengths.size());
         block[0x05] = 0x10;  // the list at block offset 20h
-        for (int i = 0; i < 4; ++i) block[0x07 + 2 * i] = block[0x08 + 2 * i] = static_cast<std::uint8_t>(0x11 * (i + 1));
+        for (int i = 0; i < 4; ++i)
+            block[0x07 + 2 * i] = block[0x08 + 2 * i] = static_cast<std::uint8_t>(0x11 * (i + 1));
         block[0x0F] = 0x55;
         for (std::size_t n = 0; n < lengths.size(); ++n) {
             std::size_t entry = block.size();
@@ -22,7 +23,8 @@ protected:
             block[entry] = static_cast<std::uint8_t>(lengths[n]);
             block[entry + 1] = static_cast<std::uint8_t>(lengths[n] >> 8);
             std::string name = "FONT" + std::to_string(n + 1);
-            for (std::size_t i = 0; i < name.size(); ++i) block[entry + 2 + i] = static_cast<std::uint8_t>(name[i]);
+            for (std::size_t i = 0; i < name.size(); ++i)
+                block[entry + 2 + i] = static_cast<std::uint8_t>(name[i]);
             block[entry + 2 + 0x13] = static_cast<std::uint8_t>(0x11 + n);
         }
         FarPtr at = arena->Put(block);
@@ -38,7 +40,8 @@ TEST_F(ColourSchemeTest, SchemeIsStoredComplementedAndReturnedAsGiven) {
     regs.dx = 0x1F05;
     regs.si = 0x0305;
     Call(0xA3, regs);
-    EXPECT_EQ(State().colourScheme, (std::array<std::uint8_t, 8>{0x0B, 0x0E, 0x0D, 0x0C, 0x10, 0x0A, 0x0A, 0x0C}));
+    EXPECT_EQ(State().colourScheme,
+              (std::array<std::uint8_t, 8>{0x0B, 0x0E, 0x0D, 0x0C, 0x10, 0x0A, 0x0A, 0x0C}));
     Registers out = Call(0xA4);
     EXPECT_EQ(out.bx, 0x0401);
     EXPECT_EQ(out.cx, 0x0203);

@@ -20,7 +20,8 @@ protected:
         }
         std::mt19937 random(11);
         for (std::uint32_t at = 0; at < Vga::PlaneSize; ++at)
-            vga().SetPlaneWord(static_cast<std::uint16_t>(at), static_cast<std::uint32_t>(random()));
+            vga().SetPlaneWord(static_cast<std::uint16_t>(at),
+                               static_cast<std::uint32_t>(random()));
     }
     FarPtr Buffer(std::uint32_t bytes, std::uint8_t fill = 0xAA) {
         FarPtr buffer = arena->Alloc(bytes);
@@ -54,7 +55,8 @@ TEST_F(ImageCaptureTest, BytesAreLeftAlignedWhateverX) {
     for (int p = 0; p < 4; ++p)
         for (int j = 0; j < 4; ++j)
             for (int k = 0; k < 3; ++k)
-                ASSERT_EQ(memory().Read8(buffer.Linear() + static_cast<std::uint32_t>(p * 12 + j * 3 + k)),
+                ASSERT_EQ(memory().Read8(buffer.Linear() +
+                                         static_cast<std::uint32_t>(p * 12 + j * 3 + k)),
                           ScreenByte(p, 3 + 8 * k, 7 + j))
                     << "plane " << p << " line " << j << " byte " << k;
     EXPECT_EQ(vga().Gc(GcRegister::ReadMapSelect), 0);
@@ -80,7 +82,8 @@ TEST_F(ImageCaptureTest, LinesBelowTheClipWindowKeepTheirBufferBytes) {
         for (int j = 0; j < 8; ++j) {
             std::uint32_t line = buffer.Linear() + static_cast<std::uint32_t>(p * 16 + j * 2);
             if (j < 5) {
-                EXPECT_EQ(memory().Read8(line), Plane(p, static_cast<std::uint16_t>((100 + j) * 80 + 2)));
+                EXPECT_EQ(memory().Read8(line),
+                          Plane(p, static_cast<std::uint16_t>((100 + j) * 80 + 2)));
             } else {
                 EXPECT_EQ(memory().Read8(line), 0xAA) << "plane " << p << " line " << j;
             }
@@ -94,14 +97,16 @@ TEST_F(ImageCaptureTest, EmptyOrOutsideRectanglesCopyNothing) {
     FarPtr buffer = Buffer(256);
     for (Registers regs : {At(0, 0, 0, 8), At(0, 0, 8, 0), At(640, 0, 8, 8), At(0, 480, 8, 8)}) {
         Call(0x60, regs);
-        for (std::uint32_t i = 0; i < 256; ++i) ASSERT_EQ(memory().Read8(buffer.Linear() + i), 0xAA);
+        for (std::uint32_t i = 0; i < 256; ++i)
+            ASSERT_EQ(memory().Read8(buffer.Linear() + i), 0xAA);
     }
     EXPECT_EQ(State().statusCode, 0);
 }
 
 TEST_F(ImageCaptureTest, CaptureAndPutBackLeaveTheScreenUnchanged) {
     std::vector<std::uint32_t> before(Vga::PlaneSize);
-    for (std::uint32_t at = 0; at < Vga::PlaneSize; ++at) before[at] = vga().PlaneWord(static_cast<std::uint16_t>(at));
+    for (std::uint32_t at = 0; at < Vga::PlaneSize; ++at)
+        before[at] = vga().PlaneWord(static_cast<std::uint16_t>(at));
     Buffer(4 * 26 * 100);
     for (int x : {0, 5, 77, 444}) {
         Call(0x60, At(x, 30, 200, 100));
@@ -111,7 +116,8 @@ TEST_F(ImageCaptureTest, CaptureAndPutBackLeaveTheScreenUnchanged) {
                 vga().SetPlaneWord(static_cast<std::uint16_t>(line * 80 + k), 0);
         Call(0x61, At(x, 30, 200, 100));
         for (std::uint32_t at = 0; at < 480 * 80; ++at)
-            ASSERT_EQ(vga().PlaneWord(static_cast<std::uint16_t>(at)), before[at]) << "x " << x << " byte " << at;
+            ASSERT_EQ(vga().PlaneWord(static_cast<std::uint16_t>(at)), before[at])
+                << "x " << x << " byte " << at;
     }
 }
 
@@ -123,7 +129,8 @@ TEST_F(ImageCaptureTest, LargeImagesRunOnIntoTheNext64KiB) {
     const std::uint32_t planeSize = 80 * 210;
     for (int p = 0; p < 4; ++p)
         for (std::uint32_t i : {0u, 80u * 209 + 79}) {
-            ASSERT_EQ(memory().Read8(buffer.Linear() + p * planeSize + i), Plane(p, static_cast<std::uint16_t>(i)))
+            ASSERT_EQ(memory().Read8(buffer.Linear() + p * planeSize + i),
+                      Plane(p, static_cast<std::uint16_t>(i)))
                 << "plane " << p << " byte " << i;
         }
 }

@@ -32,7 +32,8 @@ protected:
         Registers out = Call(0x5E, regs);
         Records records;
         for (int i = 0; i < out.ax; ++i)
-            records.push_back({memory().Read16(buffer.Advanced(4 * i)), memory().Read16(buffer.Advanced(4 * i + 2))});
+            records.push_back({memory().Read16(buffer.Advanced(4 * i)),
+                               memory().Read16(buffer.Advanced(4 * i + 2))});
         return records;
     }
     // What the point plot touches for these records.
@@ -49,13 +50,15 @@ protected:
         for (auto [x, y] : records) widest.emplace(y, x);
         PixelSet set;
         for (auto [y, x] : widest)
-            for (int i = -x; i <= x; ++i) set.insert({Cx + i, Cy - y}), set.insert({Cx + i, Cy + y});
+            for (int i = -x; i <= x; ++i)
+                set.insert({Cx + i, Cy - y}), set.insert({Cx + i, Cy + y});
         return set;
     }
 };
 
 TEST_F(EllipsesTest, RecordsOfTheDocumentedShapes) {
-    EXPECT_EQ(Recorded(0, 5, 5), (Records{{5, 0}, {5, 1}, {5, 2}, {4, 3}, {3, 4}, {2, 5}, {1, 5}, {0, 5}}));
+    EXPECT_EQ(Recorded(0, 5, 5),
+              (Records{{5, 0}, {5, 1}, {5, 2}, {4, 3}, {3, 4}, {2, 5}, {1, 5}, {0, 5}}));
     EXPECT_EQ(Recorded(0, 3, 1), (Records{{3, 0}, {2, 1}, {1, 1}, {0, 1}}));
     // A very narrow ellipse stops short of its vertical radius.
     Records narrow = Recorded(0, 1, 8);
@@ -73,9 +76,18 @@ TEST_F(EllipsesTest, OutlinePlotsTheFourPositionsOfEveryStep) {
     }
     Fill(0xFFFFFFFF);
     Call(0x5E, Ellipse(0, 3, 1));
-    EXPECT_EQ(PixelsNot(15), (PixelSet{{317, 200}, {323, 200}, {318, 199}, {322, 199}, {319, 199},
-                                       {321, 199}, {320, 199}, {318, 201}, {322, 201}, {319, 201},
-                                       {321, 201}, {320, 201}}));
+    EXPECT_EQ(PixelsNot(15), (PixelSet{{317, 200},
+                                       {323, 200},
+                                       {318, 199},
+                                       {322, 199},
+                                       {319, 199},
+                                       {321, 199},
+                                       {320, 199},
+                                       {318, 201},
+                                       {322, 201},
+                                       {319, 201},
+                                       {321, 201},
+                                       {320, 201}}));
 }
 
 TEST_F(EllipsesTest, XorOutlineXorsEveryOutlinePixelOnceAndTwiceRestores) {
@@ -109,7 +121,8 @@ TEST_F(EllipsesTest, FilledOperationsFillEachLineOnce) {
             Fill(c.op == 3 ? 0 : 0xFFFFFFFF);
             Records records = Recorded(c.op, a, b);
             int background = c.op == 3 ? 0 : 15;
-            EXPECT_EQ(PixelsNot(background), Filled(records)) << "op " << int(c.op) << " a " << a << " b " << b;
+            EXPECT_EQ(PixelsNot(background), Filled(records))
+                << "op " << int(c.op) << " a " << a << " b " << b;
             EXPECT_EQ(Pixel(Cx, Cy), c.colour) << "op " << int(c.op);
         }
     }
@@ -124,7 +137,8 @@ TEST_F(EllipsesTest, FilledOperationsFillEachLineOnce) {
 
 TEST_F(EllipsesTest, RefusedRequestsDrawNothing) {
     auto before = Planes();
-    for (auto [al, a, b] : {std::tuple{0, 0, 5}, {0, 5, 0}, {7, 5, 5}, {0x87, 5, 5}, {0x7F, 5, 5}}) {
+    for (auto [al, a, b] :
+         {std::tuple{0, 0, 5}, {0, 5, 0}, {7, 5, 5}, {0x87, 5, 5}, {0x7F, 5, 5}}) {
         Call(0x5E, Ellipse(static_cast<std::uint8_t>(al), a, b));
         EXPECT_EQ(Planes(), before) << al << " " << a << " " << b;
     }

@@ -15,14 +15,16 @@ protected:
         State().context.saveBuffer = buffer;
         std::mt19937 random(seed);
         for (int i = 0; i < 4 * planeSize; ++i)
-            memory().Write8(buffer.Linear() + static_cast<std::uint32_t>(i), static_cast<std::uint8_t>(random()));
+            memory().Write8(buffer.Linear() + static_cast<std::uint32_t>(i),
+                            static_cast<std::uint8_t>(random()));
         std::vector<int> pixels(static_cast<std::size_t>(width * height));
         for (int j = 0; j < height; ++j)
             for (int i = 0; i < width; ++i) {
                 int colour = 0;
                 for (int p = 0; p < 4; ++p) {
-                    std::uint8_t byte = memory().Read8(buffer.Linear() + static_cast<std::uint32_t>(
-                                                                           p * planeSize + j * bytesPerLine + i / 8));
+                    std::uint8_t byte = memory().Read8(
+                        buffer.Linear() +
+                        static_cast<std::uint32_t>(p * planeSize + j * bytesPerLine + i / 8));
                     colour |= ((byte >> (7 - i % 8)) & 1) << p;
                 }
                 pixels[static_cast<std::size_t>(j * width + i)] = colour;
@@ -68,12 +70,14 @@ TEST_F(ImagesTest, ImagesLandAtTheirPixelsClippedToTheWindow) {
         // The expected screen: the old pixels, with the visible image pixels put over them.
         std::vector<int> expected(640 * 480);
         for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) expected[static_cast<std::size_t>(y * 640 + x)] = Pixel(x, y);
+            for (int x = 0; x < 640; ++x)
+                expected[static_cast<std::size_t>(y * 640 + x)] = Pixel(x, y);
         for (int j = 0; j < c.height; ++j)
             for (int i = 0; i < c.width; ++i) {
                 int x = c.x + i, y = c.y + j;
                 if (x < c.left || x > c.right || y < c.top || y > c.bottom) continue;
-                expected[static_cast<std::size_t>(y * 640 + x)] = image[static_cast<std::size_t>(j * c.width + i)];
+                expected[static_cast<std::size_t>(y * 640 + x)] =
+                    image[static_cast<std::size_t>(j * c.width + i)];
             }
         Call(0x61, At(c.x, c.y, c.width, c.height));
         for (int y = 0; y < 480; ++y)

@@ -110,10 +110,10 @@ TEST_F(LinesTest, XorFormsDrawnTwiceLeaveTheScreenUnchanged) {
     vertical.si = 99;
     vertical.cx = 400;
     vertical.di = 2;
-    for (const Form& form : {Form{0xA2, Line(3, 5, 600, 77)}, Form{0xA2, Line(50, 400, 52, 3)},
-                             Form{0xA2, Line(7, 9, 7, 90)}, Form{0x97, Box(10, 20, 300, 200)},
-                             Form{0x97, Box(300, 200, 10, 20)}, Form{0x9E, horizontal},
-                             Form{0x9F, vertical}}) {
+    for (const Form& form :
+         {Form{0xA2, Line(3, 5, 600, 77)}, Form{0xA2, Line(50, 400, 52, 3)},
+          Form{0xA2, Line(7, 9, 7, 90)}, Form{0x97, Box(10, 20, 300, 200)},
+          Form{0x97, Box(300, 200, 10, 20)}, Form{0x9E, horizontal}, Form{0x9F, vertical}}) {
         Call(form.function, form.regs);
         EXPECT_NE(Planes(), before) << "function " << int(form.function);
         Call(form.function, form.regs);

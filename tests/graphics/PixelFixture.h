@@ -38,7 +38,8 @@ protected:
     void FillRandom(unsigned seed) {
         std::mt19937 random(seed);
         for (std::uint32_t at = 0; at < Vga::PlaneSize; ++at)
-            vga().SetPlaneWord(static_cast<std::uint16_t>(at), static_cast<std::uint32_t>(random()));
+            vga().SetPlaneWord(static_cast<std::uint16_t>(at),
+                               static_cast<std::uint32_t>(random()));
     }
     std::vector<std::uint32_t> Planes() {
         std::vector<std::uint32_t> words(Vga::PlaneSize);
@@ -65,7 +66,8 @@ protected:
     int Pixel(int x, int y) const { return machine->vga().PixelColour(x, y); }
 
     // Pixel rectangle registers: SI = x, DI = y, BX = width, DX = height.
-    static Registers Rect(std::uint16_t x, std::uint16_t y, std::uint16_t width, std::uint16_t height) {
+    static Registers Rect(std::uint16_t x, std::uint16_t y, std::uint16_t width,
+                          std::uint16_t height) {
         Registers regs;
         regs.si = x;
         regs.di = y;

@@ -21,9 +21,11 @@ TEST_F(PixelRectsTest, RectanglesOfEveryAlignmentMatchTheirPixels) {
     struct Case {
         int x, width;
     };
-    for (Case c : {Case{0, 1}, Case{7, 1}, Case{5, 3}, Case{6, 4}, Case{1, 30}, Case{8, 8}, Case{13, 100}}) {
+    for (Case c :
+         {Case{0, 1}, Case{7, 1}, Case{5, 3}, Case{6, 4}, Case{1, 30}, Case{8, 8}, Case{13, 100}}) {
         Fill(0);
-        Call(0x9B, Rect(static_cast<std::uint16_t>(c.x), 5, static_cast<std::uint16_t>(c.width), 2));
+        Call(0x9B,
+             Rect(static_cast<std::uint16_t>(c.x), 5, static_cast<std::uint16_t>(c.width), 2));
         std::string expected;
         for (int x = 0; x < 130; ++x) expected += (x >= c.x && x < c.x + c.width) ? 'F' : '0';
         EXPECT_EQ(PixelRow(0, 5, 130), expected) << "x " << c.x << " width " << c.width;

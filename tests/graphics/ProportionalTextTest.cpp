@@ -38,7 +38,8 @@ std::vector<std::uint8_t> CountedFont(std::uint8_t first, const std::vector<Test
                 std::uint8_t byte = 0xFF;
                 for (int b = 0; b < 8; ++b) {
                     std::size_t i = static_cast<std::size_t>(8 * k + b);
-                    if (i < row.size() && row[i] == 'X') byte = static_cast<std::uint8_t>(byte & ~(0x80 >> b));
+                    if (i < row.size() && row[i] == 'X')
+                        byte = static_cast<std::uint8_t>(byte & ~(0x80 >> b));
                 }
                 data.push_back(byte);
             }
@@ -50,11 +51,12 @@ std::vector<std::uint8_t> CountedFont(std::uint8_t first, const std::vector<Test
 class ProportionalTextTest : public PixelTest {
 protected:
     ProportionalTextTest() {
-        std::vector<std::uint8_t> font = CountedFont('A', {
-            {4, 2, {"X..X", ".XX.", "XXXX"}},          // A
-            {10, 0, {"X........X", ".XXXXXXXX."}},     // B
-            {3, 4, {}},                                // C: no rows
-        });
+        std::vector<std::uint8_t> font =
+            CountedFont('A', {
+                                 {4, 2, {"X..X", ".XX.", "XXXX"}},       // A
+                                 {10, 0, {"X........X", ".XXXXXXXX."}},  // B
+                                 {3, 4, {}},                             // C: no rows
+                             });
         State().context.run.fontSlots[0] = arena->Put(font);
         State().colourScheme[2] = 4 ^ 0x0F;  // text in colour 4
     }

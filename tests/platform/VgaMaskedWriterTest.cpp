@@ -24,8 +24,8 @@ TEST(VgaMaskedWriter, EqualsTheByteLoopInEveryMode) {
         std::uint16_t offset;
         std::uint8_t bits;
     };
-    const std::vector<Put> puts = {
-        {100, 0x80}, {100, 0x40}, {181, 0x01}, {0, 0xFF}, {0xFFFF, 0x3C}, {181, 0x01}, {7, 0x00}, {9, 0x81}};
+    const std::vector<Put> puts = {{100, 0x80},    {100, 0x40}, {181, 0x01}, {0, 0xFF},
+                                   {0xFFFF, 0x3C}, {181, 0x01}, {7, 0x00},   {9, 0x81}};
     for (std::uint8_t mode : {0x00, 0x01, 0x02, 0x03, 0x0A}) {
         for (std::uint8_t function : {0x00, 0x08, 0x10, 0x18, 0x1B}) {
             Vga loop, span;
@@ -47,7 +47,8 @@ TEST(VgaMaskedWriter, EqualsTheByteLoopInEveryMode) {
             }
             writer.Finish();
             for (std::uint32_t i = 0; i < Vga::PlaneSize; ++i)
-                ASSERT_EQ(span.PlaneWord(static_cast<std::uint16_t>(i)), loop.PlaneWord(static_cast<std::uint16_t>(i)))
+                ASSERT_EQ(span.PlaneWord(static_cast<std::uint16_t>(i)),
+                          loop.PlaneWord(static_cast<std::uint16_t>(i)))
                     << "mode " << int(mode) << " function " << int(function) << " offset " << i;
             EXPECT_EQ(span.Latches(), loop.Latches());
             EXPECT_EQ(span.BitMask(), loop.BitMask());
