@@ -54,7 +54,7 @@ public:
 private:
     static bool IsGraphics(std::uint32_t linear) { return (linear & 0xF0000) == GraphicsBase; }
     static bool IsText(std::uint32_t linear) { return (linear & 0xF8000) == TextBase; }
-    static bool IsPlainBlock(FarPtr p, std::size_t size);
+    bool PlainRam(FarPtr p, std::size_t size) const;
 
     Vga& vga_;
     std::vector<std::uint8_t> ram_;

@@ -136,7 +136,8 @@ void Vga::RecomputeMasks() {
 
 bool Vga::AtRest() const {
     return WriteMode() == 0 && ReadMode() == 0 && FunctionSelect() == WriteFunction::Replace &&
-           BitMask() == 0xFF && SetReset() == 0 && EnableSetReset() == 0;
+           (Gc(GcRegister::DataRotate) & 0x07) == 0 && BitMask() == 0xFF && SetReset() == 0 &&
+           EnableSetReset() == 0;
 }
 
 std::uint8_t Vga::PlaneByte(int plane, std::uint16_t offset) const {
