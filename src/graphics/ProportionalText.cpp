@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 
 #include "graphics/PlaneWriting.h"
 #include "input/PointerGuard.h"
 #include "platform/Registers.h"
+#include "text/Fonts.h"
 
 namespace velmor {
 
@@ -18,35 +18,9 @@ constexpr std::uint8_t LineFeed = 0x0A;
 constexpr std::uint8_t CarriageReturn = 0x0D;
 constexpr int TextColourSlot = 2;
 
-// ProportionalFont header bytes.
-constexpr int LineHeightByte = 0x11;
-constexpr int LineGapByte = 0x14;
-constexpr int CountByte = 0x15;
-constexpr int FirstCodeByte = 0x16;
-constexpr int StandardIndexData = 0xD5;
-constexpr std::uint8_t StandardFirstCode = 0x20;
-
 // GlyphRecord: width, rows, top, then the rows of the bitmap (0 bits are ink).
 constexpr int GlyphBitmap = 3;
 constexpr std::size_t MaxRowBytes = 32;  // a width of 255 pixels
-
-// The GlyphRecord of a character, when the font holds it.
-std::optional<FarPtr> LookUpGlyph(Memory& memory, FarPtr font, std::uint8_t code) {
-    const std::uint8_t count = memory.Read8(font.Advanced(CountByte));
-    if (count != 0) {
-        const std::uint8_t first = memory.Read8(font.Advanced(FirstCodeByte));
-        const int data = 0x17 + 2 * count;
-        if (code < first) return std::nullopt;
-        const auto index = static_cast<std::uint8_t>(code - first);
-        if (index == 0) return font.Advanced(data);
-        if (index > count) return std::nullopt;
-        return font.Advanced(data + memory.Read16(font.Advanced(CountByte + 2 * index)));
-    }
-    if (static_cast<std::int8_t>(code) < static_cast<std::int8_t>(StandardFirstCode))
-        return std::nullopt;
-    return font.Advanced(StandardIndexData +
-                         memory.Read16(font.Advanced(CountByte + 2 * (code - StandardFirstCode))));
-}
 
 class ProportionalWriter {
 public:
@@ -91,8 +65,9 @@ ProportionalWriter::ProportionalWriter(ServiceContext& ctx, TextStyle style, std
       vga_(ctx.vga),
       style_(style),
       font_(ctx.state.context.run.fontSlots[0]),
-      lineHeight_(ctx.memory.Read8(font_.Advanced(LineHeightByte))),
-      lineGap_(ctx.memory.Read8(font_.Advanced(LineGapByte))),
+      // The line height is the low byte of the big-endian word.
+      lineHeight_(ctx.memory.Read8(font_.Advanced(ProportionalFontField::LineHeight + 1))),
+      lineGap_(ctx.memory.Read8(font_.Advanced(ProportionalFontField::LineGap))),
       spacing_(ctx.state.context.run.charSpacing),
       startX_(x),
       x_(x),
@@ -145,15 +120,15 @@ bool ProportionalWriter::NewLine() {
 }
 
 void ProportionalWriter::Character(std::uint8_t code) {
-    Memory& memory = ctx_.memory;
-    std::optional<FarPtr> record = LookUpGlyph(memory, font_, code);
-    if (!record) return;
+    const GlyphLookUp found = LookUpGlyph(ctx_.memory, font_, code);
+    if (!found.found) return;
+    const GlyphRecordHead head = ReadGlyphRecordHead(ctx_.memory, found.record);
     Glyph glyph;
-    glyph.width = memory.Read8(*record);
-    glyph.rows = memory.Read8(record->Advanced(1));
-    glyph.top = memory.Read8(record->Advanced(2));
+    glyph.width = head.width;
+    glyph.rows = head.rows;
+    glyph.top = head.top;
     glyph.rowBytes = glyph.width == 0 ? 0 : (glyph.width - 1) / 8 + 1;
-    glyph.bitmap = record->Advanced(GlyphBitmap);
+    glyph.bitmap = found.record.Advanced(GlyphBitmap);
     if (style_ == TextStyle::Opaque) {
         Opaque(glyph);
     } else {
