@@ -89,6 +89,13 @@ static_assert(offsetof(ScrollBarState, hBarCarry) == 0x1F);
 static_assert(offsetof(ScrollBarState, hBarStepCount) == 0x25);
 static_assert(offsetof(ScrollBarState, barSpare) == 0x26);
 
+// The five values the host keeps in its system font header (bytes 07h-0Fh):
+// read by GetHostValues and by the reset, meaningful only to the host.
+struct HostValues {
+    std::array<std::uint16_t, 4> words{};
+    std::uint8_t lastByte = 0;
+};
+
 // The list box run, grid chooser and line editor in progress (outside the ContextBlock).
 struct ControlRunState {
     std::uint8_t edgeHit = 0;
@@ -97,6 +104,7 @@ struct ControlRunState {
     // region, 4 a menu-bar title; exitCode the KeyCode or value that ended it.
     std::uint8_t exitReason = 0;
     std::uint16_t exitCode = 0;
+    HostValues hostValues;
 };
 
 // Reset step: the four edge-exit switches of the list box run.
