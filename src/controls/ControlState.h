@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "input/RegionRecord.h"
+
 namespace velmor {
 
 struct ServiceState;
@@ -10,6 +12,7 @@ struct ServiceState;
 // The one list box (inside the ContextBlock).
 struct ListBoxState {
     std::uint8_t exitAtTop = 0, exitAtBottom = 0, exitAtLeft = 0, exitAtRight = 0;
+    std::uint16_t currentItem = 0;  // index of the current item
 };
 
 // The vertical and horizontal scroll bars (inside the ContextBlock).
@@ -23,6 +26,12 @@ struct ScrollBarState {
 // The list box run, grid chooser and line editor in progress (outside the ContextBlock).
 struct ControlRunState {
     std::uint8_t edgeHit = 0;
+    // Why and how the last interactive loop ended: exitReason 0 a choice, 1 a
+    // hot key (the filter sets 0 or 1 for every key), 2 an edge exit, 3 a
+    // region, 4 a menu-bar title; exitCode the KeyCode or value that ended it.
+    std::uint8_t exitReason = 0;
+    std::uint16_t exitCode = 0;
+    ListBoxRegions listBoxRegions;
 };
 
 // Reset step: the four edge-exit switches of the list box run.
