@@ -1,9 +1,9 @@
-// Command lists: a screen of text drawn by one list of 60 DrawString commands
-// (80 characters each), beside the same 60 strings called by
-// the client itself and beside the roofline of the stores a screen of glyphs
-// needs (8 row bytes per glyph into each plane); and the decoding alone, a
-// list of 12,000 setting commands, beside the same calls made by the client
-// and a copy of the list's bytes.
+// Command lists: a screen of text drawn by one list of 60 DrawString
+// commands (80 characters each), beside the same 60 strings called by the
+// client itself and beside the roofline of the stores a screen of glyphs needs
+// (8 row bytes per glyph into each plane); and the decoding alone, a list of
+// 12,000 setting commands, beside the same calls made by the client and a copy
+// of the list's bytes.
 
 #include <benchmark/benchmark.h>
 
