@@ -1,8 +1,17 @@
 #include "core/ApiTable.h"
+#include "graphics/CellRects.h"
+#include "graphics/DisplayModes.h"
+#include "graphics/DrawingState.h"
+#include "graphics/SaveBuffer.h"
 
 namespace velmor {
 
 // Each family of graphics functions enters its own handlers here.
-void RegisterGraphicsHandlers(ApiTable&) {}
+void RegisterGraphicsHandlers(ApiTable& table) {
+    RegisterDisplayModeHandlers(table);
+    RegisterDrawingStateHandlers(table);
+    RegisterCellRectHandlers(table);
+    RegisterSaveBufferHandlers(table);
+}
 
 }  // namespace velmor

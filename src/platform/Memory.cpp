@@ -1,5 +1,7 @@
 #include "platform/Memory.h"
 
+#include <cstring>
+
 #include "platform/Vga.h"
 
 namespace velmor {
@@ -52,11 +54,23 @@ void Memory::WriteFarPtr(FarPtr p, FarPtr value) {
     Write16(p.Advanced(2), value.segment);
 }
 
+bool Memory::InPlainRam(FarPtr p, std::size_t length) {
+    return p.offset + length <= 0x10000 && p.Linear() + length <= GraphicsBase;
+}
+
 void Memory::ReadBlock(FarPtr p, std::span<std::uint8_t> out) {
+    if (InPlainRam(p, out.size())) {
+        std::memcpy(out.data(), ram_.data() + p.Linear(), out.size());
+        return;
+    }
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = Read8(p.Advanced(static_cast<int>(i)));
 }
 
 void Memory::WriteBlock(FarPtr p, std::span<const std::uint8_t> bytes) {
+    if (InPlainRam(p, bytes.size())) {
+        std::memcpy(ram_.data() + p.Linear(), bytes.data(), bytes.size());
+        return;
+    }
     for (std::size_t i = 0; i < bytes.size(); ++i) Write8(p.Advanced(static_cast<int>(i)), bytes[i]);
 }
 

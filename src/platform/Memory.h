@@ -50,6 +50,9 @@ public:
 private:
     static bool IsGraphics(std::uint32_t linear) { return (linear & 0xF0000) == GraphicsBase; }
     static bool IsText(std::uint32_t linear) { return (linear & 0xF8000) == TextBase; }
+    // The block neither wraps its offset nor reaches the adapter's windows:
+    // it is one run of ordinary RAM.
+    static bool InPlainRam(FarPtr p, std::size_t length);
 
     Vga& vga_;
     std::vector<std::uint8_t> ram_;
