@@ -4,6 +4,7 @@
 
 #include "graphics/Addresses.h"
 #include "graphics/DrawingState.h"
+#include "graphics/PlaneSpans.h"
 #include "input/PointerGuard.h"
 
 namespace velmor {
@@ -26,8 +27,7 @@ template <typename Span>
 void ForEachLine(std::uint16_t start, std::uint16_t lines, std::uint16_t width, bool sameBytes,
                  Span span) {
     if (width == BytesPerScanLine && sameBytes) {
-        // One pass over the whole area; a pass longer than the plane meets
-        // itself, and the byte loop does the same.
+        // One pass over the whole area, in the order of the line loop.
         span(start, std::uint32_t{lines} * BytesPerScanLine, 0u);
         return;
     }
@@ -94,11 +94,12 @@ bool CellFill(ServiceContext& ctx, const CellRect& rect, std::array<std::uint8_t
     ctx.SetPlaneMask(0x0F);
     const std::array<std::uint8_t, 2> written{static_cast<std::uint8_t>(~fillBytes[0]),
                                               static_cast<std::uint8_t>(~fillBytes[1])};
-    ForEachLine(CellAddress(s.rectRow, s.rectColumn), ScanLines(s.rectHeight), s.rectWidth,
-                written[0] == written[1],
-                [&](std::uint16_t at, std::uint32_t count, std::uint32_t line) {
-                    vga.FillSpan(at, std::min(count, Vga::PlaneSize), written[line & 1]);
-                });
+    std::uint16_t start = CellAddress(s.rectRow, s.rectColumn);
+    std::uint16_t lines = ScanLines(s.rectHeight);
+    if (s.rectWidth == BytesPerScanLine && written[0] == written[1])
+        FillPlanes(vga, start, std::uint32_t{lines} * BytesPerScanLine, written[0]);
+    else
+        FillPlaneLines(vga, start, lines, s.rectWidth, written);
     vga.SetGc(GcRegister::SetReset, 0);
     vga.SetGc(GcRegister::EnableSetReset, 0);
     ctx.RestoreDrawColour();
@@ -162,7 +163,7 @@ bool InvertCells(ServiceContext& ctx, const CellRect& rect) {
     vga.SetGc(GcRegister::DataRotate, FunctionXor);
     ForEachLine(CellAddress(s.rectRow, s.rectColumn), ScanLines(s.rectHeight), s.rectWidth, true,
                 [&](std::uint16_t at, std::uint32_t count, std::uint32_t) {
-                    vga.ReadWriteSpan(at, count, 0xFF);
+                    ReadWritePlanes(vga, at, count, 0xFF);
                 });
     vga.SetGc(GcRegister::DataRotate, FunctionReplace);
     return true;
@@ -178,7 +179,7 @@ bool XorPatternCells(ServiceContext& ctx, const CellRect& rect) {
     vga.SetGc(GcRegister::DataRotate, FunctionXor);
     ForEachLine(CellAddress(s.rectRow, s.rectColumn), ScanLines(s.rectHeight), s.rectWidth, same,
                 [&](std::uint16_t at, std::uint32_t count, std::uint32_t line) {
-                    vga.ReadWriteSpan(at, count, pattern[line % CellLines]);
+                    ReadWritePlanes(vga, at, count, pattern[line % CellLines]);
                 });
     vga.SetGc(GcRegister::DataRotate, FunctionReplace);
     return true;

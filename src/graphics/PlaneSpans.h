@@ -20,6 +20,13 @@ namespace velmor {
 void ReadLines(Vga& vga, std::uint16_t start, std::uint32_t lines, std::uint32_t width,
                std::span<std::uint8_t> out);
 
+// for p < 4:
+//     read map select = p
+//     ReadLines(vga, start, lines, width, out[p])
+// The read map select ends at plane 3.
+void ReadPlaneLines(Vga& vga, std::uint16_t start, std::uint32_t lines, std::uint32_t width,
+                    const std::array<std::span<std::uint8_t>, 4>& out);
+
 // for line < lines: for p < 4:
 //     map mask = mapMasks[p]
 //     for i < width: vga.Write(start + line * 80 + i, planes[p][line * width + i])
@@ -27,5 +34,18 @@ void ReadLines(Vga& vga, std::uint16_t start, std::uint32_t lines, std::uint32_t
 void WritePlaneLines(Vga& vga, std::uint16_t start, std::uint32_t lines, std::uint32_t width,
                      const std::array<std::span<const std::uint8_t>, 4>& planes,
                      const std::array<std::uint8_t, 4>& mapMasks);
+
+// for line < lines: for i < width:
+//     vga.Write(start + line * 80 + i, values[line % 2])
+void FillPlaneLines(Vga& vga, std::uint16_t start, std::uint32_t lines, std::uint32_t width,
+                    const std::array<std::uint8_t, 2>& values);
+
+// Runs of offsets, as Vga::FillSpan and Vga::ReadWriteSpan: count may pass
+// the end of the plane (and go round it more than once).
+// for i < count: vga.Write(offset + i, value)
+void FillPlanes(Vga& vga, std::uint16_t offset, std::uint32_t count, std::uint8_t value);
+// for i < count: vga.Read(offset + i); vga.Write(offset + i, value)
+// (The latches end loaded from the last offset.)
+void ReadWritePlanes(Vga& vga, std::uint16_t offset, std::uint32_t count, std::uint8_t value);
 
 }  // namespace velmor

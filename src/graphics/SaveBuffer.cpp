@@ -13,9 +13,6 @@ namespace velmor {
 
 namespace {
 
-// Host scratch for one pass of lines: at most a segment's worth.
-constexpr std::uint32_t ChunkBytes = 0x10000;
-
 // `rectClipping` is 1 exactly while a save or restore runs.
 class ClippingOn {
 public:
@@ -54,90 +51,140 @@ bool CanCopy(ServiceContext& ctx, const CellRect& rect) {
     return true;
 }
 
-std::uint16_t ScanLines(std::uint16_t rows) { return static_cast<std::uint16_t>(rows * CellLines); }
+// Host scratch for the bytes on their way: one pass of lines of all four
+// planes, small enough to stay in the nearest cache.
+constexpr std::size_t ScratchBytes = 16 * 1024;
 
-// Offset of line `line` within a plane part whose lines are `width` bytes.
-int LineAt(std::uint32_t line, std::uint32_t width) {
-    return static_cast<std::uint16_t>(line * width);
+// Where the CellRect in progress lies on the screen and in the PlaneImage.
+struct ImageCopy {
+    explicit ImageCopy(const ServiceState& s) {
+        Visible v = VisiblePart(s);
+        start = CellAddress(s.rectRow, s.rectColumn);
+        lines = static_cast<std::uint16_t>(v.rows * CellLines);
+        width = s.rectWidth;
+        columns = v.columns;
+        std::uint32_t fullBytes = std::uint32_t{s.rectWidth} * s.rectHeight * CellLines;
+        planeBytes = static_cast<std::uint16_t>(fullBytes);
+        for (int p = 0; p < 4; ++p) parts[p] = PlaneImagePart(s.context.saveBuffer, planeBytes, p);
+        // The image as four separate runs of ordinary RAM, none wrapping in
+        // its segment: then the copies may go in whatever order suits.
+        plainRam = fullBytes <= 0xFFFF && 4u * columns <= ScratchBytes &&
+                   parts[0].Linear() + 4u * planeBytes <= Memory::GraphicsBase &&
+                   std::all_of(parts.begin(), parts.end(),
+                               [&](FarPtr part) { return part.offset + planeBytes <= 0x10000u; });
+    }
+    // Byte `i` of image line `line` in plane part p (16-bit offsets).
+    FarPtr At(int p, std::uint32_t line, std::uint32_t i = 0) const {
+        return parts[p].Advanced(static_cast<std::uint16_t>(line * width + i));
+    }
+    std::uint16_t ScreenLine(std::uint32_t line) const {
+        return static_cast<std::uint16_t>(start + line * BytesPerScanLine);
+    }
+    // Lines per pass of the scratch.
+    std::uint32_t PassLines() const { return static_cast<std::uint32_t>(ScratchBytes / (4u * columns)); }
+
+    std::uint16_t start;
+    std::uint32_t lines;
+    std::uint16_t width;    // image bytes per line
+    std::uint16_t columns;  // of them copied
+    std::uint16_t planeBytes;
+    std::array<FarPtr, 4> parts;
+    bool plainRam;
+};
+
+// Plane by plane, byte by byte, as the adapter and memory see it: for a
+// buffer that wraps in its segment or lies in the adapter's own windows.
+void SaveBytes(ServiceContext& ctx, const ImageCopy& image) {
+    for (int p = 0; p < 4; ++p) {
+        ctx.vga.SetGc(GcRegister::ReadMapSelect, static_cast<std::uint8_t>(p));
+        for (std::uint32_t line = 0; line < image.lines; ++line)
+            for (std::uint32_t i = 0; i < image.columns; ++i)
+                ctx.memory.Write8(image.At(p, line, i),
+                                  ctx.vga.Read(static_cast<std::uint16_t>(image.ScreenLine(line) + i)));
+    }
 }
 
-// Lines per pass so that one pass of `width` bytes a line fits the scratch.
-std::uint32_t ChunkLines(std::uint32_t width) { return std::max<std::uint32_t>(1, ChunkBytes / width); }
-
 void SaveGraphics(ServiceContext& ctx) {
-    const ServiceState& s = ctx.state;
-    Vga& vga = ctx.vga;
     PointerGuard guard(ctx);
-    auto planeBytes = static_cast<std::uint16_t>(s.rectWidth * s.rectHeight * CellLines);
-    Visible v = VisiblePart(s);
-    std::uint32_t lines = ScanLines(v.rows);
-    std::uint16_t start = CellAddress(s.rectRow, s.rectColumn);
-    std::uint32_t chunk = ChunkLines(v.columns);
-    std::vector<std::uint8_t> scratch(std::min<std::size_t>(std::size_t{chunk} * v.columns,
-                                                            std::size_t{lines} * v.columns));
-    for (int plane = 0; plane < 4; ++plane) {
-        vga.SetGc(GcRegister::ReadMapSelect, static_cast<std::uint8_t>(plane));
-        FarPtr part = PlaneImagePart(s.context.saveBuffer, planeBytes, plane);
-        for (std::uint32_t first = 0; first < lines; first += chunk) {
-            std::uint32_t count = std::min(chunk, lines - first);
-            std::span<std::uint8_t> pass(scratch.data(), std::size_t{count} * v.columns);
-            ReadLines(vga, static_cast<std::uint16_t>(start + first * BytesPerScanLine), count,
-                      v.columns, pass);
-            if (v.columns == s.rectWidth) {
-                ctx.memory.WriteBlock(part.Advanced(LineAt(first, s.rectWidth)), pass);
+    const ImageCopy image(ctx.state);
+    if (!image.plainRam) {
+        SaveBytes(ctx, image);
+        return;
+    }
+    // All four planes of a pass of lines at once, then each plane's part.
+    std::array<std::uint8_t, ScratchBytes> scratch;
+    std::uint32_t passLines = image.PassLines();
+    for (std::uint32_t first = 0; first < image.lines; first += passLines) {
+        std::uint32_t count = std::min(passLines, image.lines - first);
+        std::size_t bytes = std::size_t{count} * image.columns;
+        std::array<std::span<std::uint8_t>, 4> planes;
+        for (int p = 0; p < 4; ++p) planes[p] = std::span(scratch.data() + p * bytes, bytes);
+        ReadPlaneLines(ctx.vga, image.ScreenLine(first), count, image.columns, planes);
+        for (int p = 0; p < 4; ++p) {
+            if (image.columns == image.width) {
+                ctx.memory.WriteBlock(image.At(p, first), planes[p]);
                 continue;
             }
             for (std::uint32_t line = 0; line < count; ++line)
-                ctx.memory.WriteBlock(part.Advanced(LineAt(first + line, s.rectWidth)),
-                                      pass.subspan(std::size_t{line} * v.columns, v.columns));
+                ctx.memory.WriteBlock(image.At(p, first + line),
+                                      planes[p].subspan(std::size_t{line} * image.columns, image.columns));
         }
     }
 }
 
-// Plane p of the screen takes plane source[p] of the image.
+// Screen plane p takes image plane source[p], written with map mask masks[p].
+void RestoreBytes(ServiceContext& ctx, const ImageCopy& image, const std::array<int, 4>& source,
+                  const std::array<std::uint8_t, 4>& masks) {
+    for (std::uint32_t line = 0; line < image.lines; ++line)
+        for (int p = 0; p < 4; ++p) {
+            ctx.vga.SetSeq(SeqRegister::MapMask, masks[p]);
+            for (std::uint32_t i = 0; i < image.columns; ++i)
+                ctx.vga.Write(static_cast<std::uint16_t>(image.ScreenLine(line) + i),
+                              ctx.memory.Read8(image.At(source[p], line, i)));
+        }
+}
+
 void RestoreGraphics(ServiceContext& ctx, const std::array<int, 4>& source) {
-    const ServiceState& s = ctx.state;
-    Vga& vga = ctx.vga;
     PointerGuard guard(ctx);
-    auto planeBytes = static_cast<std::uint16_t>(s.rectWidth * s.rectHeight * CellLines);
-    Visible v = VisiblePart(s);
-    std::uint32_t lines = ScanLines(v.rows);
-    std::uint16_t start = CellAddress(s.rectRow, s.rectColumn);
-    std::uint32_t chunk = ChunkLines(v.columns);
-    std::size_t passBytes = std::min<std::size_t>(std::size_t{chunk} * v.columns,
-                                                  std::size_t{lines} * v.columns);
-    // The map mask of each plane's writes, as SetPlaneMask leaves it; on the
-    // text screen SetPlaneMask does nothing and the current mask stays.
+    const ImageCopy image(ctx.state);
+    Vga& vga = ctx.vga;
+    // The map mask of each plane's writes, as SetPlaneMask(1, 2, 4, 8) leaves
+    // it; on the text screen SetPlaneMask does nothing and the mask stays.
     std::array<std::uint8_t, 4> masks{};
     for (int p = 0; p < 4; ++p)
         masks[p] = ctx.GraphicsScreen()
-                       ? static_cast<std::uint8_t>((1 << p) & s.context.run.planeEnableMask)
+                       ? static_cast<std::uint8_t>((1 << p) & ctx.state.context.run.planeEnableMask)
                        : vga.Seq(SeqRegister::MapMask);
-    std::array<std::vector<std::uint8_t>, 4> scratch;
-    for (int p = 0; p < 4; ++p)
-        if (source[p] == p) scratch[p].resize(passBytes);
-    for (std::uint32_t first = 0; first < lines; first += chunk) {
-        std::uint32_t count = std::min(chunk, lines - first);
-        std::size_t bytes = std::size_t{count} * v.columns;
+    if (!image.plainRam) {
+        RestoreBytes(ctx, image, source, masks);
+        ctx.RestoreDrawColour();
+        return;
+    }
+    std::array<std::uint8_t, ScratchBytes> scratch;
+    std::uint32_t passLines = image.PassLines();
+    for (std::uint32_t first = 0; first < image.lines; first += passLines) {
+        std::uint32_t count = std::min(passLines, image.lines - first);
+        std::size_t bytes = std::size_t{count} * image.columns;
         std::array<std::span<const std::uint8_t>, 4> planes;
         for (int p = 0; p < 4; ++p) {
-            if (source[p] != p) continue;
-            FarPtr part = PlaneImagePart(s.context.saveBuffer, planeBytes, p);
-            std::span<std::uint8_t> pass(scratch[p].data(), bytes);
-            if (v.columns == s.rectWidth) {
-                ctx.memory.ReadBlock(part.Advanced(LineAt(first, s.rectWidth)), pass);
-            } else {
-                for (std::uint32_t line = 0; line < count; ++line)
-                    ctx.memory.ReadBlock(part.Advanced(LineAt(first + line, s.rectWidth)),
-                                         pass.subspan(std::size_t{line} * v.columns, v.columns));
+            std::span<std::uint8_t> pass(scratch.data() + source[p] * bytes, bytes);
+            planes[p] = pass;
+            if (source[p] != p) continue;  // read once, used again
+            if (image.columns == image.width) {
+                ctx.memory.ReadBlock(image.At(p, first), pass);
+                continue;
             }
+            for (std::uint32_t line = 0; line < count; ++line)
+                ctx.memory.ReadBlock(image.At(p, first + line),
+                                     pass.subspan(std::size_t{line} * image.columns, image.columns));
         }
-        for (int p = 0; p < 4; ++p) planes[p] = std::span<const std::uint8_t>(scratch[source[p]].data(), bytes);
-        WritePlaneLines(vga, static_cast<std::uint16_t>(start + first * BytesPerScanLine), count,
-                        v.columns, planes, masks);
+        WritePlaneLines(vga, image.ScreenLine(first), count, image.columns, planes, masks);
     }
     ctx.RestoreDrawColour();
 }
+
+// Offset of row `row` within a text image whose rows are `rowBytes` long.
+int RowAt(std::uint32_t row, std::uint32_t rowBytes) { return static_cast<std::uint16_t>(row * rowBytes); }
 
 // Text save and restore: row r of the buffer lies at r x width x 2.
 void SaveText(ServiceContext& ctx) {
@@ -148,7 +195,7 @@ void SaveText(ServiceContext& ctx) {
         auto line = static_cast<std::uint16_t>(start + r * BytesPerTextRow);
         for (std::size_t i = 0; i < row.size(); ++i)
             row[i] = ctx.vga.TextByte(static_cast<std::uint16_t>(line + i));
-        ctx.memory.WriteBlock(ctx.state.context.saveBuffer.Advanced(LineAt(r, s.rectWidth * 2u)), row);
+        ctx.memory.WriteBlock(ctx.state.context.saveBuffer.Advanced(RowAt(r, s.rectWidth * 2u)), row);
     }
 }
 
@@ -158,7 +205,7 @@ void RestoreText(ServiceContext& ctx) {
     std::uint16_t start = TextCellAddress(s.rectRow, s.rectColumn);
     std::vector<std::uint8_t> row(std::size_t{v.columns} * 2);
     for (std::uint32_t r = 0; r < s.rectHeight; ++r) {
-        ctx.memory.ReadBlock(ctx.state.context.saveBuffer.Advanced(LineAt(r, s.rectWidth * 2u)), row);
+        ctx.memory.ReadBlock(ctx.state.context.saveBuffer.Advanced(RowAt(r, s.rectWidth * 2u)), row);
         auto line = static_cast<std::uint16_t>(start + r * BytesPerTextRow);
         for (std::size_t i = 0; i < row.size(); ++i)
             ctx.vga.SetTextByte(static_cast<std::uint16_t>(line + i), row[i]);

@@ -97,5 +97,48 @@ TEST(PlaneSpans, WritePlaneLinesIsTheByteLoop) {
     }
 }
 
+TEST(PlaneSpans, FillPlaneLinesIsTheByteLoop) {
+    for (const AdapterCase& s : AdapterCases) {
+        for (std::uint32_t lines : {1u, 2u, 9u, 900u}) {
+            Vga fast, loop;
+            Prepare(fast, s, 5);
+            Prepare(loop, s, 5);
+            const std::array<std::uint8_t, 2> values{0x3C, 0xA5};
+            FillPlaneLines(fast, s.start, lines, s.width, values);
+            for (std::uint32_t line = 0; line < lines; ++line)
+                for (std::uint32_t i = 0; i < s.width; ++i)
+                    loop.Write(static_cast<std::uint16_t>(s.start + line * 80 + i), values[line % 2]);
+            ExpectSameAdapter(fast, loop, s.name);
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST(PlaneSpans, FillAndReadWriteRunsAreTheByteLoops) {
+    const std::uint32_t counts[] = {1, 2, 80, 300, 70000};
+    for (const AdapterCase& s : AdapterCases) {
+        for (std::uint32_t count : counts) {
+            for (std::uint8_t value : {0x00, 0xFF, 0x5C}) {
+                Vga fast, loop;
+                Prepare(fast, s, 4);
+                Prepare(loop, s, 4);
+                fast.SetSeq(SeqRegister::MapMask, s.masks[1] | s.masks[3]);
+                loop.SetSeq(SeqRegister::MapMask, s.masks[1] | s.masks[3]);
+                FillPlanes(fast, s.start, count, value);
+                for (std::uint32_t i = 0; i < count; ++i)
+                    loop.Write(static_cast<std::uint16_t>(s.start + i), value);
+                ExpectSameAdapter(fast, loop, s.name);
+                ReadWritePlanes(fast, s.start, count, value);
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    loop.Read(static_cast<std::uint16_t>(s.start + i));
+                    loop.Write(static_cast<std::uint16_t>(s.start + i), value);
+                }
+                ExpectSameAdapter(fast, loop, s.name);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmor::test

@@ -222,6 +222,34 @@ TEST_F(SaveBufferTest, APlaneImageMayExceedASegmentAndPlanesFollowContiguously) 
     EXPECT_EQ(Plane(1, CellAddress(45, 33) + 3 * 80), At(buffer, 19200 + (15 * 8 + 3) * 80 + 33));
 }
 
+TEST_F(SaveBufferTest, ABufferOutsideOrdinaryMemoryTakesTheSameImage) {
+    // A buffer in the text window (an odd place, but the client's choice):
+    // the image goes byte by byte through the machine's memory.
+    OpenGraphics();
+    Scramble();
+    Registers lend;
+    lend.es = 0xB800;
+    lend.si = 0x0100;
+    Call(0x2E, lend);
+    Call(0x0F, Rect(3, 5, 3, 2));
+    constexpr std::uint32_t P = 3 * 2 * 8;
+    for (int plane = 0; plane < 4; ++plane)
+        for (std::uint32_t line = 0; line < 16; ++line)
+            for (std::uint32_t column = 0; column < 3; ++column)
+                ASSERT_EQ(vga().TextByte(0x100 + plane * P + line * 3 + column),
+                          Plane(plane, static_cast<std::uint16_t>(CellAddress(3, 5) + line * 80 + column)));
+    EXPECT_EQ(vga().Gc(GcRegister::ReadMapSelect), 3);
+    std::uint32_t last = vga().PlaneWord(CellAddress(3, 7) + 15 * 80);
+    EXPECT_EQ(vga().Latches(), last);
+    Call(0x11, Rect(3, 5, 3, 2));
+    CallAL(0xC8, 0x0B);
+    Call(0x10, Rect(3, 5, 3, 2));
+    for (int plane = 0; plane < 4; ++plane)
+        EXPECT_EQ(Plane(plane, CellAddress(3, 7) + 15 * 80),
+                  plane == 2 ? 0xFF : vga().TextByte(0x100 + plane * P + 47))
+            << "plane " << plane << ": plane 2 is not enabled";
+}
+
 TEST_F(SaveBufferTest, TextSaveFormatIsCharacterAndAttributePairs) {
     OpenText();
     Scramble();
