@@ -16,7 +16,8 @@ constexpr std::uint8_t SpeakerBits = 0x03;  // timer gate and speaker data
 constexpr std::uint32_t BeepLengthMs = 100;
 
 void WaitMs(ServiceContext& ctx, std::uint32_t ms) {
-    ctx.machine.clock().Advance(std::uint64_t{ms} * 1000);
+    Clock& clock = ctx.machine.clock();
+    clock.WaitUntil(clock.NowUs() + std::uint64_t{ms} * 1000, ctx.machine);
 }
 
 void WriteDivisor(Machine& machine, std::uint16_t divisor) {

@@ -1,7 +1,10 @@
 #include "core/ApiTable.h"
+#include "fill/SeedFill.h"
 
 namespace velmor {
 
-void RegisterFillHandlers(ApiTable&) {}
+void RegisterFillHandlers(ApiTable& table) {
+    RegisterSeedFillHandlers(table);
+}
 
 }  // namespace velmor

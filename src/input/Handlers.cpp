@@ -1,7 +1,10 @@
 #include "core/ApiTable.h"
+#include "input/Pointer.h"
 
 namespace velmor {
 
-void RegisterInputHandlers(ApiTable&) {}
+void RegisterInputHandlers(ApiTable& table) {
+    RegisterPointerHandlers(table);
+}
 
 }  // namespace velmor

@@ -1,8 +1,8 @@
 #include "platform/Memory.h"
 
-#include <cstring>
-
 #include "platform/Vga.h"
+
+#include <algorithm>
 
 namespace velmor {
 
@@ -54,21 +54,24 @@ void Memory::WriteFarPtr(FarPtr p, FarPtr value) {
     Write16(p.Advanced(2), value.segment);
 }
 
-bool Memory::InPlainRam(FarPtr p, std::size_t length) {
-    return p.offset + length <= 0x10000 && p.Linear() + length <= GraphicsBase;
+// True when the block lies in ordinary RAM without wrapping its segment or
+// the address space, so it can be copied in one go.
+bool Memory::PlainRam(FarPtr p, std::size_t size) const {
+    std::uint32_t start = p.Linear();
+    return p.offset + size <= 0x10000 && start + size <= GraphicsBase;
 }
 
 void Memory::ReadBlock(FarPtr p, std::span<std::uint8_t> out) {
-    if (InPlainRam(p, out.size())) {
-        std::memcpy(out.data(), ram_.data() + p.Linear(), out.size());
+    if (PlainRam(p, out.size())) {
+        std::copy_n(ram_.data() + p.Linear(), out.size(), out.data());
         return;
     }
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = Read8(p.Advanced(static_cast<int>(i)));
 }
 
 void Memory::WriteBlock(FarPtr p, std::span<const std::uint8_t> bytes) {
-    if (InPlainRam(p, bytes.size())) {
-        std::memcpy(ram_.data() + p.Linear(), bytes.data(), bytes.size());
+    if (PlainRam(p, bytes.size())) {
+        std::copy_n(bytes.data(), bytes.size(), ram_.data() + p.Linear());
         return;
     }
     for (std::size_t i = 0; i < bytes.size(); ++i) Write8(p.Advanced(static_cast<int>(i)), bytes[i]);

@@ -50,9 +50,7 @@ public:
 private:
     static bool IsGraphics(std::uint32_t linear) { return (linear & 0xF0000) == GraphicsBase; }
     static bool IsText(std::uint32_t linear) { return (linear & 0xF8000) == TextBase; }
-    // The block neither wraps its offset nor reaches the adapter's windows:
-    // it is one run of ordinary RAM.
-    static bool InPlainRam(FarPtr p, std::size_t length);
+    bool PlainRam(FarPtr p, std::size_t size) const;
 
     Vga& vga_;
     std::vector<std::uint8_t> ram_;

@@ -5,38 +5,46 @@
 // the text cursor, and the mode number the BIOS set.
 //
 // Planes are stored as one 32-bit word per offset, byte p of the word being
-// plane p, so that the write modes become 32-bit mask operations.
+// plane p, so that the write modes become 32-bit mask operations (see
+// VgaPipeline.h for the data paths). A pixel's colour is bit p from plane p;
+// bit 7 of a byte is the leftmost of its eight pixels; a scan line is 80 bytes.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "platform/VgaPipeline.h"
+
 namespace velmor {
 
-// Graphics controller register indices (port 3CEh).
+// Graphics controller register indices (index port 3CEh, data port 3CFh; the
+// index register decodes bits 3-0). Only the bits named are implemented; the
+// others read back as 0.
 enum class GcRegister : std::uint8_t {
-    SetReset = 0,
-    EnableSetReset = 1,
-    ColourCompare = 2,
-    DataRotate = 3,  // bits 4-3: function select; bits 2-0: rotate count
-    ReadMapSelect = 4,
-    Mode = 5,  // bits 1-0: write mode; bit 3: read mode
-    Miscellaneous = 6,
-    ColourDontCare = 7,
-    BitMask = 8,
+    SetReset = 0,        // bits 3-0: per plane, the value written when enabled below
+    EnableSetReset = 1,  // bits 3-0: per plane, write mode 0 takes set/reset, not the CPU byte
+    ColourCompare = 2,   // bits 3-0: the colour read mode 1 looks for
+    DataRotate = 3,      // bits 4-3: function select (0 replace, 1 AND, 2 OR, 3 XOR);
+                         // bits 2-0: rotate count of the CPU byte (write modes 0 and 3)
+    ReadMapSelect = 4,   // bits 1-0: the plane a read in read mode 0 returns
+    Mode = 5,            // bits 1-0: write mode; bit 3: read mode; bits 6-4 (shift
+                         // register, odd/even) are stored but do not change the model
+    Miscellaneous = 6,   // bits 3-0: memory map, chain odd/even, graphics; stored only
+    ColourDontCare = 7,  // bits 3-0: per plane, 1 = the plane takes part in a colour compare
+    BitMask = 8,         // bits of each byte a write may change; the others keep the latch
 };
 
-// Sequencer register indices (port 3C4h).
+// Sequencer register indices (index port 3C4h, data port 3C5h; the index
+// register decodes bits 2-0).
 enum class SeqRegister : std::uint8_t {
-    Reset = 0,
-    ClockingMode = 1,
-    MapMask = 2,
-    CharacterMapSelect = 3,
-    MemoryMode = 4,
+    Reset = 0,               // bits 1-0; stored only
+    ClockingMode = 1,        // stored only
+    MapMask = 2,             // bits 3-0: planes that a write changes
+    CharacterMapSelect = 3,  // stored only
+    MemoryMode = 4,          // stored only
 };
-
-enum class WriteFunction : std::uint8_t { Replace = 0, And = 1, Or = 2, Xor = 3 };
 
 // One rendered screen: 32-bit pixels 0xAABBGGRR in memory order R, G, B, A.
 struct Rgba {
@@ -50,14 +58,23 @@ public:
     static constexpr std::uint32_t PlaneSize = 0x10000;
     static constexpr std::uint32_t TextBufferSize = 0x8000;  // B8000h-BFFFFh
     static constexpr int BytesPerLine = 80;
+    static constexpr int ScreenWidthPx = 640;
+    static constexpr int TextColumns = 80;
+    static constexpr int TextRows = 25;
+    static constexpr int TextCellHeightPx = 16;  // the character generator's glyph height
 
     Vga();
 
     // Port interface: 3C4h/3C5h sequencer, 3CEh/3CFh graphics controller.
-    // Other ports are not the adapter's; OwnsPort tells.
+    // Other ports are not the adapter's; OwnsPort tells. Reading an index port
+    // returns the index; a data port for an index with no register reads FFh
+    // and ignores writes.
     static bool OwnsPort(std::uint16_t port);
     void OutByte(std::uint16_t port, std::uint8_t value);
     std::uint8_t InByte(std::uint16_t port) const;
+    // A word output (OUT DX, AX): the low byte to the port, the high byte to
+    // port + 1, which sets an index and its register in one instruction.
+    void OutWord(std::uint16_t port, std::uint16_t value);
 
     // Register access by index, as the ports would.
     void SetGc(GcRegister index, std::uint8_t value);
@@ -65,11 +82,18 @@ public:
     void SetSeq(SeqRegister index, std::uint8_t value);
     std::uint8_t Seq(SeqRegister index) const { return seq_[static_cast<int>(index)]; }
 
+    // Named register fields.
     std::uint8_t MapMask() const { return seq_[2] & 0x0F; }
     int WriteMode() const { return gc_[5] & 0x03; }
     int ReadMode() const { return (gc_[5] >> 3) & 0x01; }
     WriteFunction FunctionSelect() const { return static_cast<WriteFunction>((gc_[3] >> 3) & 3); }
+    int RotateCount() const { return gc_[3] & 0x07; }
     std::uint8_t BitMask() const { return gc_[8]; }
+    std::uint8_t SetReset() const { return gc_[0] & 0x0F; }
+    std::uint8_t EnableSetReset() const { return gc_[1] & 0x0F; }
+    std::uint8_t ColourCompare() const { return gc_[2] & 0x0F; }
+    std::uint8_t ColourDontCare() const { return gc_[7] & 0x0F; }
+    int ReadMapSelect() const { return gc_[4] & 0x03; }
 
     // The resting state every operation of the service returns to: write mode 0,
     // read mode 0, replace, bit mask FFh, set/reset and enable set/reset 0.
@@ -77,17 +101,64 @@ public:
 
     // CPU access to the graphics segment (offset within A000h). A read loads
     // the latches; a write combines CPU byte and latches by the current modes.
-    std::uint8_t Read(std::uint16_t offset);
-    void Write(std::uint16_t offset, std::uint8_t value);
+    std::uint8_t Read(std::uint16_t offset) {
+        latches_ = planes_[offset];
+        return pipe_.ReadValue(latches_);
+    }
+    void Write(std::uint16_t offset, std::uint8_t value) {
+        planes_[offset] = pipe_.Written(planes_[offset], latches_, value);
+    }
 
-    // Span helpers: exactly the result of the byte loop they name, offsets
-    // wrapping at 64 KiB.
+    // Span helpers: each gives exactly the planes, latches and registers that
+    // the byte loop it names leaves, offsets wrapping at 64 KiB.
     // for i < count: Write(offset + i, value)
     void FillSpan(std::uint16_t offset, std::uint32_t count, std::uint8_t value);
     // for i < count: Read(offset + i); Write(offset + i, value)
     void ReadWriteSpan(std::uint16_t offset, std::uint32_t count, std::uint8_t value);
-    // for i < count: Read(from + i); Write(to + i, any)  (write mode 1 copy)
+    // for i < count: Read(from + i); Write(to + i, 0)   (a copy in write mode 1)
     void CopySpanLatched(std::uint16_t from, std::uint16_t to, std::uint32_t count);
+    // for i = count - 1 down to 0: Read(from + i); Write(to + i, 0)
+    // (the same copy from the end, for a move to a higher overlapping offset)
+    void CopySpanLatchedBackward(std::uint16_t from, std::uint16_t to, std::uint32_t count);
+    // for i < out.size(): out[i] = Read(offset + i)
+    void ReadBytes(std::uint16_t offset, std::span<std::uint8_t> out);
+    // for i < values.size(): Write(offset + i, values[i])
+    void WriteBytes(std::uint16_t offset, std::span<const std::uint8_t> values);
+    // for i < values.size(): Read(offset + i); Write(offset + i, values[i])
+    void ReadWriteBytes(std::uint16_t offset, std::span<const std::uint8_t> values);
+    // Rectangles of byte columns on the 80-byte lines:
+    // for r < rows: FillSpan(offset + r * 80, widthBytes, value)
+    void FillRect(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,
+                  std::uint8_t value);
+    // for r < rows: ReadWriteSpan(offset + r * 80, widthBytes, value)
+    void ReadWriteRect(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,
+                       std::uint8_t value);
+    // A rectangle to or from a buffer of rows x widthBytes bytes, row after row
+    // (one plane of a saved image); the buffer must hold them all:
+    // for r < rows, i < widthBytes: out[r * widthBytes + i] = Read(offset + r * 80 + i)
+    void ReadRect(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,
+                  std::span<std::uint8_t> out);
+    // for r < rows, i < widthBytes: Write(offset + r * 80 + i, in[r * widthBytes + i])
+    void WriteRect(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,
+                   std::span<const std::uint8_t> in);
+
+    // How a saved image of the four planes lies in a host buffer: line r of
+    // plane p starts at byte p x planeBytes + r x lineBytes.
+    struct ImageLayout {
+        std::size_t lineBytes;
+        std::size_t planeBytes;
+    };
+    // All four planes of a rectangle in one pass: for p = 0 to 3, the byte
+    // loop of ReadRect into plane p's lines with read map select p (the
+    // register itself is not changed). The latches end as the last byte read.
+    void ReadRectPlanes(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,
+                        std::span<std::uint8_t> image, ImageLayout layout);
+    // The planes of planeMask in one pass: for each p in it, in order, the
+    // byte loop of WriteRect from plane p's lines with the map mask at 1 << p
+    // (the register itself is not changed).
+    void WriteRectPlanes(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,
+                         std::span<const std::uint8_t> image, ImageLayout layout,
+                         std::uint8_t planeMask);
 
     // Direct plane access for the host (tests, rendering, inspection): no
     // latches or registers are touched.
@@ -100,23 +171,43 @@ public:
     std::span<std::uint32_t> PlaneWords() { return planes_; }
     std::span<const std::uint32_t> PlaneWords() const { return planes_; }
     std::uint32_t Latches() const { return latches_; }
+    // Puts the four latches where a read of a byte holding `word` would leave
+    // them, for drawing code that computes what it would have read.
+    void LoadLatches(std::uint32_t word) { latches_ = word; }
     // Colour 0..15 of pixel (x, y) of the 80-bytes-per-line planar screen.
     int PixelColour(int x, int y) const;
 
-    // The text buffer (offset within B800h, wrapping at 32 KiB).
-    std::uint8_t TextByte(std::uint32_t offset) const { return text_[offset & (TextBufferSize - 1)]; }
-    void SetTextByte(std::uint32_t offset, std::uint8_t v) { text_[offset & (TextBufferSize - 1)] = v; }
+    // The text buffer (offset within B800h, wrapping at 32 KiB): cell (row r,
+    // column q) of page 0 is the character at r x 160 + q x 2 and its
+    // attribute after it. Attribute: bits 3-0 foreground colour, bits 6-4
+    // background colour, bit 7 blink.
+    std::uint8_t TextByte(std::uint32_t offset) const {
+        return text_[offset & (TextBufferSize - 1)];
+    }
+    void SetTextByte(std::uint32_t offset, std::uint8_t v) {
+        text_[offset & (TextBufferSize - 1)] = v;
+    }
 
     // Mode set as the BIOS does it: 03h, 0Eh, 10h and 12h (others are taken as
-    // given without a screen model). Clears the screen, resets the registers,
-    // leaves colour don't-care at 0Fh and the standard 16 colours.
+    // given without a screen model). Clears the planes (00h) and the text
+    // buffer (blank 20h on attribute 07h) unless bit 7 of the mode is set, as
+    // in the BIOS call; sets the registers to their resting state with map
+    // mask 0Fh and colour don't-care 0Fh, clears the latches, homes the cursor
+    // and gives it the BIOS shape 6-7. The standard 16 colours are in force.
     void SetMode(std::uint8_t mode);
     std::uint8_t Mode() const { return mode_; }
     bool IsTextMode() const { return mode_ <= 3 || mode_ == 7; }
+    // The 640-pixel planar modes with 80-byte lines: 0Eh, 0Fh, 10h, 11h, 12h.
+    bool IsPlanarMode() const { return mode_ >= 0x0E && mode_ <= 0x12; }
     // Scan lines of the current graphics mode (480, 350, 200) or 400 for text.
     int ScreenLines() const;
 
-    // Text cursor: shape (start and end line) and position.
+    // Text cursor: shape (start and end scan line, as in the BIOS call) and
+    // position (row 0-24, column 0-79 of page 0). Start bit 5 hides the cursor;
+    // bits 4-0 are the line. A shape whose start and end are both at most 7 is
+    // in the BIOS's 8-line terms and covers lines 2 x start to 2 x end + 1 of
+    // the 16-line cell; otherwise the lines are taken as they are. A start
+    // after the end shows no cursor.
     void SetCursorShape(std::uint8_t start, std::uint8_t end);
     void SetCursorPosition(std::uint8_t row, std::uint8_t column);
     std::uint8_t CursorStart() const { return cursorStart_; }
@@ -125,8 +216,10 @@ public:
     std::uint8_t CursorColumn() const { return cursorColumn_; }
 
     // The current screen as RGBA: 640 x lines for the planar modes, 640 x 400
-    // (80 x 25 cells of 8 x 16) for the text mode. blinkPhase selects the phase
-    // of blinking characters and of the cursor.
+    // (80 x 25 cells of 8 x 16 from the character generator) for the text
+    // modes, black 640 x lines for modes without a screen model. blinkPhase
+    // selects the phase of blinking characters and of the cursor: both are
+    // shown only while it is true.
     void Render(Rgba& out, bool blinkPhase = true) const;
 
     // The standard 16 colours as 0xAABBGGRR.
@@ -134,6 +227,8 @@ public:
 
 private:
     void RecomputeMasks();
+    void RenderPlanar(Rgba& out) const;
+    void RenderText(Rgba& out, bool blinkPhase) const;
 
     std::vector<std::uint32_t> planes_;
     std::vector<std::uint8_t> text_;
@@ -142,11 +237,7 @@ private:
     std::array<std::uint8_t, 9> gc_{};
     std::uint8_t seqIndex_ = 0;
     std::uint8_t gcIndex_ = 0;
-    // Derived from the registers whenever one is written.
-    std::uint32_t mapMaskWord_ = 0xFFFFFFFF;
-    std::uint32_t setResetWord_ = 0;
-    std::uint32_t enableSetResetWord_ = 0;
-    std::uint32_t bitMaskWord_ = 0xFFFFFFFF;
+    VgaPipeline pipe_;  // derived from the registers whenever one is written
     std::uint8_t mode_ = 0x03;
     std::uint8_t cursorStart_ = 6, cursorEnd_ = 7;
     std::uint8_t cursorRow_ = 0, cursorColumn_ = 0;

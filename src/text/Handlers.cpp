@@ -1,7 +1,10 @@
 #include "core/ApiTable.h"
+#include "text/TextOutput.h"
 
 namespace velmor {
 
-void RegisterTextHandlers(ApiTable&) {}
+void RegisterTextHandlers(ApiTable& table) {
+    RegisterFontsAndTextOutput(table);
+}
 
 }  // namespace velmor

@@ -43,5 +43,25 @@ TEST(Memory, TextWindowAndRomWrites) {
     EXPECT_EQ(memory.Read8(0xF0000), 0x00);
 }
 
+TEST(Memory, BlocksWrapAsTheirBytesDo) {
+    Vga vga;
+    vga.SetMode(0x12);
+    Memory memory(vga);
+    const std::uint8_t bytes[] = {1, 2, 3, 4};
+    memory.WriteBlock(FarPtr{0xFFFE, 0x2000}, bytes);  // the last two wrap to offset 0
+    EXPECT_EQ(memory.Read8(0x2FFFE), 1);
+    EXPECT_EQ(memory.Read8(0x20001), 4);
+    std::uint8_t back[4] = {};
+    memory.ReadBlock(FarPtr{0xFFFE, 0x2000}, back);
+    EXPECT_EQ(back[3], 4);
+    memory.WriteBlock(FarPtr{0x000E, 0x9FFF}, bytes);  // runs into the graphics window
+    EXPECT_EQ(memory.Read8(0x9FFFF), 2);
+    EXPECT_EQ(vga.PlaneByte(0, 0x0000), 3);
+    memory.ReadBlock(FarPtr{0x0100, 0x1000}, back);  // plain RAM in one go
+    memory.WriteBlock(FarPtr{0x0100, 0x1000}, bytes);
+    memory.ReadBlock(FarPtr{0x0100, 0x1000}, back);
+    EXPECT_EQ(back[2], 3);
+}
+
 }  // namespace
 }  // namespace velmor

@@ -1,0 +1,159 @@
+// A screen of text: DrawString filling all 80 x 60 cells of the 480-line
+// screen (60 calls of 80 characters of prose), opaque and transparent, the
+// same with 80 different codes in every line (each glyph read afresh), and
+// the XOR glyph block over the whole screen, each beside a roofline measured
+// in the same run: 8 plain byte stores per glyph for each enabled plane.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Roofline.h"
+#include "client/Client.h"
+#include "client/Host.h"
+#include "core/Service.h"
+
+namespace velmor {
+namespace {
+
+constexpr int Columns = 80;
+constexpr int Rows = 60;
+constexpr int Glyphs = Columns * Rows;
+constexpr int Planes = 4;
+
+constexpr std::string_view Prose =
+    "The service draws every piece of text from fonts that live in the clients' memory; it keeps "
+    "no glyph images of its own, but reads them through four font slots at drawing time. ";
+
+enum class Lines { Prose, DifferentCodes };
+
+struct Screen {
+    explicit Screen(Lines kind = Lines::Prose)
+        : machine(std::make_unique<Machine>(MachineOptions{})) {
+        LoadSystemFont(*machine);
+        service = &StartService(*machine);
+        arena = std::make_unique<ClientArena>(*machine, FarPtr{0, 0x5000}, 0x10000);
+        Call(0x07);
+        Registers r;
+        r.SetAL(5);
+        Call(0x24, r);
+        r.SetAL(0);
+        Call(0x03, r);
+        ServiceContext& ctx = service->Context();
+        if (ctx.state.textMode != 0) {  // until the display modes are in the service
+            ctx.state.textMode = 0;
+            ctx.table.SelectKind(false);
+            ctx.RestoreDrawColour();
+        }
+        std::vector<std::uint8_t> font(2048);
+        for (int i = 0; i < 2048; ++i) font[i] = static_cast<std::uint8_t>(i * 37 + (i >> 3));
+        FarPtr at = arena->Put(font);
+        r.es = at.segment;
+        r.si = at.offset;
+        Call(0x50, r);
+        for (int row = 0; row < Rows; ++row) {
+            std::string line;
+            for (int c = 0; c < Columns; ++c) {
+                line.push_back(kind == Lines::Prose ? Prose[(row * 13 + c) % Prose.size()]
+                                                    : static_cast<char>(0x20 + (row * 7 + c) % 95));
+            }
+            lines.push_back(arena->PutString(line));
+        }
+    }
+
+    Registers Call(std::uint8_t function, Registers regs = {}) {
+        return CallService(*machine, function, regs);
+    }
+
+    void DrawScreen() {
+        for (int row = 0; row < Rows; ++row) {
+            Registers r;
+            r.SetBH(static_cast<std::uint8_t>(row));
+            r.es = lines[row].segment;
+            r.si = lines[row].offset;
+            Call(0x0A, r);
+        }
+    }
+
+    void XorScreen() {
+        Registers r;
+        r.SetAL(0x20);
+        r.SetCH(Columns);
+        r.SetCL(Rows);
+        Call(0xA9, r);
+    }
+
+    std::unique_ptr<Machine> machine;
+    Service* service = nullptr;
+    std::unique_ptr<ClientArena> arena;
+    std::vector<FarPtr> lines;
+};
+
+// The stores a screen of glyphs needs at the least: every row byte of every
+// glyph into every plane, at its frame-buffer offset.
+void RooflineScreen(std::vector<std::array<std::uint8_t, 0x10000>>& planes) {
+    constexpr std::array<std::uint8_t, 8> rows{0x18, 0x24, 0x42, 0x7E, 0x42, 0x42, 0x42, 0x00};
+    for (int g = 0; g < Glyphs; ++g) {
+        int cell = (g / Columns) * 640 + g % Columns;
+        for (int r = 0; r < 8; ++r) {
+            auto value = static_cast<std::uint8_t>(rows[r] ^ g);
+            for (int p = 0; p < Planes; ++p) planes[p][cell + r * 80] = value;
+        }
+    }
+    benchmark::DoNotOptimize(planes.data());
+}
+
+template <typename Draw>
+void RunScreen(benchmark::State& state, Screen& screen, Draw draw, double limitNs) {
+    for (auto _ : state) draw(screen);
+    state.SetItemsProcessed(state.iterations() * Glyphs);
+    std::vector<std::array<std::uint8_t, 0x10000>> planes(Planes);
+    double screenNs = bench::FastestNs([&] { draw(screen); });
+    double rooflineNs = bench::FastestNs([&] { RooflineScreen(planes); });
+    state.counters["ns_per_glyph"] = screenNs / Glyphs;
+    state.counters["roofline_ns_per_glyph"] = rooflineNs / Glyphs;
+    state.counters["limit_ns_per_glyph"] = limitNs;
+    state.counters["x_roofline"] = screenNs / rooflineNs;
+}
+
+void BM_DrawStringScreenOpaque(benchmark::State& state) {
+    Screen screen;
+    RunScreen(
+        state, screen, [](Screen& s) { s.DrawScreen(); }, 20);
+}
+
+void BM_DrawStringScreenOpaqueDifferentCodes(benchmark::State& state) {
+    Screen screen(Lines::DifferentCodes);
+    RunScreen(
+        state, screen, [](Screen& s) { s.DrawScreen(); }, 20);
+}
+
+void BM_DrawStringScreenTransparent(benchmark::State& state) {
+    Screen screen;
+    screen.Call(0xC7, [] {
+        Registers r;
+        r.SetAL(1);
+        return r;
+    }());
+    RunScreen(
+        state, screen, [](Screen& s) { s.DrawScreen(); }, 40);
+}
+
+void BM_XorGlyphBlockScreen(benchmark::State& state) {
+    Screen screen;
+    RunScreen(
+        state, screen, [](Screen& s) { s.XorScreen(); }, 40);
+}
+
+BENCHMARK(BM_DrawStringScreenOpaque)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawStringScreenOpaqueDifferentCodes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawStringScreenTransparent)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_XorGlyphBlockScreen)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace velmor

@@ -1,0 +1,150 @@
+// The pointer functions: 77h-7Dh, the mickey ratios 5Ah and 63h, ReadMouse
+// 62h, SetKeyMode A1h and SetSoftPointer D0h.
+
+#include "input/Pointer.h"
+
+namespace velmor {
+
+namespace {
+
+constexpr std::uint8_t Query = 1;
+
+void HandleShowPointer(ServiceContext& ctx, Registers& regs) {
+    ShowPointer(ctx);
+    regs.SetAL(ctx.state.context.input.keyModeResume);  // the key mode it suspended
+}
+
+void HandleHidePointer(ServiceContext& ctx, Registers& regs) {
+    HidePointer(ctx);
+    regs.ax = ctx.state.context.input.savedPointerState;
+}
+
+void HandleResetPointer(ServiceContext& ctx, Registers& regs) {
+    ResetPointer(ctx);
+    regs.ax = 0x0008;
+    regs.dx = ctx.state.pointer.windowBottom;
+}
+
+void HandleSetPointerPosition(ServiceContext& ctx, Registers& regs) {
+    MouseReading kept = SetPointerPosition(ctx, regs.cx, regs.dx);
+    regs.ax = 0x0004;
+    const InputContext& in = ctx.state.context.input;
+    if (in.mouseHooked == 0 && in.softPointer != 0) {
+        regs.cx = kept.x;
+        regs.dx = kept.y;
+    }
+}
+
+void HandleSetPointerWindow(ServiceContext& ctx, Registers& regs) {
+    PointerState& p = ctx.state.pointer;
+    if (regs.AL() == Query) {
+        regs.cx = p.windowLeft;
+        regs.dx = p.windowRight;
+        regs.si = p.windowTop;
+        regs.di = p.windowBottom;
+        return;
+    }
+    SetPointerWindow(ctx, regs.cx, regs.dx, regs.si, regs.di);
+    regs.ax = 0x0008;
+    regs.cx = regs.si;
+    regs.dx = regs.di;
+}
+
+void HandleSetPointerShape(ServiceContext& ctx, Registers& regs) {
+    SetPointerShape(ctx, FarPtr{regs.dx, regs.es}, regs.bx, regs.cx);
+}
+
+void HandleResetPointerWindow(ServiceContext& ctx, Registers& regs) {
+    ResetPointerWindow(ctx);
+    const PointerState& p = ctx.state.pointer;
+    regs.ax = 0x0008;
+    regs.cx = p.windowTop;
+    regs.dx = p.windowBottom;
+    regs.si = p.windowTop;
+    regs.di = p.windowBottom;
+}
+
+void HandleSetKeyModeRatio(ServiceContext& ctx, Registers& regs) {
+    InputContext& in = ctx.state.context.input;
+    if (regs.AL() == Query) {
+        regs.cx = in.keyMickeyX;
+        regs.dx = in.keyMickeyY;
+        regs.SetAL(in.keyMode);
+        regs.SetAH(in.keyModeResume);
+        return;
+    }
+    in.keyMickeyX = regs.cx;
+    in.keyMickeyY = regs.dx;
+    if (in.keyMode == 0) return;
+    ApplyMickeyRatio(ctx, regs.cx, regs.dx);
+    regs.ax = 0x000F;
+}
+
+void HandleSetPointerRatio(ServiceContext& ctx, Registers& regs) {
+    InputContext& in = ctx.state.context.input;
+    if (regs.AL() == Query) {
+        regs.cx = in.pointerMickeyX;
+        regs.dx = in.pointerMickeyY;
+        regs.SetAL(in.pointerCounter);
+        return;
+    }
+    in.pointerMickeyX = regs.cx;
+    in.pointerMickeyY = regs.dx;
+    if (in.pointerCounter == 0) return;
+    ApplyMickeyRatio(ctx, regs.cx, regs.dx);
+    regs.ax = 0x000F;
+}
+
+void HandleReadMouse(ServiceContext& ctx, Registers& regs) {
+    MouseReading m = ReadPointerPosition(ctx);
+    regs.ax = m.buttons & 1;
+    regs.SetBH((m.buttons >> 1) & 1);
+    regs.SetBL((m.buttons >> 2) & 1);
+    regs.cx = m.x;
+    regs.dx = m.y;
+}
+
+void HandleSetKeyMode(ServiceContext& ctx, Registers& regs) {
+    InputContext& in = ctx.state.context.input;
+    switch (regs.AL()) {
+        case 0:
+            LeaveKeyMode(ctx);
+            break;
+        case 2:
+            regs.SetAL(in.keyMode);
+            regs.SetAH(in.keyModeResume);
+            return;
+        default:
+            EnterKeyMode(ctx);
+            break;
+    }
+    regs.ax = in.savedPointerState;
+}
+
+void HandleSetSoftPointer(ServiceContext& ctx, Registers& regs) {
+    InputContext& in = ctx.state.context.input;
+    if (regs.AL() < 0x80) {
+        in.softPointer = regs.AL();
+    } else {
+        regs.SetAL(in.softPointer);
+    }
+}
+
+}  // namespace
+
+void RegisterPointerHandlers(ApiTable& table) {
+    table.Set(0x5A, &HandleSetKeyModeRatio);
+    table.Set(0x62, &HandleReadMouse);
+    table.Set(0x63, &HandleSetPointerRatio);
+    table.Set(0x77, &HandleShowPointer);
+    table.Set(0x78, &HandleHidePointer);
+    table.Set(0x79, &HandleResetPointer);
+    table.Set(0x7A, &HandleSetPointerPosition);
+    table.Set(0x7B, &HandleSetPointerWindow);
+    table.Set(0x7C, &HandleSetPointerShape);
+    table.Set(0x7D, &HandleResetPointerWindow);
+    table.Set(0xA1, &HandleSetKeyMode);
+    table.Set(0xD0, &HandleSetSoftPointer);
+}
+
+}  // namespace velmor

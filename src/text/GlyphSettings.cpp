@@ -1,0 +1,70 @@
+// The glyph size, blitter and transparency settings, and the element colour switch.
+
+#include "text/Blitters.h"
+
+namespace velmor {
+
+namespace {
+
+void SetPlainSingleCell(ServiceContext& ctx, Registers& regs) {
+    CommandListRun& run = ctx.state.context.run;
+    run.glyphCellWidth = 1;
+    run.glyphCellHeight = 1;
+    run.glyphTileCount = 1;
+    run.glyphBlitter = GlyphBlitter::Plain;
+    regs.bx = 0x0101;
+}
+
+}  // namespace
+
+// A width of 0 with a height of 2 or more is taken as width 1, so that
+// every glyph drawn still has a tile.
+void SetGlyphSize(ServiceContext& ctx, Registers& regs) {
+    if (regs.bx <= 0x0101) {
+        SetPlainSingleCell(ctx, regs);
+        return;
+    }
+    CommandListRun& run = ctx.state.context.run;
+    run.glyphCellWidth = regs.BL() == 0 ? 1 : regs.BL();
+    run.glyphCellHeight = regs.BH();
+    run.glyphTileCount = static_cast<std::uint16_t>(run.glyphCellWidth * run.glyphCellHeight);
+    run.glyphBlitter = GlyphBlitter::Scaled;
+    regs.ax = run.glyphTileCount;
+}
+
+void GetGlyphSize(ServiceContext& ctx, Registers& regs) {
+    regs.SetBL(ctx.state.context.run.glyphCellWidth);
+    regs.SetBH(ctx.state.context.run.glyphCellHeight);
+}
+
+void SetGreyedGlyphs(ServiceContext& ctx, Registers& regs) {
+    if (regs.AL() == 0) {
+        SetPlainSingleCell(ctx, regs);
+        return;
+    }
+    ctx.state.context.run.glyphBlitter = GlyphBlitter::Greyed;
+}
+
+void SetTransparentText(ServiceContext& ctx, Registers& regs) {
+    if (regs.AL() < 0x80) ctx.state.context.run.transparentText = regs.AL();
+    regs.SetAL(ctx.state.context.run.transparentText);
+}
+
+void ElementColoursOff(ServiceContext& ctx, Registers&) {
+    ctx.state.context.elementColoursOn = 0;
+}
+
+void ElementColoursOn(ServiceContext& ctx, Registers&) {
+    ctx.state.context.elementColoursOn = 1;
+}
+
+void RegisterBlitterHandlers(ApiTable& table) {
+    table.Set(0x34, &GetGlyphSize);
+    table.Set(0x36, &SetGlyphSize);
+    table.Set(0xAA, &ElementColoursOff);
+    table.Set(0xAB, &ElementColoursOn);
+    table.Set(0xC7, &SetTransparentText);
+    table.Set(0xD3, &SetGreyedGlyphs);
+}
+
+}  // namespace velmor
