@@ -1,176 +1,130 @@
-// What a user waits for in the cell operations: clearing the screen, painting
-// the desktop, inverting the screen, saving and restoring a window's area.
-// Each benchmark also times its roofline in the same run (memset or memcpy of
-// the bytes the operation must write) and reports the ratio as xRoofline.
+// What a user waits for in the cell operations, through the service interrupt
+// on the 480-line screen: clearing the screen (00h), painting the desktop from
+// row 2 (42h), inverting the whole screen (0Eh), and saving and restoring a
+// window's area of 40 x 30 cells (0Fh, 10h). Each beside its roofline in the
+// same run, memset or memcpy of the plane bytes it must write: the clear 61
+// rows (the 60 and the one below them), the desktop 59 rows, the invert 60
+// rows, the save and restore 40 x 240 bytes, each in four planes. The counter
+// x_roofline is the operation's time divided by the roofline's (fastest of
+// several timings of each).
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <memory>
 #include <vector>
 
+#include "Roofline.h"
 #include "client/Client.h"
 #include "client/Host.h"
 #include "core/Service.h"
-#include "platform/Machine.h"
 
 namespace velmor {
 namespace {
 
-using WallClock = std::chrono::steady_clock;
-
-constexpr std::size_t PlaneCount = 4;
+constexpr std::size_t Planes = 4;
 constexpr std::size_t CellRowBytes = 640;  // one character row of one plane
+constexpr std::size_t ClearBytes = Planes * 61 * CellRowBytes;
+constexpr std::size_t DesktopBytes = Planes * 59 * CellRowBytes;
+constexpr std::size_t InvertBytes = Planes * 60 * CellRowBytes;
+constexpr std::size_t WindowBytes = Planes * 40 * 30 * 8;
 
-// A machine with the service on the 480-line graphics screen and a save
-// buffer lent for a 40 x 30 cell area.
+using bench::ReportRatio;
+
+// The service on the 480-line graphics screen with a save buffer lent for
+// the window.
 struct Screen {
-    Screen() : machine(std::make_unique<Machine>()) {
-        LoadSystemFont(*machine);
-        StartService(*machine);
+    Screen() {
+        LoadSystemFont(machine);
+        StartService(machine);
         Call(0x07);
-        CallAL(0x24, 5);
-        CallAL(0x03, 0);
+        Call(0x24, 5);
+        Call(0x03, 0);
         Registers buffer;
         buffer.es = 0x3000;
-        buffer.si = 0;
         Call(0x2E, buffer);
+        Call(0x0F, Window());
     }
-    void Call(std::uint8_t function, Registers regs = {}) { CallService(*machine, function, regs); }
-    void CallAL(std::uint8_t function, std::uint8_t al, Registers regs = {}) {
+    static Registers Window() {
+        Registers r;
+        r.SetBH(10);
+        r.SetBL(20);
+        r.cx = 40;
+        r.dx = 30;
+        return r;
+    }
+    void Call(std::uint8_t function, Registers regs = {}) { CallService(machine, function, regs); }
+    void Call(std::uint8_t function, std::uint8_t al) {
+        Registers regs;
         regs.SetAL(al);
         Call(function, regs);
     }
-    std::unique_ptr<Machine> machine;
+    Machine machine;
 };
 
-Registers Rect(std::uint8_t row, std::uint8_t column, std::uint16_t width, std::uint16_t height) {
-    Registers r;
-    r.SetBH(row);
-    r.SetBL(column);
-    r.cx = width;
-    r.dx = height;
-    return r;
-}
-
-enum class Roofline { Memset, Memcpy };
-
-// Host buffers for the roofline: memset or memcpy of `bytes`.
-class RooflineCopy {
-public:
-    RooflineCopy(Roofline kind, std::size_t bytes) : kind_(kind), from_(bytes, 0x5A), to_(bytes) {}
-    void operator()() {
-        if (kind_ == Roofline::Memset)
-            std::memset(to_.data(), ++value_, to_.size());
-        else
-            std::memcpy(to_.data(), from_.data(), to_.size());
-        benchmark::DoNotOptimize(to_.data());
-        benchmark::ClobberMemory();
+// The rooflines: memset and memcpy of host buffers.
+struct Copy {
+    explicit Copy(std::size_t bytes) : from(bytes, 0x5A), to(bytes) {}
+    void Set() {
+        std::memset(to.data(), ++value, to.size());
+        benchmark::DoNotOptimize(to.data());
     }
-
-private:
-    Roofline kind_;
-    std::vector<std::uint8_t> from_, to_;
-    int value_ = 0;
+    void Move() {
+        std::memcpy(to.data(), from.data(), to.size());
+        benchmark::DoNotOptimize(to.data());
+    }
+    std::vector<std::uint8_t> from, to;
+    int value = 0;
 };
 
-// Nanoseconds per call of f, the best of a few rounds of `calls` calls.
-template <typename F>
-double BestNs(F&& f, int rounds, int calls) {
-    double best = 1e300;
-    for (int r = 0; r < rounds; ++r) {
-        auto begin = WallClock::now();
-        for (int i = 0; i < calls; ++i) f();
-        best = std::min(best, std::chrono::duration<double, std::nano>(WallClock::now() - begin).count() / calls);
-    }
-    return best;
-}
-
-// Runs op for the benchmark's iterations, then sets xRoofline: the ratio of
-// the op to its roofline, each timed as the best of interleaved rounds so
-// that both see the same machine (other work on it slows single rounds).
-template <typename Op>
-void Measure(benchmark::State& state, Roofline kind, std::size_t bytes, Op op) {
+template <class Op, class Roofline>
+void Run(benchmark::State& state, std::size_t bytes, Op op, Roofline roofline) {
     for (auto _ : state) op();
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
-    RooflineCopy roofline(kind, bytes);
-    constexpr int Rounds = 30, Calls = 20;
-    double opNs = 1e300, rooflineNs = 1e300;
-    for (int r = 0; r < Rounds; ++r) {
-        opNs = std::min(opNs, BestNs(op, 1, Calls));
-        rooflineNs = std::min(rooflineNs, BestNs(roofline, 1, Calls));
-    }
-    state.counters["xRoofline"] = opNs / rooflineNs;
+    ReportRatio(state, op, roofline);
 }
 
 void BM_ClearScreen(benchmark::State& state) {
     Screen screen;
-    // 60 rows and the one below them, in four planes.
-    Measure(state, Roofline::Memset, PlaneCount * 61 * CellRowBytes, [&] { screen.Call(0x00); });
+    Copy copy(ClearBytes);
+    Run(
+        state, ClearBytes, [&] { screen.Call(0x00); }, [&] { copy.Set(); });
 }
+BENCHMARK(BM_ClearScreen);
 
 void BM_PaintDesktop(benchmark::State& state) {
     Screen screen;
-    Measure(state, Roofline::Memset, PlaneCount * 59 * CellRowBytes, [&] { screen.CallAL(0x42, 2); });
+    Copy copy(DesktopBytes);
+    Run(
+        state, DesktopBytes, [&] { screen.Call(0x42, 2); }, [&] { copy.Set(); });
 }
+BENCHMARK(BM_PaintDesktop);
 
 void BM_InvertScreen(benchmark::State& state) {
     Screen screen;
-    Measure(state, Roofline::Memcpy, PlaneCount * 60 * CellRowBytes,
-            [&] { screen.Call(0x0E, Rect(0, 0, 80, 60)); });
+    Copy copy(InvertBytes);
+    Registers all;
+    all.cx = 80;
+    all.dx = 60;
+    Run(
+        state, InvertBytes, [&] { screen.Call(0x0E, all); }, [&] { copy.Move(); });
 }
+BENCHMARK(BM_InvertScreen);
 
 void BM_SaveCells40x30(benchmark::State& state) {
     Screen screen;
-    Measure(state, Roofline::Memcpy, PlaneCount * 40 * 30 * 8,
-            [&] { screen.Call(0x0F, Rect(10, 20, 40, 30)); });
+    Copy copy(WindowBytes);
+    Run(
+        state, WindowBytes, [&] { screen.Call(0x0F, Screen::Window()); }, [&] { copy.Move(); });
 }
+BENCHMARK(BM_SaveCells40x30);
 
 void BM_RestoreCells40x30(benchmark::State& state) {
     Screen screen;
-    screen.Call(0x0F, Rect(10, 20, 40, 30));
-    Measure(state, Roofline::Memcpy, PlaneCount * 40 * 30 * 8,
-            [&] { screen.Call(0x10, Rect(10, 20, 40, 30)); });
+    Copy copy(WindowBytes);
+    Run(
+        state, WindowBytes, [&] { screen.Call(0x10, Screen::Window()); }, [&] { copy.Move(); });
 }
-
-// The cost of entering the service at all, for reading beside the operations.
-void BM_CallGetDrawColour(benchmark::State& state) {
-    Screen screen;
-    for (auto _ : state) screen.Call(0x33);
-}
-
-// The rooflines alone, for reading beside the operations.
-void BM_Memset(benchmark::State& state) {
-    std::vector<std::uint8_t> to(static_cast<std::size_t>(state.range(0)));
-    int value = 0;
-    for (auto _ : state) {
-        std::memset(to.data(), ++value, to.size());
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
-}
-
-void BM_Memcpy(benchmark::State& state) {
-    std::vector<std::uint8_t> from(static_cast<std::size_t>(state.range(0)), 1), to(from.size());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), to.size());
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * state.range(0));
-}
-
-BENCHMARK(BM_ClearScreen);
-BENCHMARK(BM_PaintDesktop);
-BENCHMARK(BM_InvertScreen);
-BENCHMARK(BM_SaveCells40x30);
 BENCHMARK(BM_RestoreCells40x30);
-BENCHMARK(BM_CallGetDrawColour);
-BENCHMARK(BM_Memset)->Arg(4 * 61 * 640)->Arg(4 * 59 * 640);
-BENCHMARK(BM_Memcpy)->Arg(4 * 60 * 640)->Arg(4 * 40 * 30 * 8);
 
 }  // namespace
 }  // namespace velmor

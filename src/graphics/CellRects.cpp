@@ -1,10 +1,10 @@
 #include "graphics/CellRects.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "graphics/Addresses.h"
 #include "graphics/DrawingState.h"
-#include "graphics/PlaneSpans.h"
 #include "input/PointerGuard.h"
 
 namespace velmor {
@@ -18,21 +18,8 @@ constexpr std::uint8_t FunctionReplace = 0x00;
 constexpr std::uint8_t FunctionXor = 0x18;
 
 // Scan lines of a CellRect's rows, counted in 16 bits as the line loop does.
-std::uint16_t ScanLines(std::uint16_t rows) { return static_cast<std::uint16_t>(rows * CellLines); }
-
-// Calls span(offset, count, line) for each scan line of a rectangle that
-// starts at `start`. Lines that are whole screen lines follow each other in
-// the planes; when they all take the same byte they go as one span.
-template <typename Span>
-void ForEachLine(std::uint16_t start, std::uint16_t lines, std::uint16_t width, bool sameBytes,
-                 Span span) {
-    if (width == BytesPerScanLine && sameBytes) {
-        // One pass over the whole area, in the order of the line loop.
-        span(start, std::uint32_t{lines} * BytesPerScanLine, 0u);
-        return;
-    }
-    for (std::uint32_t line = 0; line < lines; ++line)
-        span(static_cast<std::uint16_t>(start + line * BytesPerScanLine), std::uint32_t{width}, line);
+std::uint16_t ScanLines(std::uint16_t rows) {
+    return static_cast<std::uint16_t>(rows * CellLines);
 }
 
 // Text cells of the CellRect in progress: visit(offset of the character byte).
@@ -46,7 +33,9 @@ void ForEachTextCell(const ServiceState& s, Visit visit) {
     }
 }
 
-std::uint8_t SwapNibbles(std::uint8_t b) { return static_cast<std::uint8_t>(b << 4 | b >> 4); }
+std::uint8_t SwapNibbles(std::uint8_t b) {
+    return static_cast<std::uint8_t>(b << 4 | b >> 4);
+}
 
 }  // namespace
 
@@ -96,10 +85,31 @@ bool CellFill(ServiceContext& ctx, const CellRect& rect, std::array<std::uint8_t
                                               static_cast<std::uint8_t>(~fillBytes[1])};
     std::uint16_t start = CellAddress(s.rectRow, s.rectColumn);
     std::uint16_t lines = ScanLines(s.rectHeight);
-    if (s.rectWidth == BytesPerScanLine && written[0] == written[1])
-        FillPlanes(vga, start, std::uint32_t{lines} * BytesPerScanLine, written[0]);
-    else
-        FillPlaneLines(vga, start, lines, s.rectWidth, written);
+    if (written[0] == written[1]) {
+        vga.FillRect(start, s.rectWidth, lines, written[0]);
+    } else {
+        // The lines take the two bytes in turn: the first two lines as such,
+        // then the rest copied on from them through the latches in write
+        // mode 1, which writes what the fill would (the fill never reads, so
+        // every line's words are those of the first line of its kind); the
+        // mode and the latches are put back as the fill leaves them.
+        const std::uint32_t latches = vga.Latches();
+        for (std::uint32_t line = 0; line < std::min<std::uint32_t>(lines, 2); ++line)
+            vga.FillSpan(static_cast<std::uint16_t>(start + line * BytesPerScanLine), s.rectWidth,
+                         written[line]);
+        if (lines > 2 && s.rectWidth == BytesPerScanLine) {
+            const std::uint8_t mode = vga.Gc(GcRegister::Mode);
+            vga.SetGc(GcRegister::Mode, static_cast<std::uint8_t>((mode & ~0x03) | 0x01));
+            vga.CopySpanLatched(start, static_cast<std::uint16_t>(start + 2 * BytesPerScanLine),
+                                (lines - 2u) * BytesPerScanLine);
+            vga.SetGc(GcRegister::Mode, mode);
+            vga.LoadLatches(latches);
+        } else {
+            for (std::uint32_t line = 2; line < lines; ++line)
+                vga.FillSpan(static_cast<std::uint16_t>(start + line * BytesPerScanLine),
+                             s.rectWidth, written[line & 1]);
+        }
+    }
     vga.SetGc(GcRegister::SetReset, 0);
     vga.SetGc(GcRegister::EnableSetReset, 0);
     ctx.RestoreDrawColour();
@@ -161,10 +171,8 @@ bool InvertCells(ServiceContext& ctx, const CellRect& rect) {
     }
     PointerGuard guard(ctx);
     vga.SetGc(GcRegister::DataRotate, FunctionXor);
-    ForEachLine(CellAddress(s.rectRow, s.rectColumn), ScanLines(s.rectHeight), s.rectWidth, true,
-                [&](std::uint16_t at, std::uint32_t count, std::uint32_t) {
-                    ReadWritePlanes(vga, at, count, 0xFF);
-                });
+    vga.ReadWriteRect(CellAddress(s.rectRow, s.rectColumn), s.rectWidth, ScanLines(s.rectHeight),
+                      0xFF);
     vga.SetGc(GcRegister::DataRotate, FunctionReplace);
     return true;
 }
@@ -173,14 +181,14 @@ bool XorPatternCells(ServiceContext& ctx, const CellRect& rect) {
     if (!ValidateCellRect(ctx, rect)) return false;
     const ServiceState& s = ctx.state;
     const auto& pattern = s.context.run.xorPattern;
-    bool same = std::all_of(pattern.begin(), pattern.end(), [&](auto b) { return b == pattern[0]; });
     PointerGuard guard(ctx);
     Vga& vga = ctx.vga;
     vga.SetGc(GcRegister::DataRotate, FunctionXor);
-    ForEachLine(CellAddress(s.rectRow, s.rectColumn), ScanLines(s.rectHeight), s.rectWidth, same,
-                [&](std::uint16_t at, std::uint32_t count, std::uint32_t line) {
-                    ReadWritePlanes(vga, at, count, pattern[line % CellLines]);
-                });
+    std::uint16_t start = CellAddress(s.rectRow, s.rectColumn);
+    std::uint16_t lines = ScanLines(s.rectHeight);
+    for (std::uint32_t line = 0; line < lines; ++line)
+        vga.ReadWriteSpan(static_cast<std::uint16_t>(start + line * BytesPerScanLine), s.rectWidth,
+                          pattern[line % CellLines]);
     vga.SetGc(GcRegister::DataRotate, FunctionReplace);
     return true;
 }
@@ -223,12 +231,22 @@ void PaintTextScreen(ServiceContext& ctx, std::uint8_t foreground, std::uint8_t 
 namespace {
 
 // BH = top row, BL = left column, CX = width, DX = height.
-CellRect RectFrom(const Registers& regs) { return CellRect{regs.BH(), regs.BL(), regs.cx, regs.dx}; }
+CellRect RectFrom(const Registers& regs) {
+    return CellRect{regs.BH(), regs.BL(), regs.cx, regs.dx};
+}
 
-void ClearScreenHandler(ServiceContext& ctx, Registers&) { ClearScreen(ctx); }
-void ClearCellsHandler(ServiceContext& ctx, Registers& regs) { ClearCells(ctx, RectFrom(regs)); }
-void DarkenCellsHandler(ServiceContext& ctx, Registers& regs) { DarkenCells(ctx, RectFrom(regs)); }
-void InvertCellsHandler(ServiceContext& ctx, Registers& regs) { InvertCells(ctx, RectFrom(regs)); }
+void ClearScreenHandler(ServiceContext& ctx, Registers&) {
+    ClearScreen(ctx);
+}
+void ClearCellsHandler(ServiceContext& ctx, Registers& regs) {
+    ClearCells(ctx, RectFrom(regs));
+}
+void DarkenCellsHandler(ServiceContext& ctx, Registers& regs) {
+    DarkenCells(ctx, RectFrom(regs));
+}
+void InvertCellsHandler(ServiceContext& ctx, Registers& regs) {
+    InvertCells(ctx, RectFrom(regs));
+}
 
 // The pattern takes BX, so the CellRect comes in CH, CL, SI, DI.
 void PatternCellsHandler(ServiceContext& ctx, Registers& regs) {
@@ -243,7 +261,9 @@ void XorPatternCellsHandler(ServiceContext& ctx, Registers& regs) {
     XorPatternCells(ctx, RectFrom(regs));
 }
 
-void PaintDesktopHandler(ServiceContext& ctx, Registers& regs) { PaintDesktop(ctx, regs.AL()); }
+void PaintDesktopHandler(ServiceContext& ctx, Registers& regs) {
+    PaintDesktop(ctx, regs.AL());
+}
 
 void PaintTextScreenHandler(ServiceContext& ctx, Registers& regs) {
     PaintTextScreen(ctx, regs.BH(), regs.BL());
@@ -251,9 +271,9 @@ void PaintTextScreenHandler(ServiceContext& ctx, Registers& regs) {
 
 // The eight bytes travel in AL, BH, BL, CH, CL, DH, DL and the low byte of SI.
 void SetXorPattern(ServiceContext& ctx, Registers& regs) {
-    ctx.state.context.run.xorPattern = {regs.AL(), regs.BH(), regs.BL(), regs.CH(),
-                                        regs.CL(), regs.DH(), regs.DL(),
-                                        static_cast<std::uint8_t>(regs.si)};
+    ctx.state.context.run.xorPattern = {
+        regs.AL(), regs.BH(), regs.BL(), regs.CH(),
+        regs.CL(), regs.DH(), regs.DL(), static_cast<std::uint8_t>(regs.si)};
 }
 
 void GetXorPattern(ServiceContext& ctx, Registers& regs) {

@@ -20,9 +20,12 @@ void BiosSetMode(ServiceContext& ctx, std::uint8_t mode) {
 
 std::uint8_t GraphicsModeFor(std::uint16_t screenLines) {
     switch (screenLines) {
-        case 480: return VideoMode::Graphics480;
-        case 350: return VideoMode::Graphics350;
-        default: return VideoMode::Graphics200;
+        case 480:
+            return VideoMode::Graphics480;
+        case 350:
+            return VideoMode::Graphics350;
+        default:
+            return VideoMode::Graphics200;
     }
 }
 
@@ -78,9 +81,15 @@ void SetScreenLines(ServiceContext& ctx, Registers& regs) {
 
 void GetScreenLinesCode(ServiceContext& ctx, Registers& regs) {
     switch (ctx.state.screenLines) {
-        case 200: regs.SetAL(1); break;
-        case 350: regs.SetAL(2); break;
-        default: regs.SetAL(5); break;
+        case 200:
+            regs.SetAL(1);
+            break;
+        case 350:
+            regs.SetAL(2);
+            break;
+        default:
+            regs.SetAL(5);
+            break;
     }
 }
 

@@ -20,8 +20,12 @@ void GetDrawColour(ServiceContext& ctx, Registers& regs) {
     regs.SetAL(ClientColour(ctx.state.context.run.drawColour));
 }
 
-void SetNormalPolarity(ServiceContext& ctx, Registers&) { SetPolarity(ctx, true); }
-void SetInversePolarity(ServiceContext& ctx, Registers&) { SetPolarity(ctx, false); }
+void SetNormalPolarity(ServiceContext& ctx, Registers&) {
+    SetPolarity(ctx, true);
+}
+void SetInversePolarity(ServiceContext& ctx, Registers&) {
+    SetPolarity(ctx, false);
+}
 
 void SetDesktopPattern(ServiceContext& ctx, Registers& regs) {
     ctx.state.context.desktopPattern = {static_cast<std::uint8_t>(~regs.BH()),
@@ -45,10 +49,10 @@ void AccessClipWindow(ServiceContext& ctx, Registers& regs) {
     CommandListRun& run = s.context.run;
     switch (regs.AL()) {
         case 1:
-            run.bottomRow = regs.BL() < s.textRows ? regs.BL()
-                                                   : static_cast<std::uint8_t>(s.textRows - 1);
-            run.rightColumn = static_cast<std::uint8_t>(regs.cx > LastCellColumn ? LastCellColumn
-                                                                                 : regs.cx);
+            run.bottomRow =
+                regs.BL() < s.textRows ? regs.BL() : static_cast<std::uint8_t>(s.textRows - 1);
+            run.rightColumn =
+                static_cast<std::uint8_t>(regs.cx > LastCellColumn ? LastCellColumn : regs.cx);
             run.leftColumn = static_cast<std::uint8_t>(regs.si);
             run.topRow = static_cast<std::uint8_t>(regs.di);
             break;
@@ -60,8 +64,8 @@ void AccessClipWindow(ServiceContext& ctx, Registers& regs) {
             break;
         case 3:
             run.clipRight = regs.bx > LastPixelColumn ? LastPixelColumn : regs.bx;
-            run.clipBottom = regs.cx < s.screenLines ? regs.cx
-                                                     : static_cast<std::uint16_t>(s.screenLines - 1);
+            run.clipBottom =
+                regs.cx < s.screenLines ? regs.cx : static_cast<std::uint16_t>(s.screenLines - 1);
             run.clipLeft = regs.si;
             run.clipTop = regs.di;
             break;

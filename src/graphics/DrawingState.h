@@ -38,8 +38,12 @@ inline constexpr int Title = 5;
 }  // namespace ColourSlot
 
 // The stored form of a client colour and back.
-constexpr std::uint8_t StoredColour(std::uint8_t clientColour) { return clientColour ^ 0x0F; }
-constexpr std::uint8_t ClientColour(std::uint8_t storedColour) { return storedColour ^ 0x0F; }
+constexpr std::uint8_t StoredColour(std::uint8_t clientColour) {
+    return clientColour ^ 0x0F;
+}
+constexpr std::uint8_t ClientColour(std::uint8_t storedColour) {
+    return storedColour ^ 0x0F;
+}
 
 // 32h SetDrawColour, 33h GetDrawColour, 1Ah SetNormalPolarity,
 // 1Bh SetInversePolarity, 2Dh SetDesktopPattern, C8h AccessPlaneMask,

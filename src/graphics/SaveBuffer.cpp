@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "graphics/Addresses.h"
-#include "graphics/PlaneSpans.h"
 #include "input/PointerGuard.h"
 
 namespace velmor {
@@ -81,7 +80,9 @@ struct ImageCopy {
         return static_cast<std::uint16_t>(start + line * BytesPerScanLine);
     }
     // Lines per pass of the scratch.
-    std::uint32_t PassLines() const { return static_cast<std::uint32_t>(ScratchBytes / (4u * columns)); }
+    std::uint32_t PassLines() const {
+        return static_cast<std::uint32_t>(ScratchBytes / (4u * columns));
+    }
 
     std::uint16_t start;
     std::uint32_t lines;
@@ -99,8 +100,9 @@ void SaveBytes(ServiceContext& ctx, const ImageCopy& image) {
         ctx.vga.SetGc(GcRegister::ReadMapSelect, static_cast<std::uint8_t>(p));
         for (std::uint32_t line = 0; line < image.lines; ++line)
             for (std::uint32_t i = 0; i < image.columns; ++i)
-                ctx.memory.Write8(image.At(p, line, i),
-                                  ctx.vga.Read(static_cast<std::uint16_t>(image.ScreenLine(line) + i)));
+                ctx.memory.Write8(
+                    image.At(p, line, i),
+                    ctx.vga.Read(static_cast<std::uint16_t>(image.ScreenLine(line) + i)));
     }
 }
 
@@ -117,46 +119,51 @@ void SaveGraphics(ServiceContext& ctx) {
     for (std::uint32_t first = 0; first < image.lines; first += passLines) {
         std::uint32_t count = std::min(passLines, image.lines - first);
         std::size_t bytes = std::size_t{count} * image.columns;
-        std::array<std::span<std::uint8_t>, 4> planes;
-        for (int p = 0; p < 4; ++p) planes[p] = std::span(scratch.data() + p * bytes, bytes);
-        ReadPlaneLines(ctx.vga, image.ScreenLine(first), count, image.columns, planes);
+        ctx.vga.ReadRectPlanes(image.ScreenLine(first), image.columns, count,
+                               std::span(scratch.data(), 4 * bytes),
+                               Vga::ImageLayout{image.columns, bytes});
         for (int p = 0; p < 4; ++p) {
+            std::span<const std::uint8_t> plane(scratch.data() + p * bytes, bytes);
             if (image.columns == image.width) {
-                ctx.memory.WriteBlock(image.At(p, first), planes[p]);
+                ctx.memory.WriteBlock(image.At(p, first), plane);
                 continue;
             }
             for (std::uint32_t line = 0; line < count; ++line)
-                ctx.memory.WriteBlock(image.At(p, first + line),
-                                      planes[p].subspan(std::size_t{line} * image.columns, image.columns));
+                ctx.memory.WriteBlock(
+                    image.At(p, first + line),
+                    plane.subspan(std::size_t{line} * image.columns, image.columns));
         }
     }
+    // The plane-by-plane copy ends reading plane 3.
+    ctx.vga.SetGc(GcRegister::ReadMapSelect, 3);
 }
 
-// Screen plane p takes image plane source[p], written with map mask masks[p].
-void RestoreBytes(ServiceContext& ctx, const ImageCopy& image, const std::array<int, 4>& source,
+// Screen plane p takes image plane p, or plane 0 for a mono restore, written
+// with map mask masks[p].
+void RestoreBytes(ServiceContext& ctx, const ImageCopy& image, bool mono,
                   const std::array<std::uint8_t, 4>& masks) {
     for (std::uint32_t line = 0; line < image.lines; ++line)
         for (int p = 0; p < 4; ++p) {
             ctx.vga.SetSeq(SeqRegister::MapMask, masks[p]);
             for (std::uint32_t i = 0; i < image.columns; ++i)
                 ctx.vga.Write(static_cast<std::uint16_t>(image.ScreenLine(line) + i),
-                              ctx.memory.Read8(image.At(source[p], line, i)));
+                              ctx.memory.Read8(image.At(mono ? 0 : p, line, i)));
         }
 }
 
-void RestoreGraphics(ServiceContext& ctx, const std::array<int, 4>& source) {
+void RestoreGraphics(ServiceContext& ctx, bool mono) {
     PointerGuard guard(ctx);
     const ImageCopy image(ctx.state);
     Vga& vga = ctx.vga;
     // The map mask of each plane's writes, as SetPlaneMask(1, 2, 4, 8) leaves
     // it; on the text screen SetPlaneMask does nothing and the mask stays.
+    const std::uint8_t enabled = ctx.state.context.run.planeEnableMask & 0x0F;
     std::array<std::uint8_t, 4> masks{};
     for (int p = 0; p < 4; ++p)
-        masks[p] = ctx.GraphicsScreen()
-                       ? static_cast<std::uint8_t>((1 << p) & ctx.state.context.run.planeEnableMask)
-                       : vga.Seq(SeqRegister::MapMask);
+        masks[p] = ctx.GraphicsScreen() ? static_cast<std::uint8_t>((1 << p) & enabled)
+                                        : vga.Seq(SeqRegister::MapMask);
     if (!image.plainRam) {
-        RestoreBytes(ctx, image, source, masks);
+        RestoreBytes(ctx, image, mono, masks);
         ctx.RestoreDrawColour();
         return;
     }
@@ -165,26 +172,34 @@ void RestoreGraphics(ServiceContext& ctx, const std::array<int, 4>& source) {
     for (std::uint32_t first = 0; first < image.lines; first += passLines) {
         std::uint32_t count = std::min(passLines, image.lines - first);
         std::size_t bytes = std::size_t{count} * image.columns;
-        std::array<std::span<const std::uint8_t>, 4> planes;
-        for (int p = 0; p < 4; ++p) {
-            std::span<std::uint8_t> pass(scratch.data() + source[p] * bytes, bytes);
-            planes[p] = pass;
-            if (source[p] != p) continue;  // read once, used again
+        for (int p = 0; p < (mono ? 1 : 4); ++p) {
+            std::span<std::uint8_t> plane(scratch.data() + p * bytes, bytes);
             if (image.columns == image.width) {
-                ctx.memory.ReadBlock(image.At(p, first), pass);
+                ctx.memory.ReadBlock(image.At(p, first), plane);
                 continue;
             }
             for (std::uint32_t line = 0; line < count; ++line)
-                ctx.memory.ReadBlock(image.At(p, first + line),
-                                     pass.subspan(std::size_t{line} * image.columns, image.columns));
+                ctx.memory.ReadBlock(
+                    image.At(p, first + line),
+                    plane.subspan(std::size_t{line} * image.columns, image.columns));
         }
-        WritePlaneLines(vga, image.ScreenLine(first), count, image.columns, planes, masks);
+        std::span<const std::uint8_t> planes(scratch.data(), (mono ? 1 : 4) * bytes);
+        if (ctx.GraphicsScreen()) {
+            // A mono image is plane 0 four times over: no distance between planes.
+            vga.WriteRectPlanes(image.ScreenLine(first), image.columns, count, planes,
+                                Vga::ImageLayout{image.columns, mono ? 0 : bytes}, enabled);
+            continue;
+        }
+        for (int p = 0; p < 4; ++p)
+            vga.WriteRect(image.ScreenLine(first), image.columns, count, planes);
     }
     ctx.RestoreDrawColour();
 }
 
 // Offset of row `row` within a text image whose rows are `rowBytes` long.
-int RowAt(std::uint32_t row, std::uint32_t rowBytes) { return static_cast<std::uint16_t>(row * rowBytes); }
+int RowAt(std::uint32_t row, std::uint32_t rowBytes) {
+    return static_cast<std::uint16_t>(row * rowBytes);
+}
 
 // Text save and restore: row r of the buffer lies at r x width x 2.
 void SaveText(ServiceContext& ctx) {
@@ -195,7 +210,8 @@ void SaveText(ServiceContext& ctx) {
         auto line = static_cast<std::uint16_t>(start + r * BytesPerTextRow);
         for (std::size_t i = 0; i < row.size(); ++i)
             row[i] = ctx.vga.TextByte(static_cast<std::uint16_t>(line + i));
-        ctx.memory.WriteBlock(ctx.state.context.saveBuffer.Advanced(RowAt(r, s.rectWidth * 2u)), row);
+        ctx.memory.WriteBlock(ctx.state.context.saveBuffer.Advanced(RowAt(r, s.rectWidth * 2u)),
+                              row);
     }
 }
 
@@ -205,17 +221,24 @@ void RestoreText(ServiceContext& ctx) {
     std::uint16_t start = TextCellAddress(s.rectRow, s.rectColumn);
     std::vector<std::uint8_t> row(std::size_t{v.columns} * 2);
     for (std::uint32_t r = 0; r < s.rectHeight; ++r) {
-        ctx.memory.ReadBlock(ctx.state.context.saveBuffer.Advanced(RowAt(r, s.rectWidth * 2u)), row);
+        ctx.memory.ReadBlock(ctx.state.context.saveBuffer.Advanced(RowAt(r, s.rectWidth * 2u)),
+                             row);
         auto line = static_cast<std::uint16_t>(start + r * BytesPerTextRow);
         for (std::size_t i = 0; i < row.size(); ++i)
             ctx.vga.SetTextByte(static_cast<std::uint16_t>(line + i), row[i]);
     }
 }
 
-CellRect RectFrom(const Registers& regs) { return CellRect{regs.BH(), regs.BL(), regs.cx, regs.dx}; }
+CellRect RectFrom(const Registers& regs) {
+    return CellRect{regs.BH(), regs.BL(), regs.cx, regs.dx};
+}
 
-void SaveCellsHandler(ServiceContext& ctx, Registers& regs) { SaveCells(ctx, RectFrom(regs)); }
-void RestoreCellsHandler(ServiceContext& ctx, Registers& regs) { RestoreCells(ctx, RectFrom(regs)); }
+void SaveCellsHandler(ServiceContext& ctx, Registers& regs) {
+    SaveCells(ctx, RectFrom(regs));
+}
+void RestoreCellsHandler(ServiceContext& ctx, Registers& regs) {
+    RestoreCells(ctx, RectFrom(regs));
+}
 void RestoreCellsMonoHandler(ServiceContext& ctx, Registers& regs) {
     RestoreCellsMono(ctx, RectFrom(regs));
 }
@@ -234,8 +257,10 @@ void GetSaveBuffer(ServiceContext& ctx, Registers& regs) {
 }  // namespace
 
 FarPtr PlaneImagePart(FarPtr image, std::uint16_t planeBytes, int plane) {
-    std::uint32_t linear = (image.Linear() + std::uint32_t{planeBytes} * static_cast<std::uint32_t>(plane)) & 0xFFFFF;
-    return FarPtr{static_cast<std::uint16_t>(linear & 0x0F), static_cast<std::uint16_t>(linear >> 4)};
+    std::uint32_t linear =
+        (image.Linear() + std::uint32_t{planeBytes} * static_cast<std::uint32_t>(plane)) & 0xFFFFF;
+    return FarPtr{static_cast<std::uint16_t>(linear & 0x0F),
+                  static_cast<std::uint16_t>(linear >> 4)};
 }
 
 bool SaveCells(ServiceContext& ctx, const CellRect& rect) {
@@ -252,7 +277,7 @@ bool RestoreCells(ServiceContext& ctx, const CellRect& rect) {
     ClippingOn clipping(ctx.state);
     if (!CanCopy(ctx, rect)) return false;
     if (ctx.GraphicsScreen())
-        RestoreGraphics(ctx, {0, 1, 2, 3});
+        RestoreGraphics(ctx, false);
     else
         RestoreText(ctx);
     return true;
@@ -261,7 +286,7 @@ bool RestoreCells(ServiceContext& ctx, const CellRect& rect) {
 bool RestoreCellsMono(ServiceContext& ctx, const CellRect& rect) {
     ClippingOn clipping(ctx.state);
     if (!CanCopy(ctx, rect)) return false;
-    RestoreGraphics(ctx, {0, 0, 0, 0});
+    RestoreGraphics(ctx, true);
     return true;
 }
 

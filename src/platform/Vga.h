@@ -166,10 +166,6 @@ public:
     void SetPlaneByte(int plane, std::uint16_t offset, std::uint8_t value);
     std::uint32_t PlaneWord(std::uint16_t offset) const { return planes_[offset]; }
     void SetPlaneWord(std::uint16_t offset, std::uint32_t word) { planes_[offset] = word; }
-    // All plane words in offset order, for host code that works on whole
-    // spans by the same rules (no latches or registers touched).
-    std::span<std::uint32_t> PlaneWords() { return planes_; }
-    std::span<const std::uint32_t> PlaneWords() const { return planes_; }
     std::uint32_t Latches() const { return latches_; }
     // Puts the four latches where a read of a byte holding `word` would leave
     // them, for drawing code that computes what it would have read.

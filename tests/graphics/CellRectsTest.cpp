@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <string>
 
 #include "graphics/Addresses.h"
@@ -37,11 +38,12 @@ protected:
         return {Plane(0, offset), Plane(1, offset), Plane(2, offset), Plane(3, offset)};
     }
     void FillPlanes(std::uint32_t word) {
-        for (std::uint32_t o = 0; o < Vga::PlaneSize; ++o) vga().SetPlaneWord(static_cast<std::uint16_t>(o), word);
+        for (std::uint32_t o = 0; o < Vga::PlaneSize; ++o)
+            vga().SetPlaneWord(static_cast<std::uint16_t>(o), word);
     }
     void ExpectMapMaskAtRest() {
         const CommandListRun& run = State().context.run;
-        EXPECT_EQ(vga().Seq(SeqRegister::MapMask), run.drawColour & run.planeEnableMask);
+        EXPECT_EQ(vga().Seq(SeqRegister::MapMask), run.drawColour & run.planeEnableMask & 0x0F);
         EXPECT_EQ(State().mapMaskShadow, run.drawColour);
     }
     std::uint8_t Status() { return Call(0x46).AL(); }
@@ -140,6 +142,51 @@ TEST_F(CellRectsTest, FillPlanesFollowTheStoredColourAndThePlaneEnableMask) {
     ExpectMapMaskAtRest();
 }
 
+// PatternCells against the fill written out as the adapter's byte loop, over
+// whole-line and narrow rectangles, one that runs round the end of the planes,
+// both Polarities and a plane enable mask.
+TEST_F(CellRectsTest, PatternFillsAreTheAdaptersByteLoop) {
+    struct Case {
+        std::uint8_t row, column;
+        std::uint16_t width, height, pattern;
+        bool normal;
+        std::uint8_t enable;
+    };
+    const Case cases[] = {
+        {2, 0, 80, 5, 0x55AA, true, 0xFF},   {3, 7, 13, 2, 0x0FF0, true, 0xFF},
+        {100, 0, 80, 4, 0x3CC3, true, 0xFF}, {101, 70, 20, 3, 0x1234, false, 0xFF},
+        {5, 0, 80, 3, 0x8001, false, 0x05},  {0, 0, 80, 1, 0x7777, true, 0xFF},
+    };
+    for (const Case& c : cases) {
+        OpenGraphics();
+        Call(c.normal ? 0x1A : 0x1B);
+        CallAL(0xC8, c.enable & 0x7F);
+        SetColour(6);
+        std::mt19937 random(c.row);
+        for (std::uint32_t o = 0; o < Vga::PlaneSize; ++o)
+            vga().SetPlaneWord(static_cast<std::uint16_t>(o), random());
+        vga().Read(777);
+        Vga reference = vga();
+        // The reference: colour argument `drawColour` (stored 09h), written bytes the pattern.
+        std::uint8_t m = c.normal ? 0x09 : static_cast<std::uint8_t>(~0x09);
+        auto forced = static_cast<std::uint8_t>(~m & 0x0F);
+        reference.SetGc(GcRegister::EnableSetReset, forced);
+        reference.SetGc(GcRegister::SetReset, forced);
+        reference.SetSeq(SeqRegister::MapMask, 0x0F & c.enable);
+        std::uint16_t start = CellAddress(c.row, c.column);
+        for (std::uint32_t line = 0; line < c.height * 8u; ++line)
+            for (std::uint32_t i = 0; i < c.width; ++i)
+                reference.Write(static_cast<std::uint16_t>(start + line * 80 + i),
+                                static_cast<std::uint8_t>(line % 2 ? c.pattern : c.pattern >> 8));
+        Call(0x13, PatternRect(c.row, c.column, c.width, c.height, c.pattern));
+        for (std::uint32_t o = 0; o < Vga::PlaneSize; ++o)
+            ASSERT_EQ(vga().PlaneWord(static_cast<std::uint16_t>(o)),
+                      reference.PlaneWord(static_cast<std::uint16_t>(o)))
+                << "row " << int(c.row) << " width " << c.width << " offset " << o;
+        EXPECT_EQ(vga().Latches(), reference.Latches()) << "a fill reads nothing";
+    }
+}
+
 TEST_F(CellRectsTest, ColourCellsPaintsTheComplementOfItsArgument) {
     OpenGraphics();
     SetColour(2);
@@ -234,8 +281,8 @@ TEST_F(CellRectsTest, InvertCellsOnTheTextScreenSwapsTheAttributeNibbles) {
 
 TEST_F(CellRectsTest, XorPatternCellsXorsEachScanLineWithItsPatternByte) {
     OpenGraphics();
-    EXPECT_EQ(State().context.run.xorPattern, (std::array<std::uint8_t, 8>{0xFF, 0xFF, 0xFF, 0xFF,
-                                                                           0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(State().context.run.xorPattern,
+              (std::array<std::uint8_t, 8>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
     Registers p;
     p.ax = 0x0001;
     p.bx = 0x0203;

@@ -48,8 +48,9 @@ TEST_F(DisplayModesTest, SetDisplayModeSetsTheModeOfTheScreenHeight) {
         std::uint8_t mode;
         std::uint16_t segment;
     };
-    for (Case c : {Case{0, 0, 0x12, 0xA000}, Case{2, 0, 0x10, 0xA000}, Case{1, 0, 0x0E, 0xA000},
-                   Case{5, 0, 0x12, 0xA000}, Case{2, 1, 0x03, 0xB800}, Case{2, 0x80, 0x03, 0xB800}}) {
+    for (Case c :
+         {Case{0, 0, 0x12, 0xA000}, Case{2, 0, 0x10, 0xA000}, Case{1, 0, 0x0E, 0xA000},
+          Case{5, 0, 0x12, 0xA000}, Case{2, 1, 0x03, 0xB800}, Case{2, 0x80, 0x03, 0xB800}}) {
         Call(0x07);
         if (c.linesCode != 0) CallAL(0x24, c.linesCode);
         modesSet.clear();

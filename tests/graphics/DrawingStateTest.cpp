@@ -20,7 +20,7 @@ TEST_F(DrawingStateTest, DrawColourIsStoredComplementedAndBecomesTheMapMask) {
     for (Case c : {Case{4, 0x0B}, Case{0, 0x0F}, Case{15, 0x00}, Case{0x12, 0x1D}}) {
         CallAL(0x32, c.client);
         EXPECT_EQ(Run().drawColour, c.stored) << int(c.client);
-        EXPECT_EQ(MapMaskRegister(), c.stored) << int(c.client);
+        EXPECT_EQ(MapMaskRegister(), c.stored & 0x0F) << int(c.client);  // the register has 4 bits
         EXPECT_EQ(State().mapMaskShadow, c.stored) << int(c.client);
         EXPECT_EQ(CallAL(0x33, 0xEE).AL(), c.client);
     }

@@ -34,13 +34,16 @@ protected:
         Call(0x2E, r);
         return at;
     }
-    std::uint8_t At(FarPtr buffer, std::uint32_t index) { return memory().Read8(buffer.Linear() + index); }
+    std::uint8_t At(FarPtr buffer, std::uint32_t index) {
+        return memory().Read8(buffer.Linear() + index);
+    }
     // Every plane byte a different value, from a fixed seed.
     void Scramble() {
         std::mt19937 random(7);
         for (std::uint32_t o = 0; o < Vga::PlaneSize; ++o)
             vga().SetPlaneWord(static_cast<std::uint16_t>(o), random());
-        for (std::uint32_t o = 0; o < 4000; ++o) vga().SetTextByte(o, static_cast<std::uint8_t>(random()));
+        for (std::uint32_t o = 0; o < 4000; ++o)
+            vga().SetTextByte(o, static_cast<std::uint8_t>(random()));
     }
     std::uint8_t Status() { return Call(0x46).AL(); }
 };
@@ -92,7 +95,8 @@ TEST_F(SaveBufferTest, SaveCellsWritesAPlaneImage) {
         for (std::uint32_t line = 0; line < 24; ++line)
             for (std::uint32_t column = 0; column < 2; ++column)
                 ASSERT_EQ(At(buffer, plane * P + line * 2 + column),
-                          Plane(plane, static_cast<std::uint16_t>(CellAddress(5, 7) + line * 80 + column)))
+                          Plane(plane,
+                                static_cast<std::uint16_t>(CellAddress(5, 7) + line * 80 + column)))
                     << "plane " << plane << " line " << line << " column " << column;
     EXPECT_EQ(At(buffer, 4 * P), Sentinel);
     EXPECT_EQ(State().rectClipping, 0);
@@ -109,8 +113,10 @@ TEST_F(SaveBufferTest, SaveCellsClipsRowsAtTheBottomButKeepsThePlaneSize) {
     constexpr std::uint32_t P = 3 * 4 * 8;
     for (int plane = 0; plane < 4; ++plane) {
         EXPECT_EQ(At(buffer, plane * P), Plane(plane, CellAddress(59, 10))) << plane;
-        EXPECT_EQ(At(buffer, plane * P + 8 * 3 - 1), Plane(plane, CellAddress(59, 12) + 7 * 80)) << plane;
-        EXPECT_EQ(At(buffer, plane * P + 8 * 3), Sentinel) << "rows below the clip window are not copied";
+        EXPECT_EQ(At(buffer, plane * P + 8 * 3 - 1), Plane(plane, CellAddress(59, 12) + 7 * 80))
+            << plane;
+        EXPECT_EQ(At(buffer, plane * P + 8 * 3), Sentinel)
+            << "rows below the clip window are not copied";
         EXPECT_EQ(At(buffer, plane * P + P - 1), Sentinel);
     }
     Call(0x0F, Rect(60, 10, 3, 4));
@@ -143,7 +149,8 @@ TEST_F(SaveBufferTest, SaveAndRestoreClipColumnsAtTheRightEdgeOfTheClipWindow) {
     EXPECT_EQ(State().rectWidth, 0);
 
     // The restore skips the cut-off bytes in the buffer the same way.
-    for (std::uint32_t i = 0; i < 128; ++i) memory().Write8(buffer.Linear() + i, static_cast<std::uint8_t>(i));
+    for (std::uint32_t i = 0; i < 128; ++i)
+        memory().Write8(buffer.Linear() + i, static_cast<std::uint8_t>(i));
     std::uint32_t beyond = vga().PlaneWord(CellAddress(0, 40));
     Call(0x10, Rect(0, 38, 4, 1));
     EXPECT_EQ(Plane(2, CellAddress(0, 39) + 80), 2 * 32 + 4 + 1);
@@ -154,7 +161,8 @@ TEST_F(SaveBufferTest, SaveThenRestoreGivesTheScreenBack) {
     OpenGraphics();
     Scramble();
     std::vector<std::uint32_t> before(Vga::PlaneSize);
-    for (std::uint32_t o = 0; o < Vga::PlaneSize; ++o) before[o] = vga().PlaneWord(static_cast<std::uint16_t>(o));
+    for (std::uint32_t o = 0; o < Vga::PlaneSize; ++o)
+        before[o] = vga().PlaneWord(static_cast<std::uint16_t>(o));
     Lend(40 * 30 * 32);
     Call(0x0F, Rect(10, 20, 40, 30));
     Call(0x12, Rect(10, 20, 40, 30));
@@ -169,7 +177,8 @@ TEST_F(SaveBufferTest, SaveThenRestoreGivesTheScreenBack) {
 TEST_F(SaveBufferTest, RestoreLeavesPlanesOutsideThePlaneEnableMask) {
     OpenGraphics();
     FarPtr buffer = Lend(32);
-    for (std::uint32_t i = 0; i < 32; ++i) memory().Write8(buffer.Linear() + i, static_cast<std::uint8_t>(0x10 * (i / 8) + 1));
+    for (std::uint32_t i = 0; i < 32; ++i)
+        memory().Write8(buffer.Linear() + i, static_cast<std::uint8_t>(0x10 * (i / 8) + 1));
     vga().SetPlaneWord(CellAddress(2, 2), 0xDDCCBBAA);
     CallAL(0xC8, 0x0A);
     Call(0x10, Rect(2, 2, 1, 1));
@@ -192,14 +201,17 @@ TEST_F(SaveBufferTest, RestoreCellsMonoPutsPlaneZeroIntoAllPlanes) {
     Call(0x0F, Rect(0, 0, 2, 1));
     std::array<std::uint32_t, 16> saved{};
     for (int line = 0; line < 8; ++line)
-        for (int c = 0; c < 2; ++c) saved[line * 2 + c] = vga().PlaneWord(static_cast<std::uint16_t>(line * 80 + c));
+        for (int c = 0; c < 2; ++c)
+            saved[line * 2 + c] = vga().PlaneWord(static_cast<std::uint16_t>(line * 80 + c));
     Call(0x11, Rect(0, 0, 2, 1));
     Call(0x40, Rect(0, 0, 2, 1));
     for (int line = 0; line < 8; ++line)
         for (int c = 0; c < 2; ++c)
-            EXPECT_EQ(vga().PlaneWord(static_cast<std::uint16_t>(line * 80 + c)), saved[line * 2 + c]);
+            EXPECT_EQ(vga().PlaneWord(static_cast<std::uint16_t>(line * 80 + c)),
+                      saved[line * 2 + c]);
     // Colours: only plane 0's bits count.
-    for (std::uint32_t i = 0; i < 64; ++i) memory().Write8(buffer.Linear() + i, i < 16 ? 0xF0 : 0x0F);
+    for (std::uint32_t i = 0; i < 64; ++i)
+        memory().Write8(buffer.Linear() + i, i < 16 ? 0xF0 : 0x0F);
     Call(0x40, Rect(0, 0, 2, 1));
     EXPECT_EQ(PixelRow(0, 3, 16), "FFFF0000FFFF0000");
     EXPECT_EQ(State().mapMaskShadow, State().context.run.drawColour);
@@ -237,7 +249,8 @@ TEST_F(SaveBufferTest, ABufferOutsideOrdinaryMemoryTakesTheSameImage) {
         for (std::uint32_t line = 0; line < 16; ++line)
             for (std::uint32_t column = 0; column < 3; ++column)
                 ASSERT_EQ(vga().TextByte(0x100 + plane * P + line * 3 + column),
-                          Plane(plane, static_cast<std::uint16_t>(CellAddress(3, 5) + line * 80 + column)));
+                          Plane(plane, static_cast<std::uint16_t>(CellAddress(3, 5) + line * 80 +
+                                                                  column)));
     EXPECT_EQ(vga().Gc(GcRegister::ReadMapSelect), 3);
     std::uint32_t last = vga().PlaneWord(CellAddress(3, 7) + 15 * 80);
     EXPECT_EQ(vga().Latches(), last);
@@ -278,7 +291,8 @@ TEST_F(SaveBufferTest, TextRestoreClipsColumnsButTextSaveDoesNot) {
     FarPtr buffer = Lend(4 * 2 * 2);
     Call(0x0F, Rect(0, 0, 4, 2));
     EXPECT_EQ(At(buffer, 7), TextCell(0, 3).second) << "the save copies the whole rectangle";
-    for (std::uint32_t i = 0; i < 16; ++i) memory().Write8(buffer.Linear() + i, static_cast<std::uint8_t>(0x80 + i));
+    for (std::uint32_t i = 0; i < 16; ++i)
+        memory().Write8(buffer.Linear() + i, static_cast<std::uint8_t>(0x80 + i));
     auto third = TextCell(1, 2);
     Call(0x10, Rect(0, 0, 4, 2));
     EXPECT_EQ(TextCell(1, 0), (std::pair<char, std::uint8_t>{static_cast<char>(0x88), 0x89}));
