@@ -91,9 +91,9 @@ void QueueMouse(Machine& machine, const MouseInput& mouse, std::uint8_t& buttons
             input.PushMouseMove(mouse.x, mouse.y);
             break;
         case MouseInput::Action::Click:
-            input.PushMouseMove(mouse.x, mouse.y);
-            input.PushMouseButtons(static_cast<std::uint8_t>(buttons | mouse.buttons));
-            input.PushMouseButtons(buttons);
+            // Held for a moment, so that a client polling the buttons sees the press.
+            input.PushClick(mouse.x, mouse.y, static_cast<std::uint8_t>(buttons | mouse.buttons));
+            if (buttons != 0) input.PushMouseButtons(buttons);
             break;
         case MouseInput::Action::Down:
             buttons = static_cast<std::uint8_t>(buttons | mouse.buttons);

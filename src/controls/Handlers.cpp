@@ -1,7 +1,10 @@
+#include "controls/ScrollBars.h"
 #include "core/ApiTable.h"
 
 namespace velmor {
 
-void RegisterControlHandlers(ApiTable&) {}
+void RegisterControlHandlers(ApiTable& table) {
+    RegisterScrollBarHandlers(table);
+}
 
 }  // namespace velmor
