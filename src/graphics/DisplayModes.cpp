@@ -1,21 +1,20 @@
 #include "graphics/DisplayModes.h"
 
+#include "input/Pointer.h"
 #include "platform/Registers.h"
 
 namespace velmor {
 
 namespace {
 
-// HidePointer is the input subsystem's function 78h; EndDisplay reaches it
-// through its table entry so the display does not depend on the pointer's
-// internals, and the client's registers are not the ones it changes.
-constexpr std::uint8_t HidePointerFunction = 0x78;
-
+// The mode set clears the screen, and with it the pointer's image and the
+// background saved under it: the pointer is drawn anew at its next show.
 void BiosSetMode(ServiceContext& ctx, std::uint8_t mode) {
     Registers bios;
     bios.SetAH(0x00);
     bios.SetAL(mode);
     ctx.machine.Interrupt(0x10, bios);
+    DropPointerImage(ctx);
 }
 
 std::uint8_t GraphicsModeFor(std::uint16_t screenLines) {
@@ -41,9 +40,7 @@ void SelectDisplayKindHandler(ServiceContext& ctx, Registers& regs) {
 void EndDisplay(ServiceContext& ctx, Registers&) {
     ServiceState& s = ctx.state;
     if (s.context.keepScreen == 1) return;
-    Registers pointer;
-    pointer.SetAH(HidePointerFunction);
-    ctx.table.At(HidePointerFunction)(ctx, pointer);
+    HidePointer(ctx);
     BiosSetMode(ctx, VideoMode::Text80x25);
     s.textMode = 1;
     s.videoSegment = TextSegment;

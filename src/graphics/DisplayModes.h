@@ -13,7 +13,8 @@
 // Three ApiTable entries follow the display kind: 06h, 0Ah and 47h. The kind
 // is chosen by SetDisplayMode (03h) and SelectDisplayKind (90h), which also
 // give `desktopPattern` the kind's default; EndDisplay (09h) returns to the
-// text adapter mode without patching the table.
+// text adapter mode (turning the pointer off first) without patching the
+// table.
 
 #include <array>
 #include <cstdint>

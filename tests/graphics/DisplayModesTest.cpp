@@ -37,6 +37,16 @@ protected:
         return r;
     }
 
+    static Registers Rect(std::uint8_t row, std::uint8_t column, std::uint16_t width,
+                          std::uint16_t height) {
+        Registers r;
+        r.SetBH(row);
+        r.SetBL(column);
+        r.cx = width;
+        r.dx = height;
+        return r;
+    }
+
     std::vector<std::uint8_t> modesSet;
     std::uint8_t reportedMode = 0x03;
 };
@@ -155,19 +165,29 @@ TEST_F(DisplayModesTest, SelectDisplayKindPatchesWithoutTouchingTheAdapter) {
 
 TEST_F(DisplayModesTest, EndDisplayReturnsToTextButKeepsTheTableAndHidesThePointer) {
     OpenGraphics();
-    // The pointer's own function 78h: here a stand-in that leaves a mark.
-    service->Table().Set(0x78, [](ServiceContext& ctx, Registers&) { ctx.state.textRow = 0x78; });
+    Call(0x77);  // ShowPointer
+    ASSERT_EQ(State().context.input.pointerCounter, 1);
     modesSet.clear();
     Call(0x09);
     EXPECT_EQ(modesSet, std::vector<std::uint8_t>{0x03});
     EXPECT_EQ(State().textMode, 1);
     EXPECT_EQ(State().videoSegment, 0xB800);
-    EXPECT_EQ(State().textRow, 0x78);
+    EXPECT_EQ(State().context.input.pointerCounter, 0) << "the pointer is off";
     vga().SetTextByte(1, 0x33);
     Registers paint;
     paint.bx = 0x0F01;
     Call(0x06, paint);
     EXPECT_EQ(TextCell(0, 0).second, 0x33) << "06h keeps its graphics entry";
+}
+
+TEST_F(DisplayModesTest, AModeSetForgetsThePointerImageItCleared) {
+    OpenGraphics();
+    Call(0x77);
+    ASSERT_EQ(State().pointer.pointerDrawn, 1);
+    CallAL(0x03, 0);
+    EXPECT_EQ(State().pointer.pointerDrawn, 0) << "no stale background goes back on the new screen";
+    Call(0x11, Rect(0, 0, 1, 1));
+    EXPECT_EQ(State().pointer.pointerDrawn, 1) << "drawn again at the next show";
 }
 
 TEST_F(DisplayModesTest, EndDisplayWithKeepScreenDoesNothing) {
@@ -209,6 +229,29 @@ TEST_F(DisplayModesTest, TheMapMaskRestsAtTheDrawingColourAfterAModeSet) {
     CallAL(0x32, 4);
     OpenGraphics();
     EXPECT_EQ(vga().Seq(SeqRegister::MapMask), 0x0B);
+}
+
+// Without the hook: the machine's own BIOS sets the adapter's modes.
+class DisplayModesBiosTest : public ServiceTest {};
+
+TEST_F(DisplayModesBiosTest, TheBiosTakesTheModesAndReportsThemBack) {
+    struct Case {
+        int lines;
+        std::uint8_t mode;
+    };
+    for (Case c : {Case{480, 0x12}, Case{350, 0x10}, Case{200, 0x0E}}) {
+        OpenGraphics(c.lines);
+        EXPECT_EQ(vga().Mode(), c.mode);
+        EXPECT_EQ(vga().ScreenLines(), c.lines);
+        Registers mode = Call(0x91);
+        EXPECT_EQ(mode.AH(), c.mode);
+        EXPECT_EQ(mode.AL(), 0);
+        EXPECT_EQ(vga().Seq(SeqRegister::MapMask), 0x0F & State().context.run.drawColour);
+    }
+    Call(0x09);
+    EXPECT_EQ(vga().Mode(), 0x03);
+    EXPECT_EQ(Call(0x91).AL(), 1);
+    EXPECT_EQ(State().videoSegment, 0xB800);
 }
 
 }  // namespace
