@@ -85,31 +85,7 @@ bool CellFill(ServiceContext& ctx, const CellRect& rect, std::array<std::uint8_t
                                               static_cast<std::uint8_t>(~fillBytes[1])};
     std::uint16_t start = CellAddress(s.rectRow, s.rectColumn);
     std::uint16_t lines = ScanLines(s.rectHeight);
-    if (written[0] == written[1]) {
-        vga.FillRect(start, s.rectWidth, lines, written[0]);
-    } else {
-        // The lines take the two bytes in turn: the first two lines as such,
-        // then the rest copied on from them through the latches in write
-        // mode 1, which writes what the fill would (the fill never reads, so
-        // every line's words are those of the first line of its kind); the
-        // mode and the latches are put back as the fill leaves them.
-        const std::uint32_t latches = vga.Latches();
-        for (std::uint32_t line = 0; line < std::min<std::uint32_t>(lines, 2); ++line)
-            vga.FillSpan(static_cast<std::uint16_t>(start + line * BytesPerScanLine), s.rectWidth,
-                         written[line]);
-        if (lines > 2 && s.rectWidth == BytesPerScanLine) {
-            const std::uint8_t mode = vga.Gc(GcRegister::Mode);
-            vga.SetGc(GcRegister::Mode, static_cast<std::uint8_t>((mode & ~0x03) | 0x01));
-            vga.CopySpanLatched(start, static_cast<std::uint16_t>(start + 2 * BytesPerScanLine),
-                                (lines - 2u) * BytesPerScanLine);
-            vga.SetGc(GcRegister::Mode, mode);
-            vga.LoadLatches(latches);
-        } else {
-            for (std::uint32_t line = 2; line < lines; ++line)
-                vga.FillSpan(static_cast<std::uint16_t>(start + line * BytesPerScanLine),
-                             s.rectWidth, written[line & 1]);
-        }
-    }
+    vga.FillRectAlternating(start, s.rectWidth, lines, written[0], written[1]);
     vga.SetGc(GcRegister::SetReset, 0);
     vga.SetGc(GcRegister::EnableSetReset, 0);
     ctx.RestoreDrawColour();

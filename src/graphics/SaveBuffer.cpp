@@ -79,6 +79,14 @@ struct ImageCopy {
     std::uint16_t ScreenLine(std::uint32_t line) const {
         return static_cast<std::uint16_t>(start + line * BytesPerScanLine);
     }
+    // The whole image as one run of RAM, planes one after the other, so the
+    // planes can go straight between it and the adapter; empty otherwise.
+    std::span<std::uint8_t> WholeImage(Memory& memory) const {
+        if (!plainRam || columns != width) return {};
+        for (int p = 1; p < 4; ++p)
+            if (parts[p].Linear() != parts[0].Linear() + p * std::uint32_t{planeBytes}) return {};
+        return memory.PlainRamView(parts[0].Linear(), 4 * std::size_t{planeBytes});
+    }
     // Lines per pass of the scratch.
     std::uint32_t PassLines() const {
         return static_cast<std::uint32_t>(ScratchBytes / (4u * columns));
@@ -111,6 +119,12 @@ void SaveGraphics(ServiceContext& ctx) {
     const ImageCopy image(ctx.state);
     if (!image.plainRam) {
         SaveBytes(ctx, image);
+        return;
+    }
+    if (std::span<std::uint8_t> whole = image.WholeImage(ctx.memory); !whole.empty()) {
+        ctx.vga.ReadRectPlanes(image.ScreenLine(0), image.columns, image.lines, whole,
+                               Vga::ImageLayout{image.columns, image.planeBytes});
+        ctx.vga.SetGc(GcRegister::ReadMapSelect, 3);
         return;
     }
     // All four planes of a pass of lines at once, then each plane's part.
@@ -164,6 +178,13 @@ void RestoreGraphics(ServiceContext& ctx, bool mono) {
                                         : vga.Seq(SeqRegister::MapMask);
     if (!image.plainRam) {
         RestoreBytes(ctx, image, mono, masks);
+        ctx.RestoreDrawColour();
+        return;
+    }
+    if (std::span<std::uint8_t> whole = image.WholeImage(ctx.memory);
+        !whole.empty() && ctx.GraphicsScreen()) {
+        vga.WriteRectPlanes(image.ScreenLine(0), image.columns, image.lines, whole,
+                            Vga::ImageLayout{image.columns, mono ? 0u : image.planeBytes}, enabled);
         ctx.RestoreDrawColour();
         return;
     }

@@ -50,6 +50,13 @@ public:
 
     // Direct view of ordinary RAM (not the adapter's windows) for the host.
     std::uint8_t* Raw() { return ram_.data(); }
+    // The bytes at [linear, linear + size) when they are all ordinary RAM
+    // below the adapter's windows, for one bulk copy; empty otherwise. The
+    // view is for the copy in progress only, never to be kept.
+    std::span<std::uint8_t> PlainRamView(std::uint32_t linear, std::size_t size) {
+        if (linear + size > GraphicsBase) return {};
+        return std::span(ram_.data() + linear, size);
+    }
 
 private:
     static bool IsGraphics(std::uint32_t linear) { return (linear & 0xF0000) == GraphicsBase; }

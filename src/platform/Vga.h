@@ -195,6 +195,9 @@ public:
     // for r < rows: FillSpan(offset + r * 80, widthBytes, value)
     void FillRect(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,
                   std::uint8_t value);
+    // for r < rows: FillSpan(offset + r * 80, widthBytes, r odd ? odd : even)
+    void FillRectAlternating(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,
+                             std::uint8_t even, std::uint8_t odd);
     // for r < rows: ReadWriteSpan(offset + r * 80, widthBytes, value)
     void ReadWriteRect(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,
                        std::uint8_t value);

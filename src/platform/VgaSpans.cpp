@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstring>
 #include <type_traits>
 
 #include "platform/Vga.h"
@@ -291,6 +292,38 @@ void Vga::FillRect(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t
     }
     for (std::uint32_t r = 0; r < rows; ++r)
         FillSpan(static_cast<std::uint16_t>(offset + r * Line), widthBytes, value);
+}
+
+void Vga::FillRectAlternating(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,
+                              std::uint8_t even, std::uint8_t odd) {
+    if (even == odd) return FillRect(offset, widthBytes, rows, even);
+    if (PlainRect(offset, widthBytes, rows)) {
+        // Writes never load the latches: the first two lines take their
+        // words, and with every plane enabled the others are copies of them.
+        std::uint32_t* p = planes_.data() + offset;
+        const std::uint32_t first = std::min<std::uint32_t>(rows, 2);
+        for (std::uint32_t r = 0; r < first; ++r) {
+            const std::uint32_t set =
+                pipe_.Result(pipe_.OperandFor(r ? odd : even), latches_) & pipe_.mapMask;
+            k::Fill(p + r * Line, Span(widthBytes), ~pipe_.mapMask, set);
+        }
+        if (pipe_.mapMask == ~0u && widthBytes == Line) {
+            // Whole lines are one run with a period of two lines: double the
+            // filled part until it covers the rectangle.
+            const std::size_t total = std::size_t{rows} * Line;
+            for (std::size_t done = 2 * Line; done < total; done *= 2)
+                std::memcpy(p + done, p, std::min(done, total - done) * sizeof(std::uint32_t));
+            return;
+        }
+        for (std::uint32_t r = first; r < rows; ++r) {
+            const std::uint32_t set =
+                pipe_.Result(pipe_.OperandFor((r & 1) ? odd : even), latches_) & pipe_.mapMask;
+            k::Fill(p + r * Line, Span(widthBytes), ~pipe_.mapMask, set);
+        }
+        return;
+    }
+    for (std::uint32_t r = 0; r < rows; ++r)
+        FillSpan(static_cast<std::uint16_t>(offset + r * Line), widthBytes, (r & 1) ? odd : even);
 }
 
 void Vga::ReadWriteRect(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,

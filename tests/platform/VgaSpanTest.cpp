@@ -216,6 +216,16 @@ TEST_F(VgaSpan, RectanglesAreSpansEightyBytesApart) {
                     s, "FillRect" + Args(offset, width, rows),
                     [&](Vga& v) { v.FillRect(offset, width, rows, value); },
                     [&](Vga& v) { byteLoop(v, false); });
+                const auto odd = static_cast<std::uint8_t>(value ^ 0x5A);
+                Check(
+                    s, "FillRectAlternating" + Args(offset, width, rows),
+                    [&](Vga& v) { v.FillRectAlternating(offset, width, rows, value, odd); },
+                    [&](Vga& v) {
+                        for (std::uint32_t r = 0; r < rows; ++r)
+                            for (std::uint32_t i = 0; i < width; ++i)
+                                v.Write(static_cast<std::uint16_t>(offset + r * 80 + i),
+                                        (r & 1) ? odd : value);
+                    });
                 Check(
                     s, "ReadWriteRect" + Args(offset, width, rows),
                     [&](Vga& v) { v.ReadWriteRect(offset, width, rows, value); },
