@@ -24,16 +24,31 @@ void Service::Dispatch(Registers& regs) {
     std::uint8_t number = regs.AH();
     if (number >= FunctionCount) return;
     const Registers in = regs;
-    const char* outer = machine_.RunningFunction();
+    // A nested run's end leaves through here by exception (to the function
+    // that entered the run); what the call changed in the frame is put back
+    // on that way too.
+    struct Frame {
+        Machine& machine;
+        ServiceContext& context;
+        const char* outerFunction = machine.RunningFunction();
+        bool outerReturnSegments = context.returnSegments;
+        ~Frame() {
+            machine.SetRunningFunction(outerFunction);
+            context.returnSegments = outerReturnSegments;
+        }
+    } frame{machine_, context_};
     machine_.SetRunningFunction(Catalogue()[number].name);
+    context_.returnSegments = false;
     // Interrupts on, string operations upwards, as the entry sets them.
     regs.SetFlag(Registers::InterruptFlag, true);
     regs.SetFlag(Registers::DirectionFlag, false);
     table_.At(number)(context_, regs);
-    regs.ds = in.ds;
-    regs.es = in.es;
+    if (!context_.returnSegments) {
+        regs.ds = in.ds;
+        regs.es = in.es;
+    }
     regs.flags = in.flags;  // the interrupt return restores the client's flags
-    machine_.SetRunningFunction(outer);
+    machine_.SetRunningFunction(frame.outerFunction);
     if (observer_) observer_(in, regs);
 }
 

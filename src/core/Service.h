@@ -19,7 +19,9 @@ inline constexpr std::uint16_t SignatureOffset = 0x0100;  // "KDP-RQA" 08h 03h
 inline constexpr std::uint16_t EntryOffset = 0x0110;      // the service interrupt
 inline constexpr std::uint16_t AltWatcherOffset = 0x0114;  // the keyboard interrupt
 inline constexpr std::uint16_t MotionHandlerOffset = 0x0118;  // the mouse driver's calls
-inline constexpr std::uint16_t KeepBytes = 0x0120;  // everything below stays resident
+// The child-program and accessory area (programs/ProgramArea.h).
+inline constexpr std::uint16_t ProgramAreaOffset = 0x0120;
+inline constexpr std::uint16_t KeepBytes = 0x0280;  // everything below stays resident
 }  // namespace ResidentImage
 
 class Service : public Resident {

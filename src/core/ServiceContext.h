@@ -32,6 +32,12 @@ public:
     // Leaves a status code for GetStatus.
     void Fail(std::uint8_t code) { state.statusCode = code; }
 
+    // For the few functions whose results include DS and ES: the service
+    // interrupt then returns them as the handler set them instead of the
+    // client's own.
+    void ReturnSegments() { returnSegments = true; }
+    bool returnSegments = false;
+
     Service& service;
     ServiceState& state;
     Machine& machine;

@@ -1,0 +1,21 @@
+#pragma once
+// Reads a script into Commands. Every line is checked before anything runs,
+// so a script with a typing mistake on its last line does not half run: the
+// errors come back in Script::errors, each with its line.
+
+#include <string>
+#include <string_view>
+
+#include "ScriptTypes.h"
+
+namespace velmor::script {
+
+Script ParseScript(std::string_view text, std::string fileName);
+
+// Numbers: decimal, or hex when written 0x1F, 1Fh or with a leading zero
+// (0012, 0F); ah, bh, ch and dh stay register names. With hexDefault
+// (function and interrupt numbers, ports, addresses) plain digits are hex as
+// well. A minus sign in front negates. False when the word is no number.
+bool ParseNumber(std::string_view word, bool hexDefault, std::int64_t& value);
+
+}  // namespace velmor::script

@@ -1,0 +1,78 @@
+#pragma once
+// Runs a parsed script on a session: memory blocks, calls, raw machine
+// access, queued input, prints and checks. Every failed expectation is
+// reported with its line and the run goes on; an error (a starved wait, a
+// machine fault, a block DOS cannot give) ends the run at its line.
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "ScriptTypes.h"
+#include "Session.h"
+
+namespace velmor::script {
+
+// Thrown by a host hook (the viewer's, when its window closes) to end the
+// run at once; not an error. Deliberately no std::exception, so that no
+// handler for errors takes it.
+struct StopRun {};
+
+// Exit statuses of a run.
+inline constexpr int RunPassed = 0;
+inline constexpr int RunFailedExpectations = 1;
+inline constexpr int RunError = 2;
+
+class ScriptRunner {
+public:
+    // Prints go to `out`, messages (failed expectations, errors) to `err`.
+    ScriptRunner(Session& session, std::ostream& out, std::ostream& err);
+
+    // RunPassed, RunFailedExpectations or RunError. A script with parse
+    // errors is not run: every error is reported and the result is RunError.
+    int Run(const Script& script);
+
+    int FailedExpectations() const { return failed_; }
+    const Registers& LastRegisters() const { return last_; }
+
+    // Called after every command (the viewer presents its window there).
+    void SetAfterCommand(std::function<void()> hook) { afterCommand_ = std::move(hook); }
+
+private:
+    void Execute(const Command& command);
+    void Do(const BlockCommand& c);
+    void Do(const WriteCommand& c);
+    void Do(const CallCommand& c);
+    void Do(const IntCommand& c);
+    void Do(const OutCommand& c);
+    void Do(const KeyInput& c);
+    void Do(const TypeInput& c);
+    void Do(const AltTapInput& c);
+    void Do(const MouseInput& c);
+    void Do(const PauseInput& c);
+    void Do(const PrintCommand& c);
+    void Do(const ExpectCommand& c);
+    void Do(const ScreenshotCommand& c);
+    void Do(const PlanesCommand& c);
+
+    FarPtr Resolve(const Address& address) const;
+    std::uint32_t Resolve(const Value& value) const;  // far pointers as segment << 16 | offset
+    Registers Load(const std::vector<RegAssign>& assigns) const;
+    void WriteData(FarPtr at, const DataList& data);
+    std::string Show(const Subject& s);
+
+    Session& session_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::string fileName_;
+    const Command* current_ = nullptr;
+    std::map<std::string, FarPtr> blocks_;
+    Registers last_;
+    std::uint8_t queuedButtons_ = 0;
+    std::string interruptName_;
+    int failed_ = 0;
+    std::function<void()> afterCommand_;
+};
+
+}  // namespace velmor::script

@@ -1,0 +1,33 @@
+#pragma once
+// The built-in tour: a native client that shows what the service draws, scene
+// by scene (the desktop, the colours, the patterns, text in every blitter, the
+// pointer). It calls the service by function number, as any client does.
+//
+// Between scenes it waits for a key (Esc ends the tour) or for the scene's
+// time to pass, polling the keyboard through the BIOS. In a window the person
+// drives it; headless, TourInputScript() queues the keys, and the host takes
+// a screenshot at every scene.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "Session.h"
+
+namespace velmor {
+
+struct TourScene {
+    const char* name;  // "desktop": the file name of its screenshot, without number
+    const char* caption;
+};
+
+// Called when a scene is complete on the screen, before the wait.
+using SceneShown = std::function<void(int number, const TourScene& scene)>;
+
+// Runs the tour; returns the number of scenes shown.
+int RunTour(Session& session, const SceneShown& shown);
+
+// The headless tour's input, in the script format (input lines only).
+std::string_view TourInputScript();
+
+}  // namespace velmor
