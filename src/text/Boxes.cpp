@@ -111,8 +111,7 @@ void DrawButtonLabelAt(ServiceContext& ctx, std::uint8_t top, std::uint8_t left,
         painter.PaintGlyph(GlyphCellOffset(lower, left), base, SystemGlyph::ButtonLower.left);
         for (std::uint32_t i = 0; i < innerColumns; ++i) {
             std::uint8_t column = Offset(first, i);
-            painter.PaintGlyph(GlyphCellOffset(top, column), base,
-                               SystemGlyph::ButtonUpper.middle);
+            painter.PaintGlyph(GlyphCellOffset(top, column), base, SystemGlyph::ButtonUpper.middle);
             painter.PaintGlyph(GlyphCellOffset(lower, column), base,
                                SystemGlyph::ButtonLower.middle);
         }

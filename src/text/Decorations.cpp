@@ -24,9 +24,8 @@ void PaintRepeated(GlyphPainter& painter, FarPtr fontBase, std::uint8_t code,
     }
 }
 
-void PaintGlyphRow(GlyphPainter& painter, FarPtr fontBase, const GlyphRow& glyphs,
-                   std::uint8_t row, std::uint8_t left, std::uint8_t right,
-                   std::uint32_t middles) {
+void PaintGlyphRow(GlyphPainter& painter, FarPtr fontBase, const GlyphRow& glyphs, std::uint8_t row,
+                   std::uint8_t left, std::uint8_t right, std::uint32_t middles) {
     painter.PaintGlyph(GlyphCellOffset(row, left), fontBase, glyphs.left);
     PaintRepeated(painter, fontBase, glyphs.middle,
                   GlyphCellOffset(row, static_cast<std::uint8_t>(left + 1)), middles);
@@ -39,9 +38,8 @@ void WriteTextChar(ServiceContext& ctx, std::uint8_t row, std::uint8_t column,
                        static_cast<std::uint16_t>(character | attribute << 8));
 }
 
-void WriteTextRow(ServiceContext& ctx, const GlyphRow& glyphs, std::uint8_t row,
-                  std::uint8_t left, std::uint8_t right, std::uint32_t middles,
-                  std::uint8_t attribute) {
+void WriteTextRow(ServiceContext& ctx, const GlyphRow& glyphs, std::uint8_t row, std::uint8_t left,
+                  std::uint8_t right, std::uint32_t middles, std::uint8_t attribute) {
     WriteTextChar(ctx, row, left, glyphs.left, attribute);
     const auto cell = static_cast<std::uint16_t>(glyphs.middle | attribute << 8);
     FarPtr at{TextScreenOffset(row, static_cast<std::uint8_t>(left + 1)), TextSegment};

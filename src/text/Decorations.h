@@ -13,7 +13,9 @@
 namespace velmor {
 
 // Middle cells of a row `width` cells wide: none below 3.
-constexpr std::uint32_t MiddleCells(std::uint32_t width) { return width >= 3 ? width - 2 : 0; }
+constexpr std::uint32_t MiddleCells(std::uint32_t width) {
+    return width >= 3 ? width - 2 : 0;
+}
 
 // The bank of the SystemFont, read straight from the block at `systemFont`.
 FarPtr SystemFontBank(const ServiceState& state, int bank);
@@ -21,17 +23,15 @@ FarPtr SystemFontBank(const ServiceState& state, int bank);
 // Graphics: glyphs.left at (row, left), `middles` glyphs.middle from
 // (row, left + 1) on, one cell apart (past column 79 they run on one scan
 // line lower, as text does), and glyphs.right at (row, right).
-void PaintGlyphRow(GlyphPainter& painter, FarPtr fontBase, const GlyphRow& glyphs,
-                   std::uint8_t row, std::uint8_t left, std::uint8_t right,
-                   std::uint32_t middles);
+void PaintGlyphRow(GlyphPainter& painter, FarPtr fontBase, const GlyphRow& glyphs, std::uint8_t row,
+                   std::uint8_t left, std::uint8_t right, std::uint32_t middles);
 // `count` copies of one glyph from a cell offset on, one cell apart.
 void PaintRepeated(GlyphPainter& painter, FarPtr fontBase, std::uint8_t code,
                    std::uint16_t cellOffset, std::uint32_t count);
 
 // Text screen: the same row of characters in one attribute.
-void WriteTextRow(ServiceContext& ctx, const GlyphRow& glyphs, std::uint8_t row,
-                  std::uint8_t left, std::uint8_t right, std::uint32_t middles,
-                  std::uint8_t attribute);
+void WriteTextRow(ServiceContext& ctx, const GlyphRow& glyphs, std::uint8_t row, std::uint8_t left,
+                  std::uint8_t right, std::uint32_t middles, std::uint8_t attribute);
 // One character and attribute into the text cell (row, column).
 void WriteTextChar(ServiceContext& ctx, std::uint8_t row, std::uint8_t column,
                    std::uint8_t character, std::uint8_t attribute);

@@ -16,9 +16,13 @@ WindowCorners CornersFrom(const Registers& regs) {
 }
 
 // BH = top row, BL = left column, CX = width, DX = height.
-CellRect BoxFrom(const Registers& regs) { return CellRect{regs.BH(), regs.BL(), regs.cx, regs.dx}; }
+CellRect BoxFrom(const Registers& regs) {
+    return CellRect{regs.BH(), regs.BL(), regs.cx, regs.dx};
+}
 
-FarPtr StringFrom(const Registers& regs) { return FarPtr{regs.si, regs.es}; }
+FarPtr StringFrom(const Registers& regs) {
+    return FarPtr{regs.si, regs.es};
+}
 
 void DrawWindowFrame(ServiceContext& ctx, Registers& regs) {
     DrawWindowShape(ctx, CornersFrom(regs), WindowShape::Frame);
@@ -35,21 +39,29 @@ void DrawTitleBar(ServiceContext& ctx, Registers& regs) {
     regs.ax = static_cast<std::uint16_t>(regs.ax + 1);
 }
 
-void OpenWindow(ServiceContext& ctx, Registers& regs) { OpenWindowAt(ctx, CornersFrom(regs)); }
-void CloseWindow(ServiceContext& ctx, Registers& regs) { CloseWindowAt(ctx, CornersFrom(regs)); }
+void OpenWindow(ServiceContext& ctx, Registers& regs) {
+    OpenWindowAt(ctx, CornersFrom(regs));
+}
+void CloseWindow(ServiceContext& ctx, Registers& regs) {
+    CloseWindowAt(ctx, CornersFrom(regs));
+}
 
 void DrawWindowTitle(ServiceContext& ctx, Registers& regs) {
     DrawWindowTitleAt(ctx, regs.BH(), regs.BL(), regs.CL(), regs.AL(), StringFrom(regs));
 }
 
-void DrawGlyphBox(ServiceContext& ctx, Registers& regs) { DrawBoxShape(ctx, BoxFrom(regs)); }
+void DrawGlyphBox(ServiceContext& ctx, Registers& regs) {
+    DrawBoxShape(ctx, BoxFrom(regs));
+}
 void DrawBoxWithIcon1(ServiceContext& ctx, Registers& regs) {
     DrawBoxShape(ctx, BoxFrom(regs), BoxIcon::First);
 }
 void DrawBoxWithIcon2(ServiceContext& ctx, Registers& regs) {
     DrawBoxShape(ctx, BoxFrom(regs), BoxIcon::Second);
 }
-void RemoveGlyphBox(ServiceContext& ctx, Registers& regs) { RemoveBoxShape(ctx, BoxFrom(regs)); }
+void RemoveGlyphBox(ServiceContext& ctx, Registers& regs) {
+    RemoveBoxShape(ctx, BoxFrom(regs));
+}
 
 void DrawButtonLabel(ServiceContext& ctx, Registers& regs) {
     DrawButtonLabelAt(ctx, regs.BH(), regs.BL(), regs.AL(), regs.DL(), StringFrom(regs));

@@ -21,7 +21,9 @@ std::uint8_t WidthOf(const WindowCorners& c) {
     return static_cast<std::uint8_t>(c.right - c.left + 1);
 }
 
-std::uint8_t Below(std::uint8_t row, int n) { return static_cast<std::uint8_t>(row + n); }
+std::uint8_t Below(std::uint8_t row, int n) {
+    return static_cast<std::uint8_t>(row + n);
+}
 
 // Rows strictly between the title bar and the bottom row.
 std::uint32_t SideRows(const WindowCorners& c) {
@@ -30,7 +32,9 @@ std::uint32_t SideRows(const WindowCorners& c) {
 }
 
 // The bottom row is drawn only below the title bar.
-bool HasBottom(const WindowCorners& c) { return c.bottom > c.top + 1; }
+bool HasBottom(const WindowCorners& c) {
+    return c.bottom > c.top + 1;
+}
 
 void PaintWindowGlyphs(ServiceContext& ctx, const WindowCorners& c, WindowShape shape) {
     const ServiceState& s = ctx.state;
@@ -137,8 +141,8 @@ void CloseWindowAt(ServiceContext& ctx, const WindowCorners& c) {
     ctx.RestoreDrawColour();
 }
 
-void DrawWindowTitleAt(ServiceContext& ctx, std::uint8_t top, std::uint8_t left,
-                       std::uint8_t right, std::uint8_t attribute, FarPtr title) {
+void DrawWindowTitleAt(ServiceContext& ctx, std::uint8_t top, std::uint8_t left, std::uint8_t right,
+                       std::uint8_t attribute, FarPtr title) {
     const std::uint32_t length = StringLength(ctx.memory, title);
     const auto half = static_cast<std::uint8_t>(static_cast<std::uint8_t>(right - left) / 2);
     const auto lead = static_cast<std::uint8_t>(length == 0 ? 0 : (length - 1) / 2);

@@ -82,7 +82,7 @@ inline constexpr GlyphRow TitleLower{0xB3, 0xB4, 0xB5};
 inline constexpr GlyphRow PlainTitleUpper{0xB6, 0xB7, 0xB8};
 inline constexpr GlyphRow PlainTitleLower{0xB9, 0xBA, 0xBB};
 inline constexpr GlyphRow WindowBottom{0xBC, 0x5F, 0xBD};
-inline constexpr std::uint8_t WindowLeftSide = 0x54;  // bank 1
+inline constexpr std::uint8_t WindowLeftSide = 0x54;   // bank 1
 inline constexpr std::uint8_t WindowRightSide = 0x55;  // bank 1
 inline constexpr GlyphRow BoxTop{0xD8, 0xD9, 0xDA};
 inline constexpr GlyphRow BoxSides{0xDB, 0x00, 0xDC};
@@ -135,8 +135,8 @@ void OpenWindowAt(ServiceContext& ctx, const WindowCorners& corners);
 void CloseWindowAt(ServiceContext& ctx, const WindowCorners& corners);
 // top, left and right are the window's; attribute is the `textAttribute` of
 // the title (a FontSelector on the graphics screen).
-void DrawWindowTitleAt(ServiceContext& ctx, std::uint8_t top, std::uint8_t left,
-                       std::uint8_t right, std::uint8_t attribute, FarPtr title);
+void DrawWindowTitleAt(ServiceContext& ctx, std::uint8_t top, std::uint8_t left, std::uint8_t right,
+                       std::uint8_t attribute, FarPtr title);
 
 // The box of DrawGlyphBox and DrawPlainGlyphBox, with the icon of
 // DrawBoxWithIcon1 or DrawBoxWithIcon2 on the graphics screen.

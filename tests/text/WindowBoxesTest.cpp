@@ -29,9 +29,9 @@ TEST_F(WindowBoxesTest, BoxIsDrawnFromTheSystemFontInTheDrawingColour) {
         Call(function, Box(20, 5, 10, 6));
         struct {
             int row, column, code;
-        } const cells[] = {{20, 5, 0xD8},  {20, 6, 0xD9},  {20, 13, 0xD9}, {20, 14, 0xDA},
-                           {21, 5, 0xDB},  {24, 5, 0xDB},  {21, 14, 0xDC}, {24, 14, 0xDC},
-                           {25, 5, 0xDD},  {25, 9, 0xDE},  {25, 14, 0xDF}};
+        } const cells[] = {{20, 5, 0xD8}, {20, 6, 0xD9}, {20, 13, 0xD9}, {20, 14, 0xDA},
+                           {21, 5, 0xDB}, {24, 5, 0xDB}, {21, 14, 0xDC}, {24, 14, 0xDC},
+                           {25, 5, 0xDD}, {25, 9, 0xDE}, {25, 14, 0xDF}};
         for (const auto& c : cells) EXPECT_TRUE(ShowsSystemGlyph(c.row, c.column, 0, c.code, 2));
         EXPECT_TRUE(CellShows(GlyphCellOffset(22, 9), 0, 0)) << "the inside is cleared";
         EXPECT_EQ(State().context.run.fontSlots[0], clientFont);
@@ -66,8 +66,7 @@ TEST_F(WindowBoxesTest, IconsComeFromBankOneOfTheClientsSlotZero) {
         EXPECT_TRUE(CellShows(GlyphCellOffset(21, 7), Rows(1, c.firstCode), c.clientColour));
         EXPECT_TRUE(CellShows(GlyphCellOffset(21, 8), Rows(1, c.firstCode + 1), c.clientColour));
         EXPECT_TRUE(CellShows(GlyphCellOffset(22, 7), Rows(1, c.firstCode + 7), c.clientColour));
-        EXPECT_TRUE(
-            CellShows(GlyphCellOffset(24, 13), Rows(1, c.firstCode + 27), c.clientColour));
+        EXPECT_TRUE(CellShows(GlyphCellOffset(24, 13), Rows(1, c.firstCode + 27), c.clientColour));
         EXPECT_TRUE(ShowsSystemGlyph(21, 14, 0, 0xDC, 2)) << "the frame stays";
         EXPECT_EQ(State().textAttribute, 1);
         EXPECT_EQ(State().context.run.fontSlots[0], clientFont);

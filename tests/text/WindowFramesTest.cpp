@@ -20,12 +20,14 @@ protected:
     }
     // A cell that no window of these tests draws into: it keeps its bytes.
     void Mark(int row, int column) {
-        auto at = GlyphCellOffset(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column));
+        auto at =
+            GlyphCellOffset(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column));
         for (int r = 0; r < 8; ++r)
             vga().SetPlaneWord(static_cast<std::uint16_t>(at + r * 80), 0x0F1E2D3Cu);
     }
     bool Marked(int row, int column) const {
-        auto at = GlyphCellOffset(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column));
+        auto at =
+            GlyphCellOffset(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column));
         for (int r = 0; r < 8; ++r)
             if (machine->vga().PlaneWord(static_cast<std::uint16_t>(at + r * 80)) != 0x0F1E2D3Cu)
                 return false;
@@ -34,7 +36,7 @@ protected:
 };
 
 TEST_F(WindowFramesTest, FrameIsDrawnFromTheSystemFontInTheFrameColour) {
-    SetElementColour(3, 1);  // frameColour: blue
+    SetElementColour(3, 1);     // frameColour: blue
     UseFont(0, PutCellFont());  // the frame does not read the font slots
     Mark(10, 30);
     Call(0x0C, Corners(5, 10, 15, 50));
@@ -56,8 +58,8 @@ TEST_F(WindowFramesTest, TitleBarStylesDifferOnlyInTheirGlyphs) {
         std::uint8_t firstCode;  // upper left; the others follow it
         bool fullFrame;
     };
-    const Case cases[] = {{0x00, 0xB0, false}, {0x01, 0xB6, false}, {0xFE, 0xB6, false},
-                          {0xFF, 0xB0, true}};
+    const Case cases[] = {
+        {0x00, 0xB0, false}, {0x01, 0xB6, false}, {0xFE, 0xB6, false}, {0xFF, 0xB0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "AL = " << int{c.selector});
         WhiteScreen();
@@ -105,8 +107,8 @@ TEST_F(WindowFramesTest, TitleIsCentredAcrossTheTitleBarInTheTitleColour) {
     // glyphs 4 scan lines above row 6.
     const char* text = "Hello";
     for (int i = 0; i < 5; ++i) {
-        auto cell = static_cast<std::uint16_t>(GlyphCellOffset(6, static_cast<std::uint8_t>(28 + i)) -
-                                               4 * 80);
+        auto cell = static_cast<std::uint16_t>(
+            GlyphCellOffset(6, static_cast<std::uint8_t>(28 + i)) - 4 * 80);
         EXPECT_TRUE(CellShows(cell, Rows(1, text[i]), 4)) << "character " << i;
     }
     // The band was cleared: its plane bytes are white where no ink is.
@@ -166,8 +168,8 @@ TEST_F(WindowFramesTest, SaveUnderWithoutABufferReportsAndStillDraws) {
 TEST_F(WindowFramesTest, FrameIgnoresTheBlitterChoiceAndTheFirstGlyphCodeIsTakenOff) {
     Registers size;
     size.bx = 0x0202;
-    Call(0x36, size);       // scaled glyphs for text
-    CallAL(0x43, 0x10);     // every CellFont starts at code 10h
+    Call(0x36, size);    // scaled glyphs for text
+    CallAL(0x43, 0x10);  // every CellFont starts at code 10h
     Call(0x0C, Corners(5, 10, 15, 50));
     EXPECT_TRUE(ShowsSystemGlyph(5, 10, 0, 0xB0 - 0x10, 0));
     EXPECT_TRUE(ShowsSystemGlyph(7, 50, 1, 0x55 - 0x10, 0));

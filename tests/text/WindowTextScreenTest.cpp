@@ -28,18 +28,30 @@ protected:
     }
     static std::string Shown(std::uint8_t c) {
         switch (c) {
-            case 0xB3: return "│";
-            case 0xB5: return "╡";
-            case 0xB8: return "╕";
-            case 0xBF: return "┐";
-            case 0xC0: return "└";
-            case 0xC4: return "─";
-            case 0xC6: return "╞";
-            case 0xCD: return "═";
-            case 0xD5: return "╒";
-            case 0xD9: return "┘";
-            case 0xDA: return "┌";
-            default: return c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c)) : "?";
+            case 0xB3:
+                return "│";
+            case 0xB5:
+                return "╡";
+            case 0xB8:
+                return "╕";
+            case 0xBF:
+                return "┐";
+            case 0xC0:
+                return "└";
+            case 0xC4:
+                return "─";
+            case 0xC6:
+                return "╞";
+            case 0xCD:
+                return "═";
+            case 0xD5:
+                return "╒";
+            case 0xD9:
+                return "┘";
+            case 0xDA:
+                return "┌";
+            default:
+                return c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c)) : "?";
         }
     }
     // Every cell of the rectangle has the attribute.
@@ -54,7 +66,8 @@ protected:
         return ::testing::AssertionSuccess();
     }
     void Stamp(int row, int column, char c) {
-        vga().SetTextByte(static_cast<std::uint32_t>(row * 160 + column * 2), static_cast<std::uint8_t>(c));
+        vga().SetTextByte(static_cast<std::uint32_t>(row * 160 + column * 2),
+                          static_cast<std::uint8_t>(c));
     }
 };
 
@@ -80,8 +93,10 @@ TEST_F(WindowTextScreenTest, OpenWindowBlanksTheInsideAndCloseRestoresWithSaveUn
     LendSaveBuffer();
     CallAL(0x27, 1);
     for (int i = 0; i < 2000; ++i) {
-        vga().SetTextByte(static_cast<std::uint32_t>(2 * i), static_cast<std::uint8_t>('a' + i % 26));
-        vga().SetTextByte(static_cast<std::uint32_t>(2 * i + 1), static_cast<std::uint8_t>(i % 251));
+        vga().SetTextByte(static_cast<std::uint32_t>(2 * i),
+                          static_cast<std::uint8_t>('a' + i % 26));
+        vga().SetTextByte(static_cast<std::uint32_t>(2 * i + 1),
+                          static_cast<std::uint8_t>(i % 251));
     }
     const auto before = TextScreen();
     CallAL(0x30, 0x5E);
