@@ -21,8 +21,9 @@ std::uint8_t WidthOf(const WindowCorners& c) {
     return static_cast<std::uint8_t>(c.right - c.left + 1);
 }
 
-std::uint8_t Below(std::uint8_t row, int n) {
-    return static_cast<std::uint8_t>(row + n);
+// A row or column n cells on, in 8 bits.
+std::uint8_t Past(std::uint8_t cell, int n) {
+    return static_cast<std::uint8_t>(cell + n);
 }
 
 // Rows strictly between the title bar and the bottom row.
@@ -45,11 +46,11 @@ void PaintWindowGlyphs(ServiceContext& ctx, const WindowCorners& c, WindowShape 
     PaintGlyphRow(painter, bank0, second ? SystemGlyph::PlainTitleUpper : SystemGlyph::TitleUpper,
                   c.top, c.left, c.right, middles);
     PaintGlyphRow(painter, bank0, second ? SystemGlyph::PlainTitleLower : SystemGlyph::TitleLower,
-                  Below(c.top, 1), c.left, c.right, middles);
+                  Past(c.top, 1), c.left, c.right, middles);
     if (shape != WindowShape::Frame) return;
     FarPtr bank1 = SystemFontBank(s, WindowSideBank);
     for (std::uint32_t i = 0; i < SideRows(c); ++i) {
-        std::uint8_t row = Below(c.top, static_cast<int>(i) + 2);
+        std::uint8_t row = Past(c.top, static_cast<int>(i) + 2);
         painter.PaintGlyph(GlyphCellOffset(row, c.left), bank1, SystemGlyph::WindowLeftSide);
         painter.PaintGlyph(GlyphCellOffset(row, c.right), bank1, SystemGlyph::WindowRightSide);
     }
@@ -78,11 +79,10 @@ void DrawTextWindowShape(ServiceContext& ctx, const WindowCorners& c, WindowShap
     const std::uint8_t attribute = TextFrameAttribute(ctx.state);
     const std::uint32_t middles = MiddleCells(WidthOf(c));
     WriteTextRow(ctx, TextGlyph::WindowTop, c.top, c.left, c.right, middles, attribute);
-    WriteTextRow(ctx, TextGlyph::WindowSecond, Below(c.top, 1), c.left, c.right, middles,
-                 attribute);
+    WriteTextRow(ctx, TextGlyph::WindowSecond, Past(c.top, 1), c.left, c.right, middles, attribute);
     if (shape != WindowShape::Frame) return;
     for (std::uint32_t i = 0; i < SideRows(c); ++i) {
-        std::uint8_t row = Below(c.top, static_cast<int>(i) + 2);
+        std::uint8_t row = Past(c.top, static_cast<int>(i) + 2);
         WriteTextChar(ctx, row, c.left, TextGlyph::Side, attribute);
         WriteTextChar(ctx, row, c.right, TextGlyph::Side, attribute);
     }
@@ -114,7 +114,7 @@ void OpenWindowAt(ServiceContext& ctx, const WindowCorners& c) {
     }
     if (ctx.state.context.saveUnderOn == 1) SaveCells(ctx, area);
     DrawWindowShape(ctx, c, WindowShape::Frame);
-    const CellRect inside{Below(c.top, 2), Below(c.left, 1),
+    const CellRect inside{Past(c.top, 2), Past(c.left, 1),
                           static_cast<std::uint16_t>(MiddleCells(WidthOf(c))),
                           static_cast<std::uint16_t>(SideRows(c))};
     // A window too small to have an inside has nothing to blank (and no
@@ -151,7 +151,7 @@ void DrawWindowTitleAt(ServiceContext& ctx, std::uint8_t top, std::uint8_t left,
         TextStringLoop(ctx, top, start, attribute, title);
         return;
     }
-    const std::uint8_t barMiddle = Below(top, 1);
+    const std::uint8_t barMiddle = Past(top, 1);
     PointerGuard guard(ctx);
     ClearPixels(ctx, PixelRect{static_cast<std::uint16_t>(start * 8),
                                static_cast<std::uint16_t>(barMiddle * 8 - DecorationRaiseLines),
