@@ -1,4 +1,5 @@
 #include "KeyInput.h"
+#include "platform/Names.h"
 
 #include <cctype>
 #include <stdexcept>
@@ -9,15 +10,6 @@
 namespace velmor::script {
 
 namespace {
-
-bool SameWord(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 KeyModifiers Modifiers(std::uint8_t held) {
     return static_cast<KeyModifiers>(held);
@@ -39,11 +31,11 @@ bool ParseKeyChord(const std::string& text, bool allowModifiers, std::string& ke
         std::size_t plus = rest.find('+');
         if (plus == std::string_view::npos || plus == 0 || plus + 1 == rest.size()) break;
         std::string_view part = rest.substr(0, plus);
-        if (SameWord(part, "shift"))
+        if (SameNameIgnoringCase(part, "shift"))
             held |= 1;
-        else if (SameWord(part, "ctrl"))
+        else if (SameNameIgnoringCase(part, "ctrl"))
             held |= 2;
-        else if (SameWord(part, "alt"))
+        else if (SameNameIgnoringCase(part, "alt"))
             held |= 4;
         else
             break;  // "Keypad+" and the like: the rest is a name
@@ -99,9 +91,9 @@ void QueueMouse(Machine& machine, const MouseInput& mouse, std::uint8_t& buttons
             input.PushMouseMove(mouse.x, mouse.y);
             break;
         case MouseInput::Action::Click:
-            input.PushMouseMove(mouse.x, mouse.y);
-            input.PushMouseButtons(static_cast<std::uint8_t>(buttons | mouse.buttons));
-            input.PushMouseButtons(buttons);
+            // Held for a moment, so that a client polling the buttons sees the press.
+            input.PushClick(mouse.x, mouse.y, static_cast<std::uint8_t>(buttons | mouse.buttons));
+            if (buttons != 0) input.PushMouseButtons(buttons);
             break;
         case MouseInput::Action::Down:
             buttons = static_cast<std::uint8_t>(buttons | mouse.buttons);

@@ -1,7 +1,10 @@
+#include "commands/CommandList.h"
 #include "core/ApiTable.h"
 
 namespace velmor {
 
-void RegisterCommandHandlers(ApiTable&) {}
+void RegisterCommandHandlers(ApiTable& table) {
+    RegisterCommandListHandlers(table);
+}
 
 }  // namespace velmor

@@ -9,6 +9,4 @@ void ClearListBoxEdgeExits(ServiceState& state) {
     box.exitAtTop = box.exitAtBottom = box.exitAtLeft = box.exitAtRight = 0;
 }
 
-void ReadHostValues(ServiceContext&) {}
-
 }  // namespace velmor

@@ -1,7 +1,11 @@
 #pragma once
 // State of the dialog controls: the list box, the two scroll bars, the line editor.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+
+#include "input/RegionRecord.h"
 
 namespace velmor {
 
@@ -10,19 +14,97 @@ struct ServiceState;
 // The one list box (inside the ContextBlock).
 struct ListBoxState {
     std::uint8_t exitAtTop = 0, exitAtBottom = 0, exitAtLeft = 0, exitAtRight = 0;
+    std::uint16_t currentItem = 0;  // index of the current item
 };
 
-// The vertical and horizontal scroll bars (inside the ContextBlock).
-struct ScrollBarState {
-    std::uint8_t vBarThumb = 0;
+// The vertical and horizontal scroll bars (inside the ContextBlock): the
+// 40-byte block that SaveScrollBars and RestoreScrollBars copy as it stands
+// and that SaveListBox appends to the list box. Unsigned, words and double
+// words little-endian; all 0 at load, the reset leaves them alone.
+//
+// Cells are 8 x 8 pixels. The vertical bar is two columns wide from
+// vBarColumn, its thumb rows run from vBarFirst to vBarLast (arrow cells, when
+// vBarArrows is 1, lie just above and below). The horizontal bar lies on
+// hBarRow, its thumb (two columns wide) from column hBarFirst to hBarLast, so
+// its track runs to hBarLast + 1 (end pieces of two columns, when hBarEnds is
+// 1, lie just left and right).
+//
+// The position mapping, per bar: LastValue = N - 1 for N positions; a step
+// moves the thumb by CellsPerStep cells and costs UnitsPerStep units of
+// value, the first ExtraSteps steps one more (one more cell in cells mode,
+// where a step costs 1 unit; one more unit in units mode, where a step moves
+// 1 cell); StepCount steps lead from the first to the last position. Steps
+// counts the steps taken, Carry the units counted beyond them, and Thumb is
+// the thumb's row or column. Active 0: the bar is drawn disabled and its
+// thumb does not move.
+struct [[gnu::packed]] ScrollBarState {
+    std::uint8_t vBarColumn = 0;
+    std::uint8_t vBarFirst = 0;
+    std::uint8_t vBarLast = 0;
     std::uint16_t vBarUnitsPerStep = 0;
-    std::uint8_t hBarThumb = 0;
+    std::uint8_t vBarCellsPerStep = 0;
+    std::uint32_t vBarLastValue = 0;
+    std::uint8_t vBarThumb = 0;
+    std::uint16_t vBarCarry = 0;
+    std::uint8_t vBarSteps = 0;
+    std::uint8_t vBarActive = 0;
+    std::uint8_t vBarCellsMode = 0;
+    std::uint8_t vBarExtraSteps = 0;
+    std::uint8_t vBarStepCount = 0;
+    std::uint8_t vBarArrows = 0;
+    std::uint8_t hBarEnds = 0;
+    std::uint8_t hBarRow = 0;
+    std::uint8_t hBarFirst = 0;
+    std::uint8_t hBarLast = 0;
     std::uint16_t hBarUnitsPerStep = 0;
+    std::uint8_t hBarCellsPerStep = 0;
+    std::uint32_t hBarLastValue = 0;
+    std::uint8_t hBarThumb = 0;
+    std::uint16_t hBarCarry = 0;
+    std::uint8_t hBarSteps = 0;
+    std::uint8_t hBarActive = 0;
+    std::uint8_t hBarCellsMode = 0;
+    std::uint8_t hBarExtraSteps = 0;
+    std::uint8_t hBarStepCount = 0;
+    // The block is 40 bytes long; its last two bytes are not used by the bars
+    // and are kept as a client's saved block gives them.
+    std::array<std::uint8_t, 2> barSpare{};
+};
+inline constexpr std::size_t ScrollBarStateBytes = 40;
+static_assert(sizeof(ScrollBarState) == ScrollBarStateBytes);
+static_assert(offsetof(ScrollBarState, vBarUnitsPerStep) == 0x03);
+static_assert(offsetof(ScrollBarState, vBarCellsPerStep) == 0x05);
+static_assert(offsetof(ScrollBarState, vBarLastValue) == 0x06);
+static_assert(offsetof(ScrollBarState, vBarThumb) == 0x0A);
+static_assert(offsetof(ScrollBarState, vBarCarry) == 0x0B);
+static_assert(offsetof(ScrollBarState, vBarSteps) == 0x0D);
+static_assert(offsetof(ScrollBarState, vBarStepCount) == 0x11);
+static_assert(offsetof(ScrollBarState, vBarArrows) == 0x12);
+static_assert(offsetof(ScrollBarState, hBarEnds) == 0x13);
+static_assert(offsetof(ScrollBarState, hBarRow) == 0x14);
+static_assert(offsetof(ScrollBarState, hBarUnitsPerStep) == 0x17);
+static_assert(offsetof(ScrollBarState, hBarLastValue) == 0x1A);
+static_assert(offsetof(ScrollBarState, hBarThumb) == 0x1E);
+static_assert(offsetof(ScrollBarState, hBarCarry) == 0x1F);
+static_assert(offsetof(ScrollBarState, hBarStepCount) == 0x25);
+static_assert(offsetof(ScrollBarState, barSpare) == 0x26);
+
+// The five values the host keeps in its system font header (bytes 07h-0Fh):
+// read by GetHostValues and by the reset, meaningful only to the host.
+struct HostValues {
+    std::array<std::uint16_t, 4> words{};
+    std::uint8_t lastByte = 0;
 };
 
 // The list box run, grid chooser and line editor in progress (outside the ContextBlock).
 struct ControlRunState {
     std::uint8_t edgeHit = 0;
+    // Why and how the last interactive loop ended: exitReason 0 a choice, 1 a
+    // hot key (the filter sets 0 or 1 for every key), 2 an edge exit, 3 a
+    // region, 4 a menu-bar title; exitCode the KeyCode or value that ended it.
+    std::uint8_t exitReason = 0;
+    std::uint16_t exitCode = 0;
+    HostValues hostValues;
 };
 
 // Reset step: the four edge-exit switches of the list box run.

@@ -1,4 +1,5 @@
 #include "core/Catalogue.h"
+#include "platform/Names.h"
 
 #include <cctype>
 
@@ -230,14 +231,6 @@ static_assert([] {
     return true;
 }(), "the catalogue lists every number once, in order");
 
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 const std::array<CatalogueEntry, FunctionCount>& Catalogue() { return Entries; }
@@ -250,7 +243,7 @@ std::optional<std::uint8_t> FindFunction(std::string_view name) {
     for (const auto& e : Entries)
         if (name == e.name) return e.number;
     for (const auto& e : Entries)
-        if (SameName(name, e.name)) return e.number;
+        if (SameNameIgnoringCase(name, e.name)) return e.number;
     return std::nullopt;
 }
 

@@ -59,6 +59,7 @@ struct ContextBlock {
     MenuContext menus;
     InputContext input;
     ListBoxState listBox;
+    ListBoxRegions listBoxRegions;
     ScrollBarState scrollBars;
     // Graphics: fill bytes of even and odd scan lines, stored complemented;
     // text: a character and an attribute.

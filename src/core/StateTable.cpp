@@ -1,4 +1,5 @@
 #include "core/StateTable.h"
+#include "platform/Names.h"
 
 #include <array>
 #include <cctype>
@@ -139,14 +140,6 @@ void Flatten(const Fields& fields, const char* group, std::size_t base, const st
     }
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 const std::uint8_t* Bytes(const StateVariable& v, const ServiceState& state) {
     return reinterpret_cast<const std::uint8_t*>(&state) + v.offset;
 }
@@ -186,7 +179,7 @@ const StateVariable* FindStateVariable(std::string_view name) {
     for (const auto& v : all)
         if (v.name == name || v.path == name) return &v;
     for (const auto& v : all)
-        if (SameName(v.name, name) || SameName(v.path, name)) return &v;
+        if (SameNameIgnoringCase(v.name, name) || SameNameIgnoringCase(v.path, name)) return &v;
     return nullptr;
 }
 

@@ -50,6 +50,14 @@ struct InputContext {
     // Mouse sensitivity while key mode is active.
     std::uint16_t keyMickeyX = 700;
     std::uint16_t keyMickeyY = 800;
+
+    // The playback queue: KeyCodes in client memory delivered before any
+    // key or click. A zero word is an escape: it is skipped and the word
+    // after it is delivered as if typed (eventFromPlayback 0); both count.
+    FarPtr playbackQueue;                // the next word
+    std::uint8_t playbackCount = 0;      // words left
+    std::uint8_t eventFromPlayback = 0;  // the event being delivered came from the queue
+    std::uint16_t clientDS = 0;          // the waiting caller's DS, given to the key hook
 };
 
 // The pointer's own resident state (not saved with the ContextBlock).
@@ -107,8 +115,25 @@ struct PointerState {
 };
 
 // Event state of the wait in progress (not saved with the ContextBlock).
+// After a wait it keeps describing the last event: TrackRegion, the list box
+// and AccessEventState read and change it.
 struct EventState {
-    std::uint8_t waitOptions = 0;
+    std::uint8_t waitOptions = 0;  // WaitOptions of the wait in progress
+    FarPtr idleRoutine;            // called on idle passes with option 01h
+    // A KeyCode, a region value, a menu-bar title, FFFFh (motion or a click
+    // on nothing) or 0 (nothing).
+    std::uint16_t eventCode = 0;
+    // Grid hit: column (low byte) and row (high byte), both from 1.
+    std::uint16_t eventCell = 0;
+    std::uint8_t menuBarHit = 0;   // the current hit is a menu-bar title
+    std::uint8_t keySelected = 0;  // the current region was selected by its shortcut key
+    // The current region's or cell's rectangle in pixels.
+    std::uint16_t highlightX = 0, highlightY = 0, highlightW = 0, highlightH = 0;
+    std::uint8_t highlightShown = 0;          // a highlight drawn for the current hit is on screen
+    std::uint8_t dragging = 0;                // drag tracking across regions is active
+    std::array<std::uint16_t, 4> dragRect{};  // the highlight when the drag began (x, y, w, h)
+    std::uint16_t trackCell = 0;              // eventCell when the drag began
+    std::uint8_t hitTitle = 0;                // the menu-bar title of the current hit, from 1
 };
 
 // Reset step: the input and pointer state from `softPointer` through

@@ -14,7 +14,9 @@ void ShowPointerAfterDrawing(ServiceContext& ctx);
 class PointerGuard {
 public:
     explicit PointerGuard(ServiceContext& ctx) : ctx_(ctx) { HidePointerForDrawing(ctx_); }
-    ~PointerGuard() { ShowPointerAfterDrawing(ctx_); }
+    // Showing reads the mouse, and a deterministic run whose input has run
+    // out ends there with InputStarved: the exception must get through.
+    ~PointerGuard() noexcept(false) { ShowPointerAfterDrawing(ctx_); }
     PointerGuard(const PointerGuard&) = delete;
     PointerGuard& operator=(const PointerGuard&) = delete;
 

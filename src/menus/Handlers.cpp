@@ -1,7 +1,10 @@
 #include "core/ApiTable.h"
+#include "menus/HotKeys.h"
 
 namespace velmor {
 
-void RegisterMenuHandlers(ApiTable&) {}
+void RegisterMenuHandlers(ApiTable& table) {
+    RegisterHotKeyHandlers(table);
+}
 
 }  // namespace velmor

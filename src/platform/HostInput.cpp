@@ -92,7 +92,9 @@ void HostInput::PushAltTap() {
 void HostInput::PushClick(int x, int y, std::uint8_t buttons) {
     PushMouseMove(x, y);
     PushMouseButtons(buttons);
+    PushPauseMs(ClickHoldMs);
     PushMouseButtons(0);
+    PushPauseMs(0);
 }
 
 bool HostInput::FrontBlocked(Machine& machine) const {

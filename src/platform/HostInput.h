@@ -84,7 +84,10 @@ public:
     // Alt pressed and released alone, followed by a pause of 0 so the tap is
     // seen before whatever follows.
     void PushAltTap();
-    // A click: move there, press the buttons, release them.
+    // A click: move there, press the buttons, hold them for ClickHoldMs,
+    // release them, then a pause of 0. A client that polls the buttons sees
+    // them down and up again, and the click apart from what follows.
+    static constexpr std::uint64_t ClickHoldMs = 20;
     void PushClick(int x, int y, std::uint8_t buttons = 1);
 
     bool Empty() const { return queue_.empty(); }

@@ -77,6 +77,35 @@ void Memory::WriteBlock(FarPtr p, std::span<const std::uint8_t> bytes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) Write8(p.Advanced(static_cast<int>(i)), bytes[i]);
 }
 
+namespace {
+// The far pointer of a linear address with the largest room before its
+// segment wraps, and that room.
+FarPtr Normalised(std::uint32_t linear) {
+    return FarPtr{static_cast<std::uint16_t>(linear & 0x0F), static_cast<std::uint16_t>((linear >> 4) & 0xFFFF)};
+}
+constexpr std::size_t RoomOf(FarPtr p) { return 0x10000 - p.offset; }
+}  // namespace
+
+void Memory::ReadBlock(std::uint32_t linear, std::span<std::uint8_t> out) {
+    while (!out.empty()) {
+        FarPtr p = Normalised(linear & (Size - 1));
+        std::size_t n = std::min(out.size(), RoomOf(p));
+        ReadBlock(p, out.first(n));
+        out = out.subspan(n);
+        linear += static_cast<std::uint32_t>(n);
+    }
+}
+
+void Memory::WriteBlock(std::uint32_t linear, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        FarPtr p = Normalised(linear & (Size - 1));
+        std::size_t n = std::min(bytes.size(), RoomOf(p));
+        WriteBlock(p, bytes.first(n));
+        bytes = bytes.subspan(n);
+        linear += static_cast<std::uint32_t>(n);
+    }
+}
+
 std::string Memory::ReadString(FarPtr p, std::size_t maxLength) {
     std::string text;
     for (std::size_t i = 0; i < maxLength && i < 0x10000; ++i) {

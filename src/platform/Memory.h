@@ -39,6 +39,10 @@ public:
     // Blocks: byte i is at p.Advanced(i), so they wrap inside the segment.
     void ReadBlock(FarPtr p, std::span<std::uint8_t> out);
     void WriteBlock(FarPtr p, std::span<const std::uint8_t> bytes);
+    // By linear address: byte i is at linear + i, wrapping at 1 MiB, so they
+    // run on across segments (a buffer of more than 64 KiB).
+    void ReadBlock(std::uint32_t linear, std::span<std::uint8_t> out);
+    void WriteBlock(std::uint32_t linear, std::span<const std::uint8_t> bytes);
     // Bytes up to (not including) the first zero, at most maxLength of them.
     std::string ReadString(FarPtr p, std::size_t maxLength = 0x10000);
     // The bytes of text and, when asked, a terminating zero.

@@ -80,13 +80,44 @@ std::uint8_t Vga::InByte(std::uint16_t port) const {
 void Vga::SetGc(GcRegister index, std::uint8_t value) {
     auto i = static_cast<std::size_t>(index);
     gc_[i] = value & GcBits[i];
-    RecomputeMasks();
+    // Only the data path fields of this register change: drawing code sets
+    // the bit mask once per byte it writes.
+    switch (index) {
+        case GcRegister::SetReset:
+            pipe_.setReset = NibbleToPlanes(SetReset());
+            break;
+        case GcRegister::EnableSetReset:
+            pipe_.enableSetReset = NibbleToPlanes(EnableSetReset());
+            break;
+        case GcRegister::ColourCompare:
+            pipe_.colourCompare = NibbleToPlanes(ColourCompare());
+            break;
+        case GcRegister::DataRotate:
+            pipe_.rotate = RotateCount();
+            pipe_.function = FunctionSelect();
+            break;
+        case GcRegister::ReadMapSelect:
+            pipe_.readPlaneShift = 8 * ReadMapSelect();
+            break;
+        case GcRegister::Mode:
+            pipe_.writeMode = WriteMode();
+            pipe_.readMode = ReadMode();
+            break;
+        case GcRegister::ColourDontCare:
+            pipe_.colourCare = NibbleToPlanes(ColourDontCare());
+            break;
+        case GcRegister::BitMask:
+            pipe_.bitMask = SpreadByte(BitMask());
+            break;
+        case GcRegister::Miscellaneous:
+            break;
+    }
 }
 
 void Vga::SetSeq(SeqRegister index, std::uint8_t value) {
     auto i = static_cast<std::size_t>(index);
     seq_[i] = value & SeqBits[i];
-    RecomputeMasks();
+    if (index == SeqRegister::MapMask) pipe_.mapMask = NibbleToPlanes(MapMask());
 }
 
 void Vga::RecomputeMasks() {

@@ -126,6 +126,71 @@ public:
     void WriteBytes(std::uint16_t offset, std::span<const std::uint8_t> values);
     // for i < values.size(): Read(offset + i); Write(offset + i, values[i])
     void ReadWriteBytes(std::uint16_t offset, std::span<const std::uint8_t> values);
+    // Single pixels and short runs of them, each byte with its own bit mask,
+    // for drawing code that finds its bytes one at a time: with
+    // `MaskedWriter w = vga.MaskedWrites(value)`, each w.Put(offset, bits) is
+    //   SetGc(BitMask, bits); Read(offset); Write(offset, value)
+    // and w.Finish() leaves the bit mask and the latches as that loop does.
+    // No register may change between the first Put and Finish.
+    class MaskedWriter {
+    public:
+        void Put(std::uint16_t offset, std::uint8_t bits) {
+            std::uint32_t& word = planes_[offset];
+            const std::uint32_t mask = SpreadByte(bits) & through_;
+            last_ = {offset, bits, word};
+            word = ((word & (~mask | keep_)) | (set_ & mask)) ^ (flip_ & mask);
+            used_ = true;
+        }
+        void Finish() {
+            if (!used_) return;
+            vga_->SetGc(GcRegister::BitMask, last_.bits);
+            vga_->latches_ = last_.latches;
+            used_ = false;
+        }
+
+    private:
+        friend class Vga;
+        MaskedWriter(Vga& vga, std::uint8_t value) : vga_(&vga), planes_(vga.planes_.data()) {
+            const VgaPipeline& pipe = vga.pipe_;
+            // With the latches equal to the old word, each function reduces to
+            // masks on the bits the write may change. Write mode 1 stores the
+            // latches: nothing changes; in write mode 3 the rotated CPU byte
+            // masks further.
+            const std::uint32_t data = pipe.OperandFor(value).data;
+            through_ = pipe.mapMask;
+            if (pipe.writeMode == 1) through_ = 0;
+            if (pipe.writeMode == 3) through_ &= SpreadByte(RotateRight(value, pipe.rotate));
+            switch (pipe.function) {
+                case WriteFunction::Replace:
+                    set_ = data;
+                    break;
+                case WriteFunction::And:
+                    keep_ = data;
+                    break;
+                case WriteFunction::Or:
+                    keep_ = ~0u;
+                    set_ = data;
+                    break;
+                case WriteFunction::Xor:
+                    keep_ = ~0u;
+                    flip_ = data;
+                    break;
+            }
+        }
+        struct Last {
+            std::uint16_t offset;
+            std::uint8_t bits;
+            std::uint32_t latches;
+        };
+        Vga* vga_;
+        std::uint32_t* planes_;
+        // new word = ((old AND (NOT mask OR keep)) OR (set AND mask)) XOR (flip AND mask),
+        // mask = the bit mask in every plane AND through.
+        std::uint32_t through_ = 0, keep_ = 0, set_ = 0, flip_ = 0;
+        Last last_{};
+        bool used_ = false;
+    };
+    MaskedWriter MaskedWrites(std::uint8_t value) { return MaskedWriter(*this, value); }
     // Rectangles of byte columns on the 80-byte lines:
     // for r < rows: FillSpan(offset + r * 80, widthBytes, value)
     void FillRect(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,

@@ -126,13 +126,33 @@ TEST(HostInput, MouseEventsReachTheSinkAsWholeStatesInOrder) {
     machine.input().SetMouseSink([&](const MouseEvent& event) { seen.push_back(event); });
     machine.input().PushMouseMove(100, 50);
     machine.input().PushKey("Esc");
-    machine.input().PushClick(320, 175, 2);
+    machine.input().PushMouseMove(320, 175);
+    machine.input().PushMouseButtons(2);
+    machine.input().PushMouseButtons(0);
     machine.input().PushMouseButtons(1);
     machine.PumpInput();
     EXPECT_EQ(seen, (std::vector<MouseEvent>{
                         {100, 50, 0}, {320, 175, 0}, {320, 175, 2}, {320, 175, 0}, {320, 175, 1}}));
     EXPECT_EQ(machine.bios().KeysWaiting(), 1);
     EXPECT_EQ(machine.input().Mouse(), (MouseEvent{320, 175, 1}));
+}
+
+TEST(HostInput, ClicksHoldTheirButtonsLongEnoughForAPollingClient) {
+    // A client that reads the buttons (INT 33h function 3) in a loop sees each
+    // click down and up again, and two clicks apart.
+    Machine machine;
+    Call(machine, 0x33, 0x0000);
+    machine.input().PushClick(100, 50, 1);
+    machine.input().PushClick(200, 60, 2);
+    std::vector<std::string> seen;
+    std::string last;
+    for (int poll = 0; poll < 1000; ++poll) {
+        Registers r = Call(machine, 0x33, 0x0003);
+        std::string now = std::to_string(r.bx) + "@" + std::to_string(r.cx) + "," + std::to_string(r.dx);
+        if (now != last) seen.push_back(now);
+        last = now;
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"1@100,50", "0@100,50", "2@200,60", "0@200,60"}));
 }
 
 TEST(HostInput, UnknownNamesAndUntypableTextQueueNothing) {

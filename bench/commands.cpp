@@ -1,0 +1,159 @@
+// Command lists: a screen of text drawn by one list of 60 DrawString
+// commands (80 characters each), beside the same 60 strings called by the
+// client itself and beside the roofline of the stores a screen of glyphs needs
+// (8 row bytes per glyph into each plane); and the decoding alone, a list of
+// 12,000 setting commands, beside the same calls made by the client and a copy
+// of the list's bytes.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Roofline.h"
+#include "client/Client.h"
+#include "client/Host.h"
+#include "core/Service.h"
+
+namespace velmor {
+namespace {
+
+constexpr int Columns = 80;
+constexpr int Rows = 60;
+constexpr int Glyphs = Columns * Rows;
+constexpr int Planes = 4;
+constexpr int SettingCommands = 12000;
+constexpr std::uint8_t RunCommandListFunction = 0x55;
+
+struct Screen {
+    Screen() : machine(std::make_unique<Machine>(MachineOptions{})) {
+        LoadSystemFont(*machine);
+        service = &StartService(*machine);
+        arena = std::make_unique<ClientArena>(*machine, FarPtr{0, 0x5000}, 0x10000);
+        Call(0x07);
+        Registers r;
+        r.SetAL(5);
+        Call(0x24, r);
+        r.SetAL(0);
+        Call(0x03, r);
+        ServiceContext& ctx = service->Context();
+        if (ctx.state.textMode != 0) {  // until the display modes are in the service
+            ctx.state.textMode = 0;
+            ctx.table.SelectKind(false);
+            ctx.RestoreDrawColour();
+        }
+        std::vector<std::uint8_t> list;
+        for (int row = 0; row < Rows; ++row) {
+            std::string line;
+            for (int c = 0; c < Columns; ++c)
+                line.push_back(static_cast<char>(0x20 + (row + c) % 95));
+            FarPtr text = arena->PutString(line);
+            lines.push_back(text);
+            // DrawString at (row, 0) relative to the origin.
+            const std::uint16_t words[4] = {static_cast<std::uint16_t>(row << 8), text.offset,
+                                            text.segment, 0};
+            list.push_back(0x07);
+            list.push_back(0);
+            for (std::uint16_t w : words) {
+                list.push_back(static_cast<std::uint8_t>(w));
+                list.push_back(static_cast<std::uint8_t>(w >> 8));
+            }
+        }
+        list.push_back(0xFF);
+        screenList = arena->Put(list);
+
+        settingBytes.reserve(SettingCommands * 4 + 1);
+        for (int i = 0; i < SettingCommands; ++i) {
+            // SetFirstGlyphCode and SetTabMode in turn.
+            settingBytes.insert(settingBytes.end(), {static_cast<std::uint8_t>(i % 2 ? 0x20 : 0x1D),
+                                                     0, static_cast<std::uint8_t>(i), 0});
+        }
+        settingBytes.push_back(0xFF);
+        settingList = arena->Put(settingBytes);
+    }
+
+    Registers Call(std::uint8_t function, Registers regs = {}) {
+        return CallService(*machine, function, regs);
+    }
+
+    void RunList(FarPtr list) {
+        Registers r;
+        r.es = list.segment;
+        r.si = list.offset;
+        Call(RunCommandListFunction, r);
+    }
+
+    void DrawScreenDirectly() {
+        for (int row = 0; row < Rows; ++row) {
+            Registers r;
+            r.SetBH(static_cast<std::uint8_t>(row));
+            r.es = lines[row].segment;
+            r.si = lines[row].offset;
+            Call(0x0A, r);
+        }
+    }
+
+    std::unique_ptr<Machine> machine;
+    Service* service = nullptr;
+    std::unique_ptr<ClientArena> arena;
+    std::vector<FarPtr> lines;
+    FarPtr screenList;
+    FarPtr settingList;
+    std::vector<std::uint8_t> settingBytes;
+};
+
+void RooflineScreen(std::vector<std::array<std::uint8_t, 0x10000>>& planes) {
+    constexpr std::array<std::uint8_t, 8> rows{0x18, 0x24, 0x42, 0x7E, 0x42, 0x42, 0x42, 0x00};
+    for (int g = 0; g < Glyphs; ++g) {
+        int cell = (g / Columns) * 640 + g % Columns;
+        for (int r = 0; r < 8; ++r) {
+            auto value = static_cast<std::uint8_t>(rows[r] ^ g);
+            for (int p = 0; p < Planes; ++p) planes[p][cell + r * 80] = value;
+        }
+    }
+    benchmark::DoNotOptimize(planes.data());
+}
+
+void BM_CommandListScreenOfText(benchmark::State& state) {
+    Screen screen;
+    for (auto _ : state) screen.RunList(screen.screenList);
+    state.SetItemsProcessed(state.iterations() * Glyphs);
+    std::vector<std::array<std::uint8_t, 0x10000>> planes(Planes);
+    double listNs = bench::FastestNs([&] { screen.RunList(screen.screenList); });
+    double directNs = bench::FastestNs([&] { screen.DrawScreenDirectly(); });
+    double rooflineNs = bench::FastestNs([&] { RooflineScreen(planes); });
+    state.counters["x_direct_calls"] = listNs / directNs;
+    state.counters["x_roofline"] = listNs / rooflineNs;
+}
+
+void BM_CommandListDecoding(benchmark::State& state) {
+    Screen screen;
+    for (auto _ : state) screen.RunList(screen.settingList);
+    state.SetItemsProcessed(state.iterations() * SettingCommands);
+    std::vector<std::uint8_t> copy(screen.settingBytes.size());
+    double listNs = bench::FastestNs([&] { screen.RunList(screen.settingList); });
+    double rooflineNs = bench::FastestNs([&] {
+        std::memcpy(copy.data(), screen.settingBytes.data(), copy.size());
+        benchmark::DoNotOptimize(copy.data());
+    });
+    double directNs = bench::FastestNs([&] {
+        for (int i = 0; i < SettingCommands; ++i) {
+            Registers r;
+            r.SetAL(static_cast<std::uint8_t>(i));
+            screen.Call(i % 2 ? 0x99 : 0x43, r);
+        }
+    });
+    state.counters["ns_per_command"] = listNs / SettingCommands;
+    state.counters["x_direct_calls"] = listNs / directNs;
+    state.counters["x_roofline"] = listNs / rooflineNs;
+}
+
+BENCHMARK(BM_CommandListScreenOfText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CommandListDecoding)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace velmor

@@ -1,0 +1,47 @@
+#pragma once
+// Small helpers of the pixel drawing code: pixel addresses on the 80-byte
+// scan lines and the graphics controller fields the drawing switches.
+
+#include <cstdint>
+
+#include "platform/Vga.h"
+
+namespace velmor {
+
+// Byte offset of pixel (x, y): y x 80 + x / 8, wrapping within the 64 KiB plane.
+constexpr std::uint16_t PixelAddress(std::uint32_t x, std::uint32_t y) {
+    return static_cast<std::uint16_t>(y * Vga::BytesPerLine + x / 8);
+}
+
+// The pixel's bit within its byte: bit 7 is the leftmost pixel.
+constexpr std::uint8_t PixelBit(std::uint32_t x) {
+    return static_cast<std::uint8_t>(0x80 >> (x & 7));
+}
+
+// Function select (register 3, bits 4-3), with the rotate count 0.
+inline void SetFunction(Vga& vga, WriteFunction function) {
+    vga.SetGc(GcRegister::DataRotate, static_cast<std::uint8_t>(static_cast<int>(function) << 3));
+}
+
+// Write mode (register 5, bits 1-0) with read mode 0.
+inline void SetWriteMode(Vga& vga, int mode) {
+    vga.SetGc(GcRegister::Mode, static_cast<std::uint8_t>(mode & 3));
+}
+
+// Programs the bit mask only when it changes: single-pixel drawing would
+// otherwise reprogram it for every pixel of a run within one byte column.
+class BitMaskSetter {
+public:
+    explicit BitMaskSetter(Vga& vga) : vga_(vga), mask_(vga.BitMask()) {}
+    void Set(std::uint8_t mask) {
+        if (mask == mask_) return;
+        vga_.SetGc(GcRegister::BitMask, mask);
+        mask_ = mask;
+    }
+
+private:
+    Vga& vga_;
+    std::uint8_t mask_;
+};
+
+}  // namespace velmor
