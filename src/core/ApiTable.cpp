@@ -13,6 +13,7 @@ ApiTable::ApiTable() {
 
 void ApiTable::Set(std::uint8_t number, Handler handler) {
     assert(number < FunctionCount);
+    if (entries_[number] != &ReturnAtOnce) reentered_.push_back(number);
     entries_[number] = handler;
 }
 
@@ -28,6 +29,8 @@ int ApiTable::VariantIndex(std::uint8_t number) {
 void ApiTable::SetVariants(std::uint8_t number, Handler graphics, Handler text) {
     int index = VariantIndex(number);
     assert(index >= 0);
+    if (variants_[index][0] != &ReturnAtOnce || variants_[index][1] != &ReturnAtOnce)
+        reentered_.push_back(number);
     variants_[index] = {graphics, text};
     entries_[number] = graphics;
 }

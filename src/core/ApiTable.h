@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "core/Catalogue.h"
 
@@ -31,11 +32,16 @@ public:
     // Puts the variants of the given display kind into the three entries.
     void SelectKind(bool text);
 
+    // Numbers that were given a handler more than once (two subsystems
+    // claiming one function): empty in a sound build.
+    const std::vector<std::uint8_t>& Reentered() const { return reentered_; }
+
 private:
     static int VariantIndex(std::uint8_t number);
 
     std::array<Handler, FunctionCount> entries_;
     std::array<std::array<Handler, 2>, 3> variants_;
+    std::vector<std::uint8_t> reentered_;
 };
 
 // Each subsystem enters its handlers into the table.

@@ -32,7 +32,8 @@ enum class GlyphBlitter : std::uint8_t { Plain = 0, Scaled = 1, Greyed = 2 };
 // The drawing state that command lists save and restore around their commands.
 struct CommandListRun {
     std::array<FarPtr, 4> fontSlots{};
-    std::array<std::uint8_t, 2> xorPattern{};
+    // XorPatternCells: one byte for each scan line of a character row.
+    std::array<std::uint8_t, 8> xorPattern{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     std::uint8_t normalPolarity = 0;
     std::uint8_t transparentText = 0;
     std::uint8_t planeEnableMask = 0xFF;

@@ -53,6 +53,11 @@ TEST_F(DispatchTest, DataSegmentsAndFlagsComeBackAsGiven) {
     EXPECT_EQ(out.di, in.di);
 }
 
+TEST_F(DispatchTest, EveryFunctionHasOneOwner) {
+    EXPECT_TRUE(service->Table().Reentered().empty())
+        << "function " << Machine::Hex(service->Table().Reentered().front()) << " registered twice";
+}
+
 TEST(Catalogue, NamesFindTheirNumbers) {
     EXPECT_EQ(FindFunction("DrawString"), 0x0A);
     EXPECT_EQ(FindFunction("getstatus"), 0x46);

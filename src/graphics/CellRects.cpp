@@ -1,0 +1,308 @@
+#include "graphics/CellRects.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "graphics/Addresses.h"
+#include "graphics/DrawingState.h"
+#include "input/PointerGuard.h"
+
+namespace velmor {
+
+namespace {
+
+constexpr std::uint8_t Blank = 0x20;
+constexpr std::uint8_t LightAttribute = 0x70;  // black on light grey
+constexpr std::uint8_t DarkAttribute = 0x07;   // light grey on black
+constexpr std::uint8_t FunctionReplace = 0x00;
+constexpr std::uint8_t FunctionXor = 0x18;
+
+// Scan lines of a CellRect's rows, counted in 16 bits as the line loop does.
+std::uint16_t ScanLines(std::uint16_t rows) {
+    return static_cast<std::uint16_t>(rows * CellLines);
+}
+
+// Text cells of the CellRect in progress: visit(offset of the character byte).
+template <typename Visit>
+void ForEachTextCell(const ServiceState& s, Visit visit) {
+    std::uint16_t start = TextCellAddress(s.rectRow, s.rectColumn);
+    for (std::uint32_t row = 0; row < s.rectHeight; ++row) {
+        auto line = static_cast<std::uint16_t>(start + row * BytesPerTextRow);
+        for (std::uint32_t cell = 0; cell < s.rectWidth; ++cell)
+            visit(static_cast<std::uint16_t>(line + cell * 2));
+    }
+}
+
+std::uint8_t SwapNibbles(std::uint8_t b) {
+    return static_cast<std::uint8_t>(b << 4 | b >> 4);
+}
+
+}  // namespace
+
+bool ValidateCellRect(ServiceContext& ctx, const CellRect& rect) {
+    ServiceState& s = ctx.state;
+    s.rectRow = rect.row;
+    s.rectColumn = rect.column;
+    s.rectWidth = rect.width;
+    s.rectHeight = rect.height;
+    if (s.rectWidth == 0) {
+        ctx.Fail(StatusCode::ZeroWidth);
+        return false;
+    }
+    if (s.rectHeight == 0) {
+        ctx.Fail(StatusCode::ZeroHeight);
+        return false;
+    }
+    if (s.rectClipping == 1) {
+        if (s.rectRow > s.context.run.bottomRow) {
+            ctx.Fail(StatusCode::RectOutsideClip);
+            s.rectHeight = 0;
+            return false;
+        }
+        if (s.rectColumn > s.context.run.rightColumn) {
+            ctx.Fail(StatusCode::RectOutsideClip);
+            s.rectWidth = 0;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CellFill(ServiceContext& ctx, const CellRect& rect, std::array<std::uint8_t, 2> fillBytes,
+              std::uint8_t colour) {
+    if (!ValidateCellRect(ctx, rect)) return false;
+    ServiceState& s = ctx.state;
+    s.fillBytes = fillBytes;
+    PointerGuard guard(ctx);
+    Vga& vga = ctx.vga;
+    std::uint8_t m = IsNormalPolarity(s) ? colour : static_cast<std::uint8_t>(~colour);
+    // Set/reset forces the planes of m's 0 bits to ones; the others take the pattern.
+    auto forced = static_cast<std::uint8_t>(~m & 0x0F);
+    vga.SetGc(GcRegister::EnableSetReset, forced);
+    vga.SetGc(GcRegister::SetReset, forced);
+    ctx.SetPlaneMask(0x0F);
+    const std::array<std::uint8_t, 2> written{static_cast<std::uint8_t>(~fillBytes[0]),
+                                              static_cast<std::uint8_t>(~fillBytes[1])};
+    std::uint16_t start = CellAddress(s.rectRow, s.rectColumn);
+    std::uint16_t lines = ScanLines(s.rectHeight);
+    if (written[0] == written[1]) {
+        vga.FillRect(start, s.rectWidth, lines, written[0]);
+    } else {
+        // The lines take the two bytes in turn: the first two lines as such,
+        // then the rest copied on from them through the latches in write
+        // mode 1, which writes what the fill would (the fill never reads, so
+        // every line's words are those of the first line of its kind); the
+        // mode and the latches are put back as the fill leaves them.
+        const std::uint32_t latches = vga.Latches();
+        for (std::uint32_t line = 0; line < std::min<std::uint32_t>(lines, 2); ++line)
+            vga.FillSpan(static_cast<std::uint16_t>(start + line * BytesPerScanLine), s.rectWidth,
+                         written[line]);
+        if (lines > 2 && s.rectWidth == BytesPerScanLine) {
+            const std::uint8_t mode = vga.Gc(GcRegister::Mode);
+            vga.SetGc(GcRegister::Mode, static_cast<std::uint8_t>((mode & ~0x03) | 0x01));
+            vga.CopySpanLatched(start, static_cast<std::uint16_t>(start + 2 * BytesPerScanLine),
+                                (lines - 2u) * BytesPerScanLine);
+            vga.SetGc(GcRegister::Mode, mode);
+            vga.LoadLatches(latches);
+        } else {
+            for (std::uint32_t line = 2; line < lines; ++line)
+                vga.FillSpan(static_cast<std::uint16_t>(start + line * BytesPerScanLine),
+                             s.rectWidth, written[line & 1]);
+        }
+    }
+    vga.SetGc(GcRegister::SetReset, 0);
+    vga.SetGc(GcRegister::EnableSetReset, 0);
+    ctx.RestoreDrawColour();
+    return true;
+}
+
+bool TextFill(ServiceContext& ctx, const CellRect& rect, std::uint8_t character,
+              std::uint8_t attribute) {
+    if (!ValidateCellRect(ctx, rect)) return false;
+    Vga& vga = ctx.vga;
+    ForEachTextCell(ctx.state, [&](std::uint16_t at) {
+        vga.SetTextByte(at, character);
+        vga.SetTextByte(static_cast<std::uint16_t>(at + 1), attribute);
+    });
+    return true;
+}
+
+bool TextColour(ServiceContext& ctx, const CellRect& rect, std::uint8_t attribute) {
+    if (!ValidateCellRect(ctx, rect)) return false;
+    Vga& vga = ctx.vga;
+    ForEachTextCell(ctx.state, [&](std::uint16_t at) {
+        vga.SetTextByte(static_cast<std::uint16_t>(at + 1), attribute);
+    });
+    return true;
+}
+
+bool ClearCells(ServiceContext& ctx, const CellRect& rect) {
+    if (!ctx.GraphicsScreen()) return TextFill(ctx, rect, Blank, LightAttribute);
+    return CellFill(ctx, rect, {0xFF, 0xFF}, 0x00);
+}
+
+bool DarkenCells(ServiceContext& ctx, const CellRect& rect) {
+    if (!ctx.GraphicsScreen()) return TextFill(ctx, rect, Blank, DarkAttribute);
+    return CellFill(ctx, rect, {0xFF, 0xFF}, 0x0F);
+}
+
+bool PatternCells(ServiceContext& ctx, const CellRect& rect, std::uint16_t pattern) {
+    auto even = static_cast<std::uint8_t>(~(pattern >> 8));
+    auto odd = static_cast<std::uint8_t>(~pattern);
+    if (!ctx.GraphicsScreen()) return TextFill(ctx, rect, even, odd);
+    return CellFill(ctx, rect, {even, odd}, ctx.state.context.run.drawColour);
+}
+
+bool ColourCells(ServiceContext& ctx, const CellRect& rect, std::uint8_t colour) {
+    if (!ctx.GraphicsScreen()) return TextColour(ctx, rect, colour);
+    return CellFill(ctx, rect, {0xFF, 0xFF}, colour);
+}
+
+bool InvertCells(ServiceContext& ctx, const CellRect& rect) {
+    if (!ValidateCellRect(ctx, rect)) return false;
+    const ServiceState& s = ctx.state;
+    Vga& vga = ctx.vga;
+    if (!ctx.GraphicsScreen()) {
+        ForEachTextCell(s, [&](std::uint16_t at) {
+            auto attributeAt = static_cast<std::uint16_t>(at + 1);
+            vga.SetTextByte(attributeAt, SwapNibbles(vga.TextByte(attributeAt)));
+        });
+        return true;
+    }
+    PointerGuard guard(ctx);
+    vga.SetGc(GcRegister::DataRotate, FunctionXor);
+    vga.ReadWriteRect(CellAddress(s.rectRow, s.rectColumn), s.rectWidth, ScanLines(s.rectHeight),
+                      0xFF);
+    vga.SetGc(GcRegister::DataRotate, FunctionReplace);
+    return true;
+}
+
+bool XorPatternCells(ServiceContext& ctx, const CellRect& rect) {
+    if (!ValidateCellRect(ctx, rect)) return false;
+    const ServiceState& s = ctx.state;
+    const auto& pattern = s.context.run.xorPattern;
+    PointerGuard guard(ctx);
+    Vga& vga = ctx.vga;
+    vga.SetGc(GcRegister::DataRotate, FunctionXor);
+    std::uint16_t start = CellAddress(s.rectRow, s.rectColumn);
+    std::uint16_t lines = ScanLines(s.rectHeight);
+    for (std::uint32_t line = 0; line < lines; ++line)
+        vga.ReadWriteSpan(static_cast<std::uint16_t>(start + line * BytesPerScanLine), s.rectWidth,
+                          pattern[line % CellLines]);
+    vga.SetGc(GcRegister::DataRotate, FunctionReplace);
+    return true;
+}
+
+void ClearScreen(ServiceContext& ctx) {
+    ServiceState& s = ctx.state;
+    if (!ctx.GraphicsScreen()) {
+        TextFill(ctx, CellRect{0, 0, TextColumns, TextRows}, Blank,
+                 IsNormalPolarity(s) ? LightAttribute : DarkAttribute);
+        return;
+    }
+    // Colour argument 0 with the pattern 00h: white planes in normal Polarity;
+    // inverse Polarity turns the argument into 0Fh, and all planes take the
+    // pattern: black.
+    auto rows = static_cast<std::uint8_t>(s.textRows + 1);
+    CellFill(ctx, CellRect{0, 0, TextColumns, rows}, {0xFF, 0xFF}, 0x00);
+}
+
+void PaintDesktop(ServiceContext& ctx, std::uint8_t firstRow) {
+    ServiceState& s = ctx.state;
+    if (!ctx.GraphicsScreen()) {
+        auto rows = static_cast<std::uint8_t>(TextRows - firstRow);
+        TextFill(ctx, CellRect{firstRow, 0, TextColumns, rows}, s.context.desktopPattern[0],
+                 s.context.desktopPattern[1]);
+        return;
+    }
+    auto rows = static_cast<std::uint8_t>(s.textRows + 1 - firstRow);
+    ctx.ApplyElementColour(s.colourScheme[ColourSlot::Desktop]);
+    CellFill(ctx, CellRect{firstRow, 0, TextColumns, rows}, s.context.desktopPattern,
+             s.mapMaskShadow);
+    ctx.RestoreDrawColour();
+}
+
+void PaintTextScreen(ServiceContext& ctx, std::uint8_t foreground, std::uint8_t background) {
+    std::uint8_t& attribute = ctx.state.context.run.textModeAttribute;
+    attribute = static_cast<std::uint8_t>((background << 4) + (foreground & 0x0F));
+    TextColour(ctx, CellRect{0, 0, TextColumns, TextRows}, attribute);
+}
+
+namespace {
+
+// BH = top row, BL = left column, CX = width, DX = height.
+CellRect RectFrom(const Registers& regs) {
+    return CellRect{regs.BH(), regs.BL(), regs.cx, regs.dx};
+}
+
+void ClearScreenHandler(ServiceContext& ctx, Registers&) {
+    ClearScreen(ctx);
+}
+void ClearCellsHandler(ServiceContext& ctx, Registers& regs) {
+    ClearCells(ctx, RectFrom(regs));
+}
+void DarkenCellsHandler(ServiceContext& ctx, Registers& regs) {
+    DarkenCells(ctx, RectFrom(regs));
+}
+void InvertCellsHandler(ServiceContext& ctx, Registers& regs) {
+    InvertCells(ctx, RectFrom(regs));
+}
+
+// The pattern takes BX, so the CellRect comes in CH, CL, SI, DI.
+void PatternCellsHandler(ServiceContext& ctx, Registers& regs) {
+    PatternCells(ctx, CellRect{regs.CH(), regs.CL(), regs.si, regs.di}, regs.bx);
+}
+
+void ColourCellsHandler(ServiceContext& ctx, Registers& regs) {
+    ColourCells(ctx, RectFrom(regs), regs.AL());
+}
+
+void XorPatternCellsHandler(ServiceContext& ctx, Registers& regs) {
+    XorPatternCells(ctx, RectFrom(regs));
+}
+
+void PaintDesktopHandler(ServiceContext& ctx, Registers& regs) {
+    PaintDesktop(ctx, regs.AL());
+}
+
+void PaintTextScreenHandler(ServiceContext& ctx, Registers& regs) {
+    PaintTextScreen(ctx, regs.BH(), regs.BL());
+}
+
+// The eight bytes travel in AL, BH, BL, CH, CL, DH, DL and the low byte of SI.
+void SetXorPattern(ServiceContext& ctx, Registers& regs) {
+    ctx.state.context.run.xorPattern = {
+        regs.AL(), regs.BH(), regs.BL(), regs.CH(),
+        regs.CL(), regs.DH(), regs.DL(), static_cast<std::uint8_t>(regs.si)};
+}
+
+void GetXorPattern(ServiceContext& ctx, Registers& regs) {
+    const auto& p = ctx.state.context.run.xorPattern;
+    regs.SetAL(p[0]);
+    regs.SetBH(p[1]);
+    regs.SetBL(p[2]);
+    regs.SetCH(p[3]);
+    regs.SetCL(p[4]);
+    regs.SetDH(p[5]);
+    regs.SetDL(p[6]);
+    regs.si = p[7];
+}
+
+}  // namespace
+
+void RegisterCellRectHandlers(ApiTable& table) {
+    table.Set(0x00, &ClearScreenHandler);
+    table.SetVariants(0x06, &ReturnAtOnce, &PaintTextScreenHandler);
+    table.Set(0x0E, &InvertCellsHandler);
+    table.Set(0x11, &ClearCellsHandler);
+    table.Set(0x12, &DarkenCellsHandler);
+    table.Set(0x13, &PatternCellsHandler);
+    table.Set(0x3F, &ColourCellsHandler);
+    table.Set(0x41, &PaintTextScreenHandler);
+    table.Set(0x42, &PaintDesktopHandler);
+    table.Set(0x6D, &XorPatternCellsHandler);
+    table.Set(0x6E, &SetXorPattern);
+    table.Set(0x6F, &GetXorPattern);
+}
+
+}  // namespace velmor
