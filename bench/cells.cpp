@@ -22,10 +22,10 @@ namespace velmor {
 namespace {
 
 constexpr std::size_t Planes = 4;
-constexpr std::size_t CellRowBytes = 640;  // one character row of one plane
-constexpr std::size_t ClearBytes = Planes * 61 * CellRowBytes;
-constexpr std::size_t DesktopBytes = Planes * 59 * CellRowBytes;
-constexpr std::size_t InvertBytes = Planes * 60 * CellRowBytes;
+constexpr std::size_t BytesPerCellRow = 640;  // one character row of one plane
+constexpr std::size_t ClearBytes = Planes * 61 * BytesPerCellRow;
+constexpr std::size_t DesktopBytes = Planes * 59 * BytesPerCellRow;
+constexpr std::size_t InvertBytes = Planes * 60 * BytesPerCellRow;
 constexpr std::size_t WindowBytes = Planes * 40 * 30 * 8;
 
 using bench::ReportRatio;

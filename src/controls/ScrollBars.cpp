@@ -62,7 +62,7 @@ void ClearBarCells(ServiceContext& ctx, std::uint8_t row, std::uint8_t column,
     ctx.vga.SetGc(GcRegister::EnableSetReset, setReset);
     ctx.vga.SetGc(GcRegister::SetReset, setReset);
     ctx.SetPlaneMask(0x0F);
-    const std::uint16_t top = GlyphCellOffset(row, column);
+    const std::uint16_t top = CellAddress(row, column);
     const std::uint32_t lines = std::uint32_t{heightCells} * 8;
     for (std::uint32_t line = 0; line < lines; ++line) {
         const auto written = Byte(~s.fillBytes[line & 1]);

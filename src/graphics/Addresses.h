@@ -16,6 +16,9 @@
 
 namespace velmor {
 
+inline constexpr std::uint16_t GraphicsSegment = 0xA000;
+inline constexpr std::uint16_t TextSegment = 0xB800;
+
 inline constexpr unsigned CellLines = 8;          // scan lines of a character row
 inline constexpr unsigned BytesPerScanLine = 80;  // one graphics scan line
 inline constexpr unsigned BytesPerCellRow = CellLines * BytesPerScanLine;  // 640

@@ -21,6 +21,7 @@
 
 #include "core/ApiTable.h"
 #include "core/ServiceContext.h"
+#include "graphics/Addresses.h"
 
 namespace velmor {
 
@@ -32,8 +33,6 @@ inline constexpr std::uint8_t Graphics480 = 0x12;
 inline constexpr std::uint8_t Monochrome = 0x07;
 }  // namespace VideoMode
 
-inline constexpr std::uint16_t GraphicsSegment = 0xA000;
-inline constexpr std::uint16_t TextSegment = 0xB800;
 
 // The default desktop: on the graphics screen the stored bytes 55h and AAh
 // (the client pattern AAh, 55h, a checkerboard); on the text screen blanks in

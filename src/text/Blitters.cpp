@@ -213,7 +213,7 @@ void GlyphPainter::PaintGlyph(std::uint16_t cellOffset, FarPtr fontBase, std::ui
     int tile = 0;
     for (int i = 0; i < choice_.heightTiles; ++i) {
         for (int j = 0; j < choice_.widthTiles; ++j, ++tile) {
-            auto offset = static_cast<std::uint16_t>(cellOffset + i * CellRowBytes + j);
+            auto offset = static_cast<std::uint16_t>(cellOffset + i * BytesPerCellRow + j);
             PaintTileAt(offset, glyph.Advanced(8 * tile));
         }
     }
@@ -400,7 +400,7 @@ void SelectedGlyphBlitter(ServiceContext& ctx, std::uint16_t cellOffset, FarPtr 
 void WriteTextCell(ServiceContext& ctx, std::uint8_t row, std::uint8_t column, std::uint8_t code,
                    std::uint8_t attribute) {
     ctx.state.glyphCode = code;
-    ctx.memory.Write16(FarPtr{TextScreenOffset(row, column), TextSegment},
+    ctx.memory.Write16(FarPtr{TextCellAddress(row, column), TextSegment},
                        static_cast<std::uint16_t>(code | attribute << 8));
 }
 

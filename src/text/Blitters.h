@@ -28,23 +28,11 @@
 #include <span>
 
 #include "core/ServiceContext.h"
+#include "graphics/Addresses.h"
 #include "platform/FarPtr.h"
 #include "text/Fonts.h"
 
 namespace velmor {
-
-inline constexpr std::uint16_t CellRowBytes = 640;  // 8 scan lines of 80 bytes
-inline constexpr std::uint16_t TextSegment = 0xB800;
-
-// Top byte of the graphics cell (row, column), in 16-bit arithmetic.
-constexpr std::uint16_t GlyphCellOffset(std::uint8_t row, std::uint8_t column) {
-    return static_cast<std::uint16_t>(row * CellRowBytes + column);
-}
-
-// Character byte of the text-screen cell (row, column); the attribute follows it.
-constexpr std::uint16_t TextScreenOffset(std::uint8_t row, std::uint8_t column) {
-    return static_cast<std::uint16_t>(row * 160 + column * 2);
-}
 
 enum class TileMode : std::uint8_t { Opaque, Transparent, Greyed, Xor };
 

@@ -39,7 +39,7 @@ void GlyphBlockLoop(ServiceContext& ctx, std::uint8_t firstCode, std::uint8_t ro
     // Each row goes in runs that end where the codes pass FFh.
     std::array<std::uint8_t, 256> codes;
     std::uint8_t code = firstCode;
-    std::uint16_t rowStart = GlyphCellOffset(row, column);
+    std::uint16_t rowStart = CellAddress(row, column);
     for (int i = 0; i < Cells(height); ++i) {
         std::uint16_t cell = rowStart;
         for (int left = Cells(width); left > 0;) {
@@ -51,7 +51,7 @@ void GlyphBlockLoop(ServiceContext& ctx, std::uint8_t firstCode, std::uint8_t ro
             if (code == 0) base = NextCellFontBank(base);
             left -= run;
         }
-        rowStart = static_cast<std::uint16_t>(rowStart + CellRowBytes);
+        rowStart = static_cast<std::uint16_t>(rowStart + BytesPerCellRow);
     }
     s.glyphCode = code;
 }
@@ -103,7 +103,7 @@ std::uint16_t NumberLoop(ServiceContext& ctx, std::uint32_t value, std::uint8_t 
         s.textColumn = at;
         s.glyphCode = code;
         if (painter) {
-            painter->PaintGlyph(GlyphCellOffset(row, at), base, code);
+            painter->PaintGlyph(CellAddress(row, at), base, code);
         } else {
             WriteTextCell(ctx, row, at, code, textAttribute);
         }

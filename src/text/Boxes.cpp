@@ -32,8 +32,8 @@ void PaintBoxGlyphs(ServiceContext& ctx, const CellRect& box) {
     PaintGlyphRow(painter, base, SystemGlyph::BoxTop, box.row, box.column, right, middles);
     for (std::uint32_t i = 1; i + 1 < box.height; ++i) {
         std::uint8_t row = Offset(box.row, i);
-        painter.PaintGlyph(GlyphCellOffset(row, box.column), base, SystemGlyph::BoxSides.left);
-        painter.PaintGlyph(GlyphCellOffset(row, right), base, SystemGlyph::BoxSides.right);
+        painter.PaintGlyph(CellAddress(row, box.column), base, SystemGlyph::BoxSides.left);
+        painter.PaintGlyph(CellAddress(row, right), base, SystemGlyph::BoxSides.right);
     }
     if (box.height >= 2)
         PaintGlyphRow(painter, base, SystemGlyph::BoxBottom, LastOf(box.row, box.height),
@@ -107,16 +107,16 @@ void DrawButtonLabelAt(ServiceContext& ctx, std::uint8_t top, std::uint8_t left,
         const FarPtr base = CellFontBase(s, FontSelector{0});
         const std::uint8_t end = Offset(left, innerColumns + 1u);
         GlyphPainter painter(ctx, SelectedBlitter(s), base.segment);
-        painter.PaintGlyph(GlyphCellOffset(top, left), base, SystemGlyph::ButtonUpper.left);
-        painter.PaintGlyph(GlyphCellOffset(lower, left), base, SystemGlyph::ButtonLower.left);
+        painter.PaintGlyph(CellAddress(top, left), base, SystemGlyph::ButtonUpper.left);
+        painter.PaintGlyph(CellAddress(lower, left), base, SystemGlyph::ButtonLower.left);
         for (std::uint32_t i = 0; i < innerColumns; ++i) {
             std::uint8_t column = Offset(first, i);
-            painter.PaintGlyph(GlyphCellOffset(top, column), base, SystemGlyph::ButtonUpper.middle);
-            painter.PaintGlyph(GlyphCellOffset(lower, column), base,
+            painter.PaintGlyph(CellAddress(top, column), base, SystemGlyph::ButtonUpper.middle);
+            painter.PaintGlyph(CellAddress(lower, column), base,
                                SystemGlyph::ButtonLower.middle);
         }
-        painter.PaintGlyph(GlyphCellOffset(top, end), base, SystemGlyph::ButtonUpper.right);
-        painter.PaintGlyph(GlyphCellOffset(lower, end), base, SystemGlyph::ButtonLower.right);
+        painter.PaintGlyph(CellAddress(top, end), base, SystemGlyph::ButtonUpper.right);
+        painter.PaintGlyph(CellAddress(lower, end), base, SystemGlyph::ButtonLower.right);
     }
     RaisedStringLoop(ctx, lower, first, FontSelector{attribute}, label, DecorationRaiseLines);
     ctx.RestoreDrawColour();

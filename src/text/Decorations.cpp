@@ -26,15 +26,15 @@ void PaintRepeated(GlyphPainter& painter, FarPtr fontBase, std::uint8_t code,
 
 void PaintGlyphRow(GlyphPainter& painter, FarPtr fontBase, const GlyphRow& glyphs, std::uint8_t row,
                    std::uint8_t left, std::uint8_t right, std::uint32_t middles) {
-    painter.PaintGlyph(GlyphCellOffset(row, left), fontBase, glyphs.left);
+    painter.PaintGlyph(CellAddress(row, left), fontBase, glyphs.left);
     PaintRepeated(painter, fontBase, glyphs.middle,
-                  GlyphCellOffset(row, static_cast<std::uint8_t>(left + 1)), middles);
-    painter.PaintGlyph(GlyphCellOffset(row, right), fontBase, glyphs.right);
+                  CellAddress(row, static_cast<std::uint8_t>(left + 1)), middles);
+    painter.PaintGlyph(CellAddress(row, right), fontBase, glyphs.right);
 }
 
 void WriteTextChar(ServiceContext& ctx, std::uint8_t row, std::uint8_t column,
                    std::uint8_t character, std::uint8_t attribute) {
-    ctx.memory.Write16(FarPtr{TextScreenOffset(row, column), TextSegment},
+    ctx.memory.Write16(FarPtr{TextCellAddress(row, column), TextSegment},
                        static_cast<std::uint16_t>(character | attribute << 8));
 }
 
@@ -42,7 +42,7 @@ void WriteTextRow(ServiceContext& ctx, const GlyphRow& glyphs, std::uint8_t row,
                   std::uint8_t right, std::uint32_t middles, std::uint8_t attribute) {
     WriteTextChar(ctx, row, left, glyphs.left, attribute);
     const auto cell = static_cast<std::uint16_t>(glyphs.middle | attribute << 8);
-    FarPtr at{TextScreenOffset(row, static_cast<std::uint8_t>(left + 1)), TextSegment};
+    FarPtr at{TextCellAddress(row, static_cast<std::uint8_t>(left + 1)), TextSegment};
     for (std::uint32_t i = 0; i < middles; ++i, at = at.Advanced(2)) ctx.memory.Write16(at, cell);
     WriteTextChar(ctx, row, right, glyphs.right, attribute);
 }

@@ -72,13 +72,13 @@ std::uint16_t FormattedStringLoop(ServiceContext& ctx, std::uint8_t row, std::ui
     const BlitterChoice choice = SelectedBlitter(s);
     const std::uint8_t tabMode = s.context.tabMode;
     const std::uint8_t advance = s.context.run.glyphCellWidth;
-    const auto lineStep = static_cast<std::uint16_t>(CellRowBytes * s.context.run.glyphCellHeight);
+    const auto lineStep = static_cast<std::uint16_t>(BytesPerCellRow * s.context.run.glyphCellHeight);
     // A per-character colour changes the map mask between glyphs, so each
     // glyph then gets a painter of its own.
     std::optional<GlyphPainter> painter;
     if (colours == StringColours::PlaneMaskInForce)
         painter.emplace(ctx, choice, base.segment, text.segment);
-    std::uint16_t lineStart = GlyphCellOffset(row, column);
+    std::uint16_t lineStart = CellAddress(row, column);
     std::uint16_t cell = lineStart;
     StringReader reader(ctx.memory, text);
     for (bool more = true; more;) {
@@ -117,8 +117,8 @@ std::uint16_t FormattedStringLoop(ServiceContext& ctx, std::uint8_t row, std::ui
     painter.reset();
     if (colours == StringColours::PerCharacter) ctx.SetPlaneMask(s.context.run.drawColour);
     s.stringEnd = reader.LastOffset();
-    s.textRow = static_cast<std::uint8_t>(cell / CellRowBytes);
-    s.textColumn = static_cast<std::uint8_t>(cell % CellRowBytes);
+    s.textRow = static_cast<std::uint8_t>(cell / BytesPerCellRow);
+    s.textColumn = static_cast<std::uint8_t>(cell % BytesPerCellRow);
     return s.stringEnd;
 }
 

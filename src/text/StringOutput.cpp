@@ -17,7 +17,7 @@ constexpr std::size_t RunBytes = 128;
 void DrawGlyphRaisedBy(ServiceContext& ctx, std::uint16_t raiseBytes) {
     ServiceState& s = ctx.state;
     FarPtr base = CellFontBase(s, FontSelector{s.textAttribute});
-    auto cell = static_cast<std::uint16_t>(GlyphCellOffset(s.textRow, s.textColumn) - raiseBytes);
+    auto cell = static_cast<std::uint16_t>(CellAddress(s.textRow, s.textColumn) - raiseBytes);
     GlyphPainter painter(ctx, SelectedBlitter(s), base.segment);
     painter.PaintGlyph(cell, base, s.glyphCode);
 }
@@ -58,7 +58,7 @@ std::uint16_t PlainStringLoop(ServiceContext& ctx, std::uint8_t row, std::uint8_
     const std::size_t runLength = painter.TakesRuns() ? RunBytes : 1;
     std::array<std::uint8_t, RunBytes> run;
     std::size_t pending = 0;
-    std::uint16_t cell = GlyphCellOffset(row, column);
+    std::uint16_t cell = CellAddress(row, column);
     std::uint32_t drawn = 0;
     FarPtr at = text;
     for (std::uint32_t n = 0; n < MaxStringBytes; ++n, at = at.Advanced(1)) {
@@ -92,7 +92,7 @@ std::uint16_t RaisedStringLoop(ServiceContext& ctx, std::uint8_t row, std::uint8
         std::uint8_t code = ctx.memory.Read8(at);
         if (code == 0) break;
         auto cell =
-            static_cast<std::uint16_t>(GlyphCellOffset(s.textRow, s.textColumn) - raiseBytes);
+            static_cast<std::uint16_t>(CellAddress(s.textRow, s.textColumn) - raiseBytes);
         painter.PaintGlyph(cell, base, code);
         s.textColumn = static_cast<std::uint8_t>(s.textColumn + s.context.run.glyphCellWidth);
     }

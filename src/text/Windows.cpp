@@ -51,8 +51,8 @@ void PaintWindowGlyphs(ServiceContext& ctx, const WindowCorners& c, WindowShape 
     FarPtr bank1 = SystemFontBank(s, WindowSideBank);
     for (std::uint32_t i = 0; i < SideRows(c); ++i) {
         std::uint8_t row = Past(c.top, static_cast<int>(i) + 2);
-        painter.PaintGlyph(GlyphCellOffset(row, c.left), bank1, SystemGlyph::WindowLeftSide);
-        painter.PaintGlyph(GlyphCellOffset(row, c.right), bank1, SystemGlyph::WindowRightSide);
+        painter.PaintGlyph(CellAddress(row, c.left), bank1, SystemGlyph::WindowLeftSide);
+        painter.PaintGlyph(CellAddress(row, c.right), bank1, SystemGlyph::WindowRightSide);
     }
     if (HasBottom(c))
         PaintGlyphRow(painter, bank0, SystemGlyph::WindowBottom, c.bottom, c.left, c.right,

@@ -68,7 +68,7 @@ protected:
         const std::uint8_t stored = ink ^ 0x0F;
         std::ostringstream out;
         const auto cell =
-            GlyphCellOffset(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column));
+            CellAddress(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column));
         for (int r = 0; r < 8; ++r) {
             for (int p = 0; p < 4; ++p) {
                 const std::uint8_t paperByte = (paper >> p) & 1 ? 0xFF : 0x00;

@@ -92,7 +92,7 @@ protected:
     // every plane holds the complemented rows.
     ::testing::AssertionResult ShowsGlyph(int row, int column, int bank, int glyph) const {
         return ShowsGlyphAt(
-            GlyphCellOffset(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column)),
+            CellAddress(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column)),
             bank, glyph);
     }
     ::testing::AssertionResult ShowsGlyphAt(std::uint16_t cellOffset, int bank, int glyph) const {
@@ -107,7 +107,7 @@ protected:
     }
     bool Blank(int row, int column) const {
         auto offset =
-            GlyphCellOffset(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column));
+            CellAddress(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column));
         for (int p = 0; p < 4; ++p)
             if (CellBytes(p, offset) != 0) return false;
         return true;

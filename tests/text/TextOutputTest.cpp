@@ -294,7 +294,7 @@ TEST_F(TextOutputTest, RaisedOutputsLiftTheGlyph) {
     EXPECT_EQ(out.AL(), 4);
     EXPECT_EQ(out.AH(), 3);
     EXPECT_EQ(out.CL(), 0x50);
-    std::uint16_t cell = GlyphCellOffset(10, 4);
+    std::uint16_t cell = CellAddress(10, 4);
     EXPECT_TRUE(ShowsGlyphAt(static_cast<std::uint16_t>(cell - 320), 0, 'A'));
     EXPECT_TRUE(ShowsGlyphAt(static_cast<std::uint16_t>(cell - 319), 0, 'B'));
     EXPECT_EQ(State().textColumn, 6);
@@ -306,7 +306,7 @@ TEST_F(TextOutputTest, RaisedOutputsLiftTheGlyph) {
     c.SetCL('C');
     c.di = 2 * 80;
     Call(0x14, c);
-    EXPECT_TRUE(ShowsGlyphAt(static_cast<std::uint16_t>(GlyphCellOffset(20, 1) - 160), 0, 'C'));
+    EXPECT_TRUE(ShowsGlyphAt(static_cast<std::uint16_t>(CellAddress(20, 1) - 160), 0, 'C'));
 }
 
 class TextScreenOutputTest : public TextTest {

@@ -33,7 +33,7 @@ TEST_F(WindowBoxesTest, BoxIsDrawnFromTheSystemFontInTheDrawingColour) {
                            {21, 5, 0xDB}, {24, 5, 0xDB}, {21, 14, 0xDC}, {24, 14, 0xDC},
                            {25, 5, 0xDD}, {25, 9, 0xDE}, {25, 14, 0xDF}};
         for (const auto& c : cells) EXPECT_TRUE(ShowsSystemGlyph(c.row, c.column, 0, c.code, 2));
-        EXPECT_TRUE(CellShows(GlyphCellOffset(22, 9), 0, 0)) << "the inside is cleared";
+        EXPECT_TRUE(CellShows(CellAddress(22, 9), 0, 0)) << "the inside is cleared";
         EXPECT_EQ(State().context.run.fontSlots[0], clientFont);
         EXPECT_EQ(MapMaskAtRest(), State().context.run.drawColour);
     }
@@ -63,10 +63,10 @@ TEST_F(WindowBoxesTest, IconsComeFromBankOneOfTheClientsSlotZero) {
         WhiteScreen();
         Call(c.function, Box(20, 5, 10, 6));
         // 7 x 4 cells from (21, 7): the first glyph there, the last at (24, 13).
-        EXPECT_TRUE(CellShows(GlyphCellOffset(21, 7), Rows(1, c.firstCode), c.clientColour));
-        EXPECT_TRUE(CellShows(GlyphCellOffset(21, 8), Rows(1, c.firstCode + 1), c.clientColour));
-        EXPECT_TRUE(CellShows(GlyphCellOffset(22, 7), Rows(1, c.firstCode + 7), c.clientColour));
-        EXPECT_TRUE(CellShows(GlyphCellOffset(24, 13), Rows(1, c.firstCode + 27), c.clientColour));
+        EXPECT_TRUE(CellShows(CellAddress(21, 7), Rows(1, c.firstCode), c.clientColour));
+        EXPECT_TRUE(CellShows(CellAddress(21, 8), Rows(1, c.firstCode + 1), c.clientColour));
+        EXPECT_TRUE(CellShows(CellAddress(22, 7), Rows(1, c.firstCode + 7), c.clientColour));
+        EXPECT_TRUE(CellShows(CellAddress(24, 13), Rows(1, c.firstCode + 27), c.clientColour));
         EXPECT_TRUE(ShowsSystemGlyph(21, 14, 0, 0xDC, 2)) << "the frame stays";
         EXPECT_EQ(State().textAttribute, 1);
         EXPECT_EQ(State().context.run.fontSlots[0], clientFont);
@@ -107,7 +107,7 @@ TEST_F(WindowBoxesTest, BoxesGoThroughTheSelectedBlitter) {
     CallAL(0xD3, 1);  // greyed glyphs
     Call(0x1C, Box(20, 5, 10, 6));
     std::uint64_t grey = ~SystemRows(0, 0xD8) | 0xAA55AA55AA55AA55ull;
-    EXPECT_EQ(CellBytes(0, GlyphCellOffset(20, 5)), grey);
+    EXPECT_EQ(CellBytes(0, CellAddress(20, 5)), grey);
 }
 
 TEST_F(WindowBoxesTest, ButtonLabelIsFramedInTheIconColourAndLabelled) {
@@ -133,13 +133,13 @@ TEST_F(WindowBoxesTest, ButtonLabelIsFramedInTheIconColourAndLabelled) {
         const int end = 40 + inner + 1;
         EXPECT_TRUE(ShowsSystemGlyph(30, end, 0, 0xC0, 1));
         EXPECT_TRUE(ShowsSystemGlyph(31, end, 0, 0xC3, 1));
-        EXPECT_TRUE(CellShows(GlyphCellOffset(30, static_cast<std::uint8_t>(end + 1)), 0, 0))
+        EXPECT_TRUE(CellShows(CellAddress(30, static_cast<std::uint8_t>(end + 1)), 0, 0))
             << "nothing beyond the right end";
         if (inner == 3) {
             // The label across the middle: 4 scan lines above row 31, from column 41.
             for (int i = 0; i < 2; ++i) {
                 auto cell = static_cast<std::uint16_t>(
-                    GlyphCellOffset(31, static_cast<std::uint8_t>(41 + i)) - 4 * 80);
+                    CellAddress(31, static_cast<std::uint8_t>(41 + i)) - 4 * 80);
                 EXPECT_TRUE(CellShows(cell, Rows(1, "OK"[i]), 1)) << "character " << i;
             }
         }

@@ -21,13 +21,13 @@ protected:
     // A cell that no window of these tests draws into: it keeps its bytes.
     void Mark(int row, int column) {
         auto at =
-            GlyphCellOffset(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column));
+            CellAddress(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column));
         for (int r = 0; r < 8; ++r)
             vga().SetPlaneWord(static_cast<std::uint16_t>(at + r * 80), 0x0F1E2D3Cu);
     }
     bool Marked(int row, int column) const {
         auto at =
-            GlyphCellOffset(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column));
+            CellAddress(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column));
         for (int r = 0; r < 8; ++r)
             if (machine->vga().PlaneWord(static_cast<std::uint16_t>(at + r * 80)) != 0x0F1E2D3Cu)
                 return false;
@@ -108,12 +108,12 @@ TEST_F(WindowFramesTest, TitleIsCentredAcrossTheTitleBarInTheTitleColour) {
     const char* text = "Hello";
     for (int i = 0; i < 5; ++i) {
         auto cell = static_cast<std::uint16_t>(
-            GlyphCellOffset(6, static_cast<std::uint8_t>(28 + i)) - 4 * 80);
+            CellAddress(6, static_cast<std::uint8_t>(28 + i)) - 4 * 80);
         EXPECT_TRUE(CellShows(cell, Rows(1, text[i]), 4)) << "character " << i;
     }
     // The band was cleared: its plane bytes are white where no ink is.
-    auto left = static_cast<std::uint16_t>(GlyphCellOffset(6, 27) - 4 * 80);
-    auto right = static_cast<std::uint16_t>(GlyphCellOffset(6, 33) - 4 * 80);
+    auto left = static_cast<std::uint16_t>(CellAddress(6, 27) - 4 * 80);
+    auto right = static_cast<std::uint16_t>(CellAddress(6, 33) - 4 * 80);
     EXPECT_EQ(CellBytes(0, left), 0u) << "column 27 lies outside the band";
     EXPECT_EQ(CellBytes(0, right), 0u) << "column 33 lies outside the band";
     EXPECT_EQ(Plane(0, static_cast<std::uint16_t>(left - 80 + 1)), 0) << "the line above the band";
@@ -130,7 +130,7 @@ TEST_F(WindowFramesTest, OpenAndCloseWithSaveUnderLeaveTheScreenAsItWas) {
     const auto before = Planes();
     Call(0x2A, Corners(5, 10, 15, 50));
     EXPECT_TRUE(ShowsSystemGlyph(5, 10, 0, 0xB0, 0));
-    EXPECT_TRUE(CellShows(GlyphCellOffset(10, 30), 0, 0)) << "the inside is cleared";
+    EXPECT_TRUE(CellShows(CellAddress(10, 30), 0, 0)) << "the inside is cleared";
     EXPECT_NE(Planes(), before);
     Call(0x2B, Corners(5, 10, 15, 50));
     EXPECT_EQ(Planes(), before);
@@ -144,14 +144,14 @@ TEST_F(WindowFramesTest, CloseWithoutSaveUnderPaintsTheDesktop) {
     // The default desktop: the client pattern AAh, 55h in green on white.
     // Green (2) has a 0 bit in planes 0, 2 and 3.
     for (int line = 0; line < 2; ++line) {
-        auto at = static_cast<std::uint16_t>(GlyphCellOffset(15, 50) + line * 80);
+        auto at = static_cast<std::uint16_t>(CellAddress(15, 50) + line * 80);
         std::uint8_t pattern = line == 0 ? 0xAA : 0x55;
         EXPECT_EQ(Plane(0, at), pattern);
         EXPECT_EQ(Plane(1, at), 0xFF);
         EXPECT_EQ(Plane(2, at), pattern);
         EXPECT_EQ(Plane(3, at), pattern);
     }
-    EXPECT_EQ(Plane(0, GlyphCellOffset(15, 51)), 0xFF) << "the desktop stops at the corner";
+    EXPECT_EQ(Plane(0, CellAddress(15, 51)), 0xFF) << "the desktop stops at the corner";
     EXPECT_EQ(MapMaskAtRest(), State().context.run.drawColour);
 }
 
@@ -179,7 +179,7 @@ TEST_F(WindowFramesTest, InversePolarityDrawsTheFrameAsStored) {
     Call(0x1B);
     FillPlanes(0);
     Call(0x0C, Corners(5, 10, 15, 50));
-    EXPECT_EQ(CellBytes(0, GlyphCellOffset(7, 10)), SystemRows(1, 0x54));
+    EXPECT_EQ(CellBytes(0, CellAddress(7, 10)), SystemRows(1, 0x54));
 }
 
 TEST_F(WindowFramesTest, TheFunctionsKeepThePointerCount) {
