@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/DocPicture.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -170,24 +172,7 @@ protected:
 
 TEST_F(PixelPictureTest, ThePrimitivesAsInTheDocs) {
     Rgba picture = DrawPicture();
-    const std::string path = std::string(VELMOR_SOURCE_DIR) + "/docs/pixels.png";
-    PngOptions options;
-    std::string error;
-    const char* write = std::getenv("VELMOR_WRITE_DOCS");
-    if (write && std::string(write) == "1") {
-        ASSERT_TRUE(WriteIndexedPng(path, picture, Vga::Palette(), options, &error)) << error;
-        return;
-    }
-    Rgba stored;
-    ASSERT_TRUE(ReadPng(path, stored, &error))
-        << error << " (VELMOR_WRITE_DOCS=1 build/tests/test_graphics writes it)";
-    if (stored.width != picture.width || stored.height != picture.height ||
-        stored.pixels != picture.pixels) {
-        const std::string actual = "pixels.actual.png";
-        WriteIndexedPng(actual, picture, Vga::Palette(), options, &error);
-        FAIL() << "the drawn picture differs from " << path << "; the drawing is in " << actual
-               << " (VELMOR_WRITE_DOCS=1 writes the docs picture anew)";
-    }
+    EXPECT_TRUE(MatchesDocPicture(picture, "pixels.png", "test_graphics"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/DocPicture.h"
 #include "DefaultFont.h"
 #include "TextFixture.h"
 #include "platform/Png.h"
@@ -53,25 +54,7 @@ protected:
 TEST_F(GlyphSheetTest, BothBanksOfTheSystemFontAsInTheDocs) {
     ASSERT_GE(DefaultSystemFontData().size(), 4096u) << "no system font built";
     Rgba sheet = DrawSheet();
-    const std::string path = std::string(VELMOR_SOURCE_DIR) + "/docs/glyphs.png";
-    PngOptions options;
-    options.writeAspect = false;  // square pixels: cut from the 480-line screen
-    std::string error;
-    const char* write = std::getenv("VELMOR_WRITE_DOCS");
-    if (write && std::string(write) == "1") {
-        ASSERT_TRUE(WriteIndexedPng(path, sheet, Vga::Palette(), options, &error)) << error;
-        return;
-    }
-    Rgba stored;
-    ASSERT_TRUE(ReadPng(path, stored, &error))
-        << error << " (VELMOR_WRITE_DOCS=1 build/tests/test_text writes it)";
-    if (stored.width != sheet.width || stored.height != sheet.height ||
-        stored.pixels != sheet.pixels) {
-        const std::string actual = "glyphs.actual.png";
-        WriteIndexedPng(actual, sheet, Vga::Palette(), options, &error);
-        FAIL() << "the drawn glyphs differ from " << path << "; the drawing is in " << actual
-               << " (VELMOR_WRITE_DOCS=1 writes the docs picture anew)";
-    }
+    EXPECT_TRUE(MatchesDocPicture(sheet, "glyphs.png", "test_text"));
 }
 
 }  // namespace

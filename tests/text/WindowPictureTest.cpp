@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/DocPicture.h"
 #include "DefaultFont.h"
 #include "WindowFixture.h"
 #include "platform/Png.h"
@@ -87,25 +88,7 @@ protected:
 TEST_F(WindowPictureTest, WindowsTitlesBoxesAndButtonsAsInTheDocs) {
     ASSERT_GE(DefaultSystemFontData().size(), 4096u) << "no system font built";
     Rgba picture = DrawPicture();
-    const std::string path = std::string(VELMOR_SOURCE_DIR) + "/docs/windows.png";
-    PngOptions options;
-    options.writeAspect = false;  // the 480-line screen has square pixels
-    std::string error;
-    const char* write = std::getenv("VELMOR_WRITE_DOCS");
-    if (write && std::string(write) == "1") {
-        ASSERT_TRUE(WriteIndexedPng(path, picture, Vga::Palette(), options, &error)) << error;
-        return;
-    }
-    Rgba stored;
-    ASSERT_TRUE(ReadPng(path, stored, &error))
-        << error << " (VELMOR_WRITE_DOCS=1 build/tests/test_text writes it)";
-    if (stored.width != picture.width || stored.height != picture.height ||
-        stored.pixels != picture.pixels) {
-        const std::string actual = "windows.actual.png";
-        WriteIndexedPng(actual, picture, Vga::Palette(), options, &error);
-        FAIL() << "the drawn windows differ from " << path << "; the drawing is in " << actual
-               << " (VELMOR_WRITE_DOCS=1 writes the docs picture anew)";
-    }
+    EXPECT_TRUE(MatchesDocPicture(picture, "windows.png", "test_text"));
 }
 
 }  // namespace
