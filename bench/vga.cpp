@@ -9,11 +9,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Roofline.h"
-
 #include <chrono>
 #include <cstring>
 #include <vector>
+
+#include "Roofline.h"
 
 namespace velmor {
 namespace {

@@ -20,7 +20,6 @@ constexpr RegField Fields[] = {
     {"BP", &Registers::bp}, {"DS", &Registers::ds}, {"ES", &Registers::es},
 };
 
-
 }  // namespace
 
 bool CallTrace::Open(const std::string& path, Service& service) {

@@ -1,11 +1,11 @@
 #include "KeyInput.h"
-#include "platform/Names.h"
 
 #include <cctype>
 #include <stdexcept>
 
 #include "platform/HostInput.h"
 #include "platform/Machine.h"
+#include "platform/Names.h"
 
 namespace velmor::script {
 

@@ -411,7 +411,8 @@ int StateCommand(Arguments& args) {
         Registers regs;
         regs.SetAH(0x07);
         session.machine().Interrupt(0xF3, regs);
-        PrintStateColumns(std::cout, atLoad, session.service().State(), "at load", "after ResetService");
+        PrintStateColumns(std::cout, atLoad, session.service().State(), "at load",
+                          "after ResetService");
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "velmor state: " << e.what() << '\n';

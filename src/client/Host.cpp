@@ -10,7 +10,9 @@
 
 namespace velmor {
 
-FarPtr LoadSystemFont(Machine& machine) { return LoadSystemFont(machine, DefaultSystemFontData()); }
+FarPtr LoadSystemFont(Machine& machine) {
+    return LoadSystemFont(machine, DefaultSystemFontData());
+}
 
 FarPtr LoadSystemFont(Machine& machine, std::span<const std::uint8_t> block) {
     Registers regs;
@@ -27,7 +29,8 @@ FarPtr LoadSystemFont(Machine& machine, std::span<const std::uint8_t> block) {
 Service& StartService(Machine& machine) {
     machine.dos().RegisterProgram(ServiceProgramPath, &ServiceProgram);
     if (std::uint16_t error = machine.dos().StartProgram(ServiceProgramPath); error != 0)
-        throw std::runtime_error("the service could not be started: DOS error " + std::to_string(error));
+        throw std::runtime_error("the service could not be started: DOS error " +
+                                 std::to_string(error));
     Service* copy = FindInstalledCopy(machine);
     if (copy == nullptr) throw std::runtime_error("the service did not stay resident");
     return *copy;

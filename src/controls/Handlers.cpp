@@ -1,5 +1,5 @@
-#include "controls/ScrollBars.h"
 #include "controls/ColourScheme.h"
+#include "controls/ScrollBars.h"
 #include "core/ApiTable.h"
 
 namespace velmor {

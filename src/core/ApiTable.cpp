@@ -19,10 +19,14 @@ void ApiTable::Set(std::uint8_t number, Handler handler) {
 
 int ApiTable::VariantIndex(std::uint8_t number) {
     switch (number) {
-        case 0x06: return 0;
-        case 0x0A: return 1;
-        case 0x47: return 2;
-        default: return -1;
+        case 0x06:
+            return 0;
+        case 0x0A:
+            return 1;
+        case 0x47:
+            return 2;
+        default:
+            return -1;
     }
 }
 

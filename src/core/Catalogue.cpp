@@ -1,7 +1,8 @@
 #include "core/Catalogue.h"
-#include "platform/Names.h"
 
 #include <cctype>
+
+#include "platform/Names.h"
 
 namespace velmor {
 
@@ -11,7 +12,8 @@ constexpr std::array<CatalogueEntry, FunctionCount> Entries = {{
     {0x00, "ClearScreen", Subsystem::Graphics, "whole screen to the background"},
     {0x01, "Beep", Subsystem::Core, "fixed short tone"},
     {0x02, "ReadEvent", Subsystem::Input, "read an event"},
-    {0x03, "SetDisplayMode", Subsystem::Graphics, "graphics or text mode; patches functions 06h, 0Ah, 47h"},
+    {0x03, "SetDisplayMode", Subsystem::Graphics,
+     "graphics or text mode; patches functions 06h, 0Ah, 47h"},
     {0x04, "DrawMenuBar", Subsystem::Menus, "menu bar"},
     {0x05, "RunMenu", Subsystem::Menus, "pull-down menu"},
     {0x06, "PaintScreen", Subsystem::Graphics, "text mode: as 41h; graphics: nothing"},
@@ -79,7 +81,8 @@ constexpr std::array<CatalogueEntry, FunctionCount> Entries = {{
     {0x44, "GetFirstGlyphCode", Subsystem::Text, "get `firstGlyphCode`"},
     {0x45, "PrintCharacter", Subsystem::Core, "one character to a printer port"},
     {0x46, "GetStatus", Subsystem::Core, "return and clear `statusCode`"},
-    {0x47, "DrawFormattedString", Subsystem::Text, "formatted string; in text mode the handler of 4Ch"},
+    {0x47, "DrawFormattedString", Subsystem::Text,
+     "formatted string; in text mode the handler of 4Ch"},
     {0x48, "DrawLine", Subsystem::Graphics, "line between two pixels"},
     {0x49, "DrawBox", Subsystem::Graphics, "rectangle outline"},
     {0x4A, "CellsToPixels", Subsystem::Core, "SI times 8"},
@@ -91,7 +94,8 @@ constexpr std::array<CatalogueEntry, FunctionCount> Entries = {{
     {0x50, "SetMainFont", Subsystem::Text, "set FontSlot 0"},
     {0x51, "GetMainFont", Subsystem::Text, "get FontSlot 0"},
     {0x52, "SetListBoxEdgeExits", Subsystem::Controls, "list box edge exits"},
-    {0x53, "DrawWideEllipse", Subsystem::Graphics, "ellipse outline, vertical radius half the horizontal"},
+    {0x53, "DrawWideEllipse", Subsystem::Graphics,
+     "ellipse outline, vertical radius half the horizontal"},
     {0x54, "FillArea", Subsystem::Fill, "seed fill"},
     {0x55, "RunCommandList", Subsystem::Commands, "run a command list"},
     {0x56, "SetScrollNoFill", Subsystem::Graphics, "scrolls leave the vacated area alone"},
@@ -102,7 +106,8 @@ constexpr std::array<CatalogueEntry, FunctionCount> Entries = {{
     {0x5B, "Reserved", Subsystem::Core, "no operation"},
     {0x5C, "Reserved", Subsystem::Core, "no operation"},
     {0x5D, "SetPlayback", Subsystem::Input, "playback queue"},
-    {0x5E, "DrawEllipse", Subsystem::Graphics, "ellipse by one of seven shape operations, optionally recorded"},
+    {0x5E, "DrawEllipse", Subsystem::Graphics,
+     "ellipse by one of seven shape operations, optionally recorded"},
     {0x5F, "PatternFillArea", Subsystem::Fill, "patterned seed fill"},
     {0x60, "GetImage", Subsystem::Fill, "plane transfer"},
     {0x61, "PutImage", Subsystem::Graphics, "PlaneImage at a pixel position, clipped"},
@@ -149,7 +154,8 @@ constexpr std::array<CatalogueEntry, FunctionCount> Entries = {{
     {0x8A, "DrawCharAt", Subsystem::Graphics, "one proportional character at a pixel position"},
     {0x8B, "DrawOpaqueTextAt", Subsystem::Graphics, "proportional string with its background"},
     {0x8C, "SetCharSpacing", Subsystem::Graphics, "pixels added after each proportional character"},
-    {0x8D, "DrawOpaqueCharAt", Subsystem::Graphics, "one proportional character with its background"},
+    {0x8D, "DrawOpaqueCharAt", Subsystem::Graphics,
+     "one proportional character with its background"},
     {0x8E, "GetGlyphMetrics", Subsystem::Text, "width, rows and top of one proportional glyph"},
     {0x8F, "Reserved", Subsystem::Core, "no operation"},
     {0x90, "SelectDisplayKind", Subsystem::Graphics, "as 03h without switching the video mode"},
@@ -220,20 +226,25 @@ constexpr std::array<CatalogueEntry, FunctionCount> Entries = {{
     {0xD1, "AccessEventState", Subsystem::Input, "read or change the event state"},
     {0xD2, "AccessFontSlot", Subsystem::Text, "set or get one FontSlot"},
     {0xD3, "SetGreyedGlyphs", Subsystem::Text, "greyed or plain cell glyphs"},
-    {0xD4, "GetScrollBarState", Subsystem::Core, "thumb positions and steps of the two scroll bars"},
+    {0xD4, "GetScrollBarState", Subsystem::Core,
+     "thumb positions and steps of the two scroll bars"},
     {0xD5, "DrawColouredString", Subsystem::Text, "string of character and colour pairs"},
     {0xD6, "Configure", Subsystem::Core, "configuration sub-functions 0 to 7"},
 }};
 
-static_assert([] {
-    for (int i = 0; i < FunctionCount; ++i)
-        if (Entries[i].number != i) return false;
-    return true;
-}(), "the catalogue lists every number once, in order");
+static_assert(
+    [] {
+        for (int i = 0; i < FunctionCount; ++i)
+            if (Entries[i].number != i) return false;
+        return true;
+    }(),
+    "the catalogue lists every number once, in order");
 
 }  // namespace
 
-const std::array<CatalogueEntry, FunctionCount>& Catalogue() { return Entries; }
+const std::array<CatalogueEntry, FunctionCount>& Catalogue() {
+    return Entries;
+}
 
 const CatalogueEntry* FindFunction(std::uint8_t number) {
     return number < FunctionCount ? &Entries[number] : nullptr;
@@ -249,15 +260,24 @@ std::optional<std::uint8_t> FindFunction(std::string_view name) {
 
 const char* SubsystemName(Subsystem subsystem) {
     switch (subsystem) {
-        case Subsystem::Core: return "core";
-        case Subsystem::Graphics: return "graphics";
-        case Subsystem::Text: return "text";
-        case Subsystem::Menus: return "menus";
-        case Subsystem::Controls: return "controls";
-        case Subsystem::Input: return "input";
-        case Subsystem::Fill: return "fill";
-        case Subsystem::Commands: return "commands";
-        case Subsystem::Programs: return "programs";
+        case Subsystem::Core:
+            return "core";
+        case Subsystem::Graphics:
+            return "graphics";
+        case Subsystem::Text:
+            return "text";
+        case Subsystem::Menus:
+            return "menus";
+        case Subsystem::Controls:
+            return "controls";
+        case Subsystem::Input:
+            return "input";
+        case Subsystem::Fill:
+            return "fill";
+        case Subsystem::Commands:
+            return "commands";
+        case Subsystem::Programs:
+            return "programs";
     }
     return "?";
 }

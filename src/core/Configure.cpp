@@ -45,15 +45,25 @@ void CopyPathIn(ServiceContext& ctx, Registers& regs) {
 
 void Configure(ServiceContext& ctx, Registers& regs) {
     switch (regs.AL()) {
-        case 0: CopyPathOut(ctx, regs); break;
-        case 1: ctx.state.systemFont = FarPtr{regs.si, regs.es}; break;
+        case 0:
+            CopyPathOut(ctx, regs);
+            break;
+        case 1:
+            ctx.state.systemFont = FarPtr{regs.si, regs.es};
+            break;
         case 2:
             regs.si = ctx.state.systemFont.offset;
             regs.di = ctx.state.systemFont.segment;
             break;
-        case 3: UnhookService(ctx.machine); break;
-        case 4: ctx.state.pathDrive = regs.DL(); break;
-        case 5: CopyPathIn(ctx, regs); break;
+        case 3:
+            UnhookService(ctx.machine);
+            break;
+        case 4:
+            ctx.state.pathDrive = regs.DL();
+            break;
+        case 5:
+            CopyPathIn(ctx, regs);
+            break;
         case 6:
             ctx.state.programs.hostCallBX = regs.bx;
             ctx.state.programs.hostCallDX = regs.dx;
@@ -62,10 +72,13 @@ void Configure(ServiceContext& ctx, Registers& regs) {
             regs.bx = ctx.state.programs.hostCallBX;
             regs.dx = ctx.state.programs.hostCallDX;
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
-void GetPathDrive(ServiceContext& ctx, Registers& regs) { regs.SetAL(ctx.state.pathDrive); }
+void GetPathDrive(ServiceContext& ctx, Registers& regs) {
+    regs.SetAL(ctx.state.pathDrive);
+}
 
 }  // namespace velmor

@@ -7,7 +7,9 @@ void GetStatus(ServiceContext& ctx, Registers& regs) {
     ctx.state.statusCode = 0;
 }
 
-void SetSpareByte(ServiceContext& ctx, Registers& regs) { ctx.state.context.run.spareSetting = regs.AL(); }
+void SetSpareByte(ServiceContext& ctx, Registers& regs) {
+    ctx.state.context.run.spareSetting = regs.AL();
+}
 
 void CellsToPixels(ServiceContext&, Registers& regs) {
     regs.si = static_cast<std::uint16_t>(regs.si << 3);

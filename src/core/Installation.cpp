@@ -78,7 +78,8 @@ void WriteSignature(Machine& machine, const Service& service) {
     FarPtr at{ResidentImage::SignatureOffset, service.Segment()};
     const ServiceState& s = service.State();
     for (std::size_t i = 0; i < s.installSignature.size(); ++i)
-        machine.memory().Write8(at.Advanced(static_cast<int>(i)), static_cast<std::uint8_t>(s.installSignature[i]));
+        machine.memory().Write8(at.Advanced(static_cast<int>(i)),
+                                static_cast<std::uint8_t>(s.installSignature[i]));
     machine.memory().Write8(at.Advanced(7), s.signatureTail[0]);
     machine.memory().Write8(at.Advanced(8), s.signatureTail[1]);
 }

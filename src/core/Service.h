@@ -15,9 +15,9 @@ namespace velmor {
 
 // Where the parts of the resident image lie, as offsets in the program's segment.
 namespace ResidentImage {
-inline constexpr std::uint16_t SignatureOffset = 0x0100;  // "KDP-RQA" 08h 03h
-inline constexpr std::uint16_t EntryOffset = 0x0110;      // the service interrupt
-inline constexpr std::uint16_t AltWatcherOffset = 0x0114;  // the keyboard interrupt
+inline constexpr std::uint16_t SignatureOffset = 0x0100;      // "KDP-RQA" 08h 03h
+inline constexpr std::uint16_t EntryOffset = 0x0110;          // the service interrupt
+inline constexpr std::uint16_t AltWatcherOffset = 0x0114;     // the keyboard interrupt
 inline constexpr std::uint16_t MotionHandlerOffset = 0x0118;  // the mouse driver's calls
 // The child-program and accessory area (programs/ProgramArea.h).
 inline constexpr std::uint16_t ProgramAreaOffset = 0x0120;
@@ -42,7 +42,9 @@ public:
     std::uint16_t Segment() const { return segment_; }
     FarPtr EntryPoint() const { return FarPtr{ResidentImage::EntryOffset, segment_}; }
     FarPtr AltWatcherPoint() const { return FarPtr{ResidentImage::AltWatcherOffset, segment_}; }
-    FarPtr MotionHandlerPoint() const { return FarPtr{ResidentImage::MotionHandlerOffset, segment_}; }
+    FarPtr MotionHandlerPoint() const {
+        return FarPtr{ResidentImage::MotionHandlerOffset, segment_};
+    }
 
     ServiceState& State() { return state_; }
     const ServiceState& State() const { return state_; }

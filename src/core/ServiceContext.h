@@ -15,8 +15,12 @@ class Service;
 class ServiceContext {
 public:
     ServiceContext(Service& service, ServiceState& state, Machine& machine, ApiTable& table)
-        : service(service), state(state), machine(machine), memory(machine.memory()),
-          vga(machine.vga()), table(table) {}
+        : service(service),
+          state(state),
+          machine(machine),
+          memory(machine.memory()),
+          vga(machine.vga()),
+          table(table) {}
 
     // Graphics screen only: remembers the requested plane mask in
     // `mapMaskShadow` and writes it, ANDed with `planeEnableMask`, to the

@@ -1,5 +1,4 @@
 #include "core/StateTable.h"
-#include "platform/Names.h"
 
 #include <array>
 #include <cctype>
@@ -8,6 +7,7 @@
 #include <type_traits>
 
 #include "core/ServiceState.h"
+#include "platform/Names.h"
 
 namespace velmor {
 
@@ -40,7 +40,7 @@ struct Field {
     std::size_t size;
     StateKind kind;
     std::size_t count;
-    const char* group;                 // nullptr: the record's group
+    const char* group;                      // nullptr: the record's group
     std::function<const Fields&()> record;  // set for a nested record
 };
 
@@ -48,7 +48,9 @@ template <class T>
 struct RecordTable;  // specialised below for every record: Name, Group, Fields()
 
 template <class T>
-concept IsRecord = requires { RecordTable<T>::Fields(); };
+concept IsRecord = requires {
+    RecordTable<T>::Fields();
+};
 
 template <class T>
 struct ArrayInfo {
@@ -85,7 +87,8 @@ Field MakeField(const char* name, M R::*member, const char* group = nullptr) {
     const auto* at = reinterpret_cast<const char*>(&(probe.*member));
     Field f{name, static_cast<std::size_t>(at - base), sizeof(M), KindOf<M>(), 1, group, nullptr};
     if constexpr (ArrayInfo<M>::IsArray) f.count = ArrayInfo<M>::Count;
-    if constexpr (IsRecord<M>) f.record = [] () -> const Fields& { return RecordTable<M>::Fields(); };
+    if constexpr (IsRecord<M>)
+        f.record = []() -> const Fields& { return RecordTable<M>::Fields(); };
     return f;
 }
 
@@ -110,17 +113,17 @@ constexpr std::size_t CountEntries(std::string_view text) {
 }
 
 // Declares the table of a record and checks that it lists every member.
-#define VELMOR_RECORD(Type, groupName, ...)                                            \
-    template <>                                                                        \
-    struct RecordTable<Type> {                                                         \
-        using Record = Type;                                                           \
-        static constexpr const char* Group = groupName;                                \
-        static const ::velmor::Fields& Fields() {                                      \
-            static const ::velmor::Fields list = {__VA_ARGS__};                        \
-            return list;                                                               \
-        }                                                                              \
-    };                                                                                 \
-    static_assert(MemberCount<Type>() == CountEntries(#__VA_ARGS__),                   \
+#define VELMOR_RECORD(Type, groupName, ...)                          \
+    template <>                                                      \
+    struct RecordTable<Type> {                                       \
+        using Record = Type;                                         \
+        static constexpr const char* Group = groupName;              \
+        static const ::velmor::Fields& Fields() {                    \
+            static const ::velmor::Fields list = {__VA_ARGS__};      \
+            return list;                                             \
+        }                                                            \
+    };                                                               \
+    static_assert(MemberCount<Type>() == CountEntries(#__VA_ARGS__), \
                   "a member of " #Type " is missing from its list in core/StateRecords.inc")
 
 #include "core/StateRecords.inc"
@@ -136,7 +139,8 @@ void Flatten(const Fields& fields, const char* group, std::size_t base, const st
             Flatten(f.record(), g, base + f.offset, path, out, nullptr);
             continue;
         }
-        out.push_back(StateVariable{f.name, path, g, base + f.offset, f.size, f.kind, f.count, false});
+        out.push_back(
+            StateVariable{f.name, path, g, base + f.offset, f.size, f.kind, f.count, false});
     }
 }
 
@@ -147,7 +151,8 @@ const std::uint8_t* Bytes(const StateVariable& v, const ServiceState& state) {
 std::string Hex(std::uint64_t value, int digits) {
     static const char d[] = "0123456789ABCDEF";
     std::string s(static_cast<std::size_t>(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, value >>= 4) s[static_cast<std::size_t>(i)] = d[value & 15];
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        s[static_cast<std::size_t>(i)] = d[value & 15];
     return s;
 }
 
@@ -156,18 +161,21 @@ std::string Hex(std::uint64_t value, int digits) {
 const std::vector<StateVariable>& StateVariables() {
     static const std::vector<StateVariable> all = [] {
         std::vector<StateVariable> out;
-        Flatten(RecordTable<ServiceState>::Fields(), RecordTable<ServiceState>::Group, 0, "", out, nullptr);
+        Flatten(RecordTable<ServiceState>::Fields(), RecordTable<ServiceState>::Group, 0, "", out,
+                nullptr);
         // The colour scheme's slots by their element names.
-        static const char* const slots[] = {"iconColour", "desktopColour", "textColour", "frameColour",
-                                            "menuColour", "titleColour", "dialogColour", "scrollThumbColour"};
+        static const char* const slots[] = {"iconColour",   "desktopColour",    "textColour",
+                                            "frameColour",  "menuColour",       "titleColour",
+                                            "dialogColour", "scrollThumbColour"};
         const StateVariable* scheme = nullptr;
         for (const auto& v : out)
             if (v.name == "colourScheme") scheme = &v;
         if (scheme != nullptr) {
             StateVariable base = *scheme;
             for (std::size_t i = 0; i < std::size(slots); ++i)
-                out.push_back(StateVariable{slots[i], base.path + "[" + std::to_string(i) + "]", base.group,
-                                            base.offset + i, 1, StateKind::Number, 1, true});
+                out.push_back(StateVariable{slots[i], base.path + "[" + std::to_string(i) + "]",
+                                            base.group, base.offset + i, 1, StateKind::Number, 1,
+                                            true});
         }
         return out;
     }();
@@ -212,8 +220,10 @@ std::string FormatState(const StateVariable& v, const ServiceState& state) {
     };
     std::string out;
     switch (v.kind) {
-        case StateKind::Number: return std::to_string(*StateNumber(v, state));
-        case StateKind::FarPtr: return farPtr(p);
+        case StateKind::Number:
+            return std::to_string(*StateNumber(v, state));
+        case StateKind::FarPtr:
+            return farPtr(p);
         case StateKind::FarPtrs:
             for (std::size_t i = 0; i < v.count; ++i) {
                 if (i) out += ' ';
@@ -246,10 +256,12 @@ std::string FormatState(const StateVariable& v, const ServiceState& state) {
     return out;
 }
 
-std::vector<const StateVariable*> ChangedVariables(const ServiceState& before, const ServiceState& after) {
+std::vector<const StateVariable*> ChangedVariables(const ServiceState& before,
+                                                   const ServiceState& after) {
     std::vector<const StateVariable*> changed;
     for (const auto& v : StateVariables())
-        if (!v.alias && std::memcmp(Bytes(v, before), Bytes(v, after), v.size) != 0) changed.push_back(&v);
+        if (!v.alias && std::memcmp(Bytes(v, before), Bytes(v, after), v.size) != 0)
+            changed.push_back(&v);
     return changed;
 }
 

@@ -59,6 +59,7 @@ std::vector<std::uint8_t> StateBytes(const StateVariable& variable, const Servic
 std::string FormatState(const StateVariable& variable, const ServiceState& state);
 
 // The variables whose bytes differ between two states.
-std::vector<const StateVariable*> ChangedVariables(const ServiceState& before, const ServiceState& after);
+std::vector<const StateVariable*> ChangedVariables(const ServiceState& before,
+                                                   const ServiceState& after);
 
 }  // namespace velmor

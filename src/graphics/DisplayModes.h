@@ -33,7 +33,6 @@ inline constexpr std::uint8_t Graphics480 = 0x12;
 inline constexpr std::uint8_t Monochrome = 0x07;
 }  // namespace VideoMode
 
-
 // The default desktop: on the graphics screen the stored bytes 55h and AAh
 // (the client pattern AAh, 55h, a checkerboard); on the text screen blanks in
 // attribute 70h.

@@ -42,15 +42,22 @@ void Machine::SetTrap(FarPtr at, Trap trap) {
     traps_[at.Linear()] = std::make_shared<const Trap>(std::move(trap));
 }
 
-void Machine::RemoveTrap(FarPtr at) { traps_.erase(at.Linear()); }
-
-void Machine::RemoveTrapsIn(std::uint32_t begin, std::uint32_t end) {
-    std::erase_if(traps_, [&](const auto& entry) { return entry.first >= begin && entry.first < end; });
+void Machine::RemoveTrap(FarPtr at) {
+    traps_.erase(at.Linear());
 }
 
-bool Machine::HasTrap(FarPtr at) const { return traps_.contains(at.Linear()); }
+void Machine::RemoveTrapsIn(std::uint32_t begin, std::uint32_t end) {
+    std::erase_if(traps_,
+                  [&](const auto& entry) { return entry.first >= begin && entry.first < end; });
+}
 
-FarPtr Machine::Vector(std::uint8_t number) { return memory_.ReadFarPtr(FarPtr{static_cast<std::uint16_t>(number * 4), 0}); }
+bool Machine::HasTrap(FarPtr at) const {
+    return traps_.contains(at.Linear());
+}
+
+FarPtr Machine::Vector(std::uint8_t number) {
+    return memory_.ReadFarPtr(FarPtr{static_cast<std::uint16_t>(number * 4), 0});
+}
 
 void Machine::SetVector(std::uint8_t number, FarPtr handler) {
     memory_.WriteFarPtr(FarPtr{static_cast<std::uint16_t>(number * 4), 0}, handler);
@@ -108,7 +115,9 @@ void Machine::DropResident(std::uint16_t segment) {
     residents_.erase(it);
 }
 
-void Machine::PumpInput() { input_->Pump(*this); }
+void Machine::PumpInput() {
+    input_->Pump(*this);
+}
 
 std::string Machine::Hex(unsigned value) {
     static const char digits[] = "0123456789ABCDEF";

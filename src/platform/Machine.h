@@ -37,7 +37,8 @@ public:
 class InputStarved : public std::runtime_error {
 public:
     explicit InputStarved(const std::string& waitingFunction)
-        : std::runtime_error("input starved: " + waitingFunction + " waited for input that never came"),
+        : std::runtime_error("input starved: " + waitingFunction +
+                             " waited for input that never came"),
           function(waitingFunction) {}
     std::string function;
 };
@@ -52,7 +53,7 @@ public:
 enum class MouseOption { Present, NoDriver, DriverWithoutMouse };
 
 struct MachineOptions {
-    bool realTime = false;                       // wall clock instead of virtual time
+    bool realTime = false;  // wall clock instead of virtual time
     MouseOption mouse = MouseOption::Present;
     std::uint64_t inputStarveBoundUs = 30'000'000;  // deterministic runs only
 };

@@ -1,8 +1,8 @@
 #include "platform/Memory.h"
 
-#include "platform/Vga.h"
-
 #include <algorithm>
+
+#include "platform/Vga.h"
 
 namespace velmor {
 
@@ -47,7 +47,9 @@ void Memory::Write16(FarPtr p, std::uint16_t value) {
     Write8(p.Advanced(1), static_cast<std::uint8_t>(value >> 8));
 }
 
-FarPtr Memory::ReadFarPtr(FarPtr p) { return FarPtr{Read16(p), Read16(p.Advanced(2))}; }
+FarPtr Memory::ReadFarPtr(FarPtr p) {
+    return FarPtr{Read16(p), Read16(p.Advanced(2))};
+}
 
 void Memory::WriteFarPtr(FarPtr p, FarPtr value) {
     Write16(p, value.offset);
@@ -74,16 +76,20 @@ void Memory::WriteBlock(FarPtr p, std::span<const std::uint8_t> bytes) {
         std::copy_n(bytes.data(), bytes.size(), ram_.data() + p.Linear());
         return;
     }
-    for (std::size_t i = 0; i < bytes.size(); ++i) Write8(p.Advanced(static_cast<int>(i)), bytes[i]);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        Write8(p.Advanced(static_cast<int>(i)), bytes[i]);
 }
 
 namespace {
 // The far pointer of a linear address with the largest room before its
 // segment wraps, and that room.
 FarPtr Normalised(std::uint32_t linear) {
-    return FarPtr{static_cast<std::uint16_t>(linear & 0x0F), static_cast<std::uint16_t>((linear >> 4) & 0xFFFF)};
+    return FarPtr{static_cast<std::uint16_t>(linear & 0x0F),
+                  static_cast<std::uint16_t>((linear >> 4) & 0xFFFF)};
 }
-constexpr std::size_t RoomOf(FarPtr p) { return 0x10000 - p.offset; }
+constexpr std::size_t RoomOf(FarPtr p) {
+    return 0x10000 - p.offset;
+}
 }  // namespace
 
 void Memory::ReadBlock(std::uint32_t linear, std::span<std::uint8_t> out) {

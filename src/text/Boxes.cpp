@@ -112,8 +112,7 @@ void DrawButtonLabelAt(ServiceContext& ctx, std::uint8_t top, std::uint8_t left,
         for (std::uint32_t i = 0; i < innerColumns; ++i) {
             std::uint8_t column = Offset(first, i);
             painter.PaintGlyph(CellAddress(top, column), base, SystemGlyph::ButtonUpper.middle);
-            painter.PaintGlyph(CellAddress(lower, column), base,
-                               SystemGlyph::ButtonLower.middle);
+            painter.PaintGlyph(CellAddress(lower, column), base, SystemGlyph::ButtonLower.middle);
         }
         painter.PaintGlyph(CellAddress(top, end), base, SystemGlyph::ButtonUpper.right);
         painter.PaintGlyph(CellAddress(lower, end), base, SystemGlyph::ButtonLower.right);

@@ -72,7 +72,8 @@ std::uint16_t FormattedStringLoop(ServiceContext& ctx, std::uint8_t row, std::ui
     const BlitterChoice choice = SelectedBlitter(s);
     const std::uint8_t tabMode = s.context.tabMode;
     const std::uint8_t advance = s.context.run.glyphCellWidth;
-    const auto lineStep = static_cast<std::uint16_t>(BytesPerCellRow * s.context.run.glyphCellHeight);
+    const auto lineStep =
+        static_cast<std::uint16_t>(BytesPerCellRow * s.context.run.glyphCellHeight);
     // A per-character colour changes the map mask between glyphs, so each
     // glyph then gets a painter of its own.
     std::optional<GlyphPainter> painter;

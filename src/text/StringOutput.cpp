@@ -91,8 +91,7 @@ std::uint16_t RaisedStringLoop(ServiceContext& ctx, std::uint8_t row, std::uint8
     for (std::uint32_t n = 0; n < MaxStringBytes; ++n, at = at.Advanced(1)) {
         std::uint8_t code = ctx.memory.Read8(at);
         if (code == 0) break;
-        auto cell =
-            static_cast<std::uint16_t>(CellAddress(s.textRow, s.textColumn) - raiseBytes);
+        auto cell = static_cast<std::uint16_t>(CellAddress(s.textRow, s.textColumn) - raiseBytes);
         painter.PaintGlyph(cell, base, code);
         s.textColumn = static_cast<std::uint8_t>(s.textColumn + s.context.run.glyphCellWidth);
     }

@@ -18,11 +18,12 @@ TEST(Installation, CommandTailOffRule) {
         bool removes;
     };
     const Case cases[] = {
-        {"OFF", true},     {"   OFF", true},  {" off", true},     {"  oFf", true},
-        {" OFFSET", true}, {"", false},       {"   ", false},     {" OF", false},
-        {" O F F", false}, {"\tOFF", false},  {"INSTALL", false}, {"XOFF", false},
+        {"OFF", true},     {"   OFF", true}, {" off", true},     {"  oFf", true},
+        {" OFFSET", true}, {"", false},      {"   ", false},     {" OF", false},
+        {" O F F", false}, {"\tOFF", false}, {"INSTALL", false}, {"XOFF", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(IsRemovalRequest(c.tail), c.removes) << '"' << c.tail << '"';
+    for (const Case& c : cases)
+        EXPECT_EQ(IsRemovalRequest(c.tail), c.removes) << '"' << c.tail << '"';
 }
 
 std::array<FarPtr, 256> VectorTable(Machine& machine) {
@@ -47,7 +48,8 @@ TEST_F(InstallationTest, InstallsWithSignatureAndRemovesLeavingTheVectorTableAsB
     EXPECT_EQ(service.State().systemFont, before[0xF4]);
     EXPECT_EQ(service.State().previousServiceVector, before[0xF3]);
     EXPECT_EQ(service.State().previousKeyboardVector, before[0x09]);
-    EXPECT_EQ(machine.memory().ReadString(FarPtr{ResidentImage::SignatureOffset, segment}, 7), "KDP-RQA");
+    EXPECT_EQ(machine.memory().ReadString(FarPtr{ResidentImage::SignatureOffset, segment}, 7),
+              "KDP-RQA");
     EXPECT_EQ(machine.memory().Read8(FarPtr{ResidentImage::SignatureOffset + 7, segment}), 0x08);
     EXPECT_EQ(machine.memory().Read8(FarPtr{ResidentImage::SignatureOffset + 8, segment}), 0x03);
 

@@ -1,10 +1,9 @@
-#include "core/StateTable.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <set>
 
+#include "core/StateTable.h"
 #include "support/ServiceTest.h"
 
 namespace velmor::test {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/Clock.h"
 #include "platform/Bios.h"
+#include "platform/Clock.h"
 #include "platform/Pit.h"
 #include "support/ServiceTest.h"
 

@@ -8,13 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "support/DocPicture.h"
-
 #include <cstdlib>
 #include <string>
 
 #include "PixelFixture.h"
 #include "platform/Png.h"
+#include "support/DocPicture.h"
 
 namespace velmor::test {
 namespace {

@@ -148,7 +148,8 @@ TEST(HostInput, ClicksHoldTheirButtonsLongEnoughForAPollingClient) {
     std::string last;
     for (int poll = 0; poll < 1000; ++poll) {
         Registers r = Call(machine, 0x33, 0x0003);
-        std::string now = std::to_string(r.bx) + "@" + std::to_string(r.cx) + "," + std::to_string(r.dx);
+        std::string now =
+            std::to_string(r.bx) + "@" + std::to_string(r.cx) + "," + std::to_string(r.dx);
         if (now != last) seen.push_back(now);
         last = now;
     }

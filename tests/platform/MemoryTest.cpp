@@ -1,7 +1,6 @@
-#include "platform/Memory.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/Memory.h"
 #include "platform/Vga.h"
 
 namespace velmor {

@@ -36,7 +36,9 @@ void ServiceTest::OpenGraphics(int lines) {
     CallAL(0x03, 0);
 }
 
-void ServiceTest::OpenText() { CallAL(0x03, 1); }
+void ServiceTest::OpenText() {
+    CallAL(0x03, 1);
+}
 
 std::string ServiceTest::PixelRow(int x, int y, int count) const {
     return velmor::test::PixelRow(machine->vga(), x, y, count);

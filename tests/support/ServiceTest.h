@@ -36,7 +36,9 @@ protected:
 
     // Pixels x .. x + count - 1 of line y, one hex digit per pixel.
     std::string PixelRow(int x, int y, int count) const;
-    std::uint8_t Plane(int plane, std::uint16_t offset) const { return machine->vga().PlaneByte(plane, offset); }
+    std::uint8_t Plane(int plane, std::uint16_t offset) const {
+        return machine->vga().PlaneByte(plane, offset);
+    }
     // Character and attribute of a text-screen cell.
     std::pair<char, std::uint8_t> TextCell(int row, int column) const;
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/DocPicture.h"
 #include "DefaultFont.h"
 #include "TextFixture.h"
 #include "platform/Png.h"
+#include "support/DocPicture.h"
 
 namespace velmor::test {
 namespace {

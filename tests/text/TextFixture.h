@@ -92,8 +92,8 @@ protected:
     // every plane holds the complemented rows.
     ::testing::AssertionResult ShowsGlyph(int row, int column, int bank, int glyph) const {
         return ShowsGlyphAt(
-            CellAddress(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column)),
-            bank, glyph);
+            CellAddress(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column)), bank,
+            glyph);
     }
     ::testing::AssertionResult ShowsGlyphAt(std::uint16_t cellOffset, int bank, int glyph) const {
         for (int p = 0; p < 4; ++p) {

@@ -41,9 +41,9 @@ protected:
     }
     ::testing::AssertionResult ShowsSystemGlyph(int row, int column, int bank, int code,
                                                 int clientColour) {
-        return CellShows(CellAddress(static_cast<std::uint8_t>(row),
-                                         static_cast<std::uint8_t>(column)),
-                         SystemRows(bank, code), clientColour)
+        return CellShows(
+                   CellAddress(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column)),
+                   SystemRows(bank, code), clientColour)
                << " (system glyph " << std::hex << code << " of bank " << bank << " at " << std::dec
                << row << ", " << column << ")";
     }

@@ -20,14 +20,12 @@ protected:
     }
     // A cell that no window of these tests draws into: it keeps its bytes.
     void Mark(int row, int column) {
-        auto at =
-            CellAddress(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column));
+        auto at = CellAddress(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column));
         for (int r = 0; r < 8; ++r)
             vga().SetPlaneWord(static_cast<std::uint16_t>(at + r * 80), 0x0F1E2D3Cu);
     }
     bool Marked(int row, int column) const {
-        auto at =
-            CellAddress(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column));
+        auto at = CellAddress(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column));
         for (int r = 0; r < 8; ++r)
             if (machine->vga().PlaneWord(static_cast<std::uint16_t>(at + r * 80)) != 0x0F1E2D3Cu)
                 return false;
@@ -107,8 +105,8 @@ TEST_F(WindowFramesTest, TitleIsCentredAcrossTheTitleBarInTheTitleColour) {
     // glyphs 4 scan lines above row 6.
     const char* text = "Hello";
     for (int i = 0; i < 5; ++i) {
-        auto cell = static_cast<std::uint16_t>(
-            CellAddress(6, static_cast<std::uint8_t>(28 + i)) - 4 * 80);
+        auto cell =
+            static_cast<std::uint16_t>(CellAddress(6, static_cast<std::uint8_t>(28 + i)) - 4 * 80);
         EXPECT_TRUE(CellShows(cell, Rows(1, text[i]), 4)) << "character " << i;
     }
     // The band was cleared: its plane bytes are white where no ink is.

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/DocPicture.h"
 #include "DefaultFont.h"
 #include "WindowFixture.h"
 #include "platform/Png.h"
+#include "support/DocPicture.h"
 
 namespace velmor::test {
 namespace {
