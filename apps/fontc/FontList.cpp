@@ -24,34 +24,34 @@ int Number(std::istringstream& in, const std::string& path, int line, const char
 }
 
 FontSpec ParseLine(const std::string& text, const std::string& path, int line) {
-    FontSpec spec;
-    spec.line = line;
+    FontSpec entry;
+    entry.line = line;
     std::istringstream in(text);
     char quote = 0;
     in >> quote;
-    if (quote != '"' || !std::getline(in, spec.name, '"') || in.eof()) {
+    if (quote != '"' || !std::getline(in, entry.name, '"') || in.eof()) {
         throw ErrorAt(path, line, "expected '\"NAME\" FILE PIXELS LINEGAP [default]'");
     }
-    if (spec.name.empty() || spec.name.size() > CatalogueNameSize) {
+    if (entry.name.empty() || entry.name.size() > CatalogueNameSize) {
         throw ErrorAt(
             path, line,
             "font name must have 1 to " + std::to_string(CatalogueNameSize) + " characters");
     }
-    for (char c : spec.name) {
+    for (char c : entry.name) {
         if (c < 0x20 || c > 0x7E) throw ErrorAt(path, line, "font name must be printable ASCII");
     }
-    if (!(in >> spec.file)) throw ErrorAt(path, line, "font file missing after the name");
-    spec.pixels = Number(in, path, line, "PIXELS", MinPixels, MaxPixels);
-    spec.lineGap = Number(in, path, line, "LINEGAP", 0, 255);
+    if (!(in >> entry.file)) throw ErrorAt(path, line, "font file missing after the name");
+    entry.pixels = Number(in, path, line, "PIXELS", MinPixels, MaxPixels);
+    entry.lineGap = Number(in, path, line, "LINEGAP", 0, 255);
     std::string word;
     if (in >> word) {
         if (word != "default") {
             throw ErrorAt(path, line, "unexpected '" + word + "' (only 'default' may follow)");
         }
-        spec.isDefault = true;
+        entry.isDefault = true;
         if (in >> word) throw ErrorAt(path, line, "unexpected '" + word + "' at the end");
     }
-    return spec;
+    return entry;
 }
 
 }  // namespace
@@ -67,8 +67,8 @@ FontList ReadFontList(const std::string& path) {
         ++line;
         const auto first = text.find_first_not_of(" \t\r");
         if (first == std::string::npos || text[first] == ';') continue;
-        FontSpec spec = ParseLine(text, path, line);
-        if (spec.isDefault) {
+        FontSpec entry = ParseLine(text, path, line);
+        if (entry.isDefault) {
             if (defaultLine != 0) {
                 throw ErrorAt(path, line,
                               "a second default font (the first at line " +
@@ -76,7 +76,7 @@ FontList ReadFontList(const std::string& path) {
             }
             defaultLine = line;
         }
-        list.fonts.push_back(std::move(spec));
+        list.fonts.push_back(std::move(entry));
         if (list.fonts.size() > MaxFonts) {
             throw ErrorAt(path, line, "more than " + std::to_string(MaxFonts) + " fonts");
         }

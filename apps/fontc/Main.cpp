@@ -96,12 +96,12 @@ BuiltSystemFont BuildSystemFont(const Options& options) {
     FtLibrary library;
     std::vector<RenderedFont> fonts;
     int defaultFont = 0;
-    for (const FontSpec& spec : list.fonts) {
-        fonts.push_back(RenderProportionalFont(library, spec, options.FontDir()));
-        if (spec.isDefault) defaultFont = static_cast<int>(fonts.size());
+    for (const FontSpec& entry : list.fonts) {
+        fonts.push_back(RenderProportionalFont(library, entry, options.FontDir()));
+        if (entry.isDefault) defaultFont = static_cast<int>(fonts.size());
         if (options.verbose) {
             std::printf("fontc: %-16s %5zu bytes, line %2d, baseline %2d, %d widened\n",
-                        spec.name.c_str(), fonts.back().bytes.size(), fonts.back().lineHeightPx,
+                        entry.name.c_str(), fonts.back().bytes.size(), fonts.back().lineHeightPx,
                         fonts.back().baselinePx, fonts.back().widenedGlyphs);
         }
     }

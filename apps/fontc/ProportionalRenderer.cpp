@@ -116,14 +116,14 @@ bool AppendRecord(std::vector<std::uint8_t>& out, const RawGlyph& g, int baselin
 
 }  // namespace
 
-RenderedFont RenderProportionalFont(const FtLibrary& library, const FontSpec& spec,
+RenderedFont RenderProportionalFont(const FtLibrary& library, const FontSpec& entry,
                                     const std::string& fontDir) {
-    const std::string path = fontDir + "/" + spec.file;
-    const std::string where = path + " (font '" + spec.name + "')";
+    const std::string path = fontDir + "/" + entry.file;
+    const std::string where = path + " (font '" + entry.name + "')";
     FtFace face(library, path);
     if (!FT_IS_SCALABLE(face.Get())) throw Error(where + ": not a scalable font");
-    if (FT_Set_Pixel_Sizes(face.Get(), 0, static_cast<FT_UInt>(spec.pixels)) != 0) {
-        throw Error(where + ": cannot set the size " + std::to_string(spec.pixels));
+    if (FT_Set_Pixel_Sizes(face.Get(), 0, static_cast<FT_UInt>(entry.pixels)) != 0) {
+        throw Error(where + ": cannot set the size " + std::to_string(entry.pixels));
     }
 
     std::vector<RawGlyph> glyphs;
@@ -147,12 +147,12 @@ RenderedFont RenderProportionalFont(const FtLibrary& library, const FontSpec& sp
     std::vector<std::uint8_t>& out = font.bytes;
     out.assign(fmt::GlyphDataOffset, 0);
     std::fill_n(out.begin() + fmt::NameOffset, CatalogueNameSize, ' ');
-    std::copy(spec.name.begin(), spec.name.end(), out.begin() + fmt::NameOffset);
+    std::copy(entry.name.begin(), entry.name.end(), out.begin() + fmt::NameOffset);
     out[fmt::LineHeightOffset] = 0;  // high byte first
     out[fmt::LineHeightOffset + 1] = static_cast<std::uint8_t>(lineHeight);
     out[fmt::BaselineOffset] = static_cast<std::uint8_t>(ascent);
     out[fmt::CharSpacingOffset] = 0;  // the advances already hold the side bearings
-    out[fmt::LineGapOffset] = static_cast<std::uint8_t>(spec.lineGap);
+    out[fmt::LineGapOffset] = static_cast<std::uint8_t>(entry.lineGap);
 
     // The space comes first, at glyph-data offset 0: its index entry shares
     // its low byte with the count byte, which must read 0 (standard index).

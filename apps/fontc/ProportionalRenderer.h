@@ -18,8 +18,8 @@ struct RenderedFont {
     int widenedGlyphs = 0;  // glyphs made wider than their advance to hold their ink
 };
 
-// `fontDir` is the directory the spec's file name is taken from.
-RenderedFont RenderProportionalFont(const FtLibrary& library, const FontSpec& spec,
+// `fontDir` is the directory the entry's file name is taken from.
+RenderedFont RenderProportionalFont(const FtLibrary& library, const FontSpec& entry,
                                     const std::string& fontDir);
 
 }  // namespace velmor::fontc
