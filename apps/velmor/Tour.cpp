@@ -111,7 +111,8 @@ constexpr std::uint32_t FontListBytes = 16 * 256;
 // The eight bits of a byte spread to sixteen, each pixel twice.
 std::uint16_t Doubled(std::uint8_t bits) {
     std::uint16_t wide = 0;
-    for (int b = 7; b >= 0; --b) wide = static_cast<std::uint16_t>((wide << 2) | ((bits >> b) & 1) * 3);
+    for (int b = 7; b >= 0; --b)
+        wide = static_cast<std::uint16_t>((wide << 2) | ((bits >> b) & 1) * 3);
     return wide;
 }
 
@@ -261,6 +262,7 @@ public:
             int x = 40 + (c % 8) * 72, y = 80 + (c / 8) * 150;
             Pixels(Fn::ClearPixels, x - 4, y - 4, 72, 140);
             Pixels(Fn::FillPixels, x, y, 64, 100, static_cast<std::uint8_t>(c));
+            Box(x - 1, y - 1, x + 64, y + 100);  // so that white shows on white
             String((y + 108) / 8, x / 8 + 2, std::to_string(c));
         }
     }
@@ -359,7 +361,8 @@ public:
             Colour(static_cast<std::uint8_t>(9 + i % 6));
             Box(370 + i * 10, 70 + i * 10, 600 - i * 10, 230 - i * 10);
         }
-        for (int i = 0; i < 8; ++i) Pixels(Fn::FillPixels, 370 + i * 29, 270, 29, 160, static_cast<std::uint8_t>(i + 8));
+        for (int i = 0; i < 8; ++i)
+            Pixels(Fn::FillPixels, 370 + i * 29, 270, 29, 160, static_cast<std::uint8_t>(i + 8));
         Colour(0);
         Box(390, 290, 580, 410, Fn::XorBox);
         Line(370, 270, 601, 429, Fn::XorLine);
@@ -429,7 +432,8 @@ public:
         take.cx = ImageHeight;
         Call(Fn::GetImage, take);
 
-        static constexpr std::array<std::array<int, 2>, 4> At = {{{300, 80}, {429, 203}, {37, 250}, {259, 333}}};
+        static constexpr std::array<std::array<int, 2>, 4> At = {
+            {{300, 80}, {429, 203}, {37, 250}, {259, 333}}};
         for (const auto& [x, y] : At) {
             Registers put;
             put.bx = static_cast<std::uint16_t>(x);
@@ -520,11 +524,16 @@ public:
     // A closed outline in the fill colour, with shapes of other colours inside.
     void Outline(int left) {
         Colour(4);
-        static constexpr std::array<std::array<int, 2>, 10> Star = {{{130, 70},  {160, 160},
-                                                                     {250, 165}, {178, 220},
-                                                                     {205, 310}, {130, 255},
-                                                                     {55, 310},  {82, 220},
-                                                                     {10, 165},  {100, 160}}};
+        static constexpr std::array<std::array<int, 2>, 10> Star = {{{130, 70},
+                                                                     {160, 160},
+                                                                     {250, 165},
+                                                                     {178, 220},
+                                                                     {205, 310},
+                                                                     {130, 255},
+                                                                     {55, 310},
+                                                                     {82, 220},
+                                                                     {10, 165},
+                                                                     {100, 160}}};
         for (std::size_t i = 0; i < Star.size(); ++i) {
             const auto& a = Star[i];
             const auto& b = Star[(i + 1) % Star.size()];
@@ -572,8 +581,8 @@ public:
                 Colour(static_cast<std::uint8_t>(1 + line % 6));
                 Pixels(Fn::FillPixels, column * 8, (7 + line * 2) * 8 + 2, 12, 12,
                        static_cast<std::uint8_t>(1 + line % 6));
-                String(7 + line * 2, column + 2, "Line " + std::to_string(line + 1) +
-                                                    " of the window of text");
+                String(7 + line * 2, column + 2,
+                       "Line " + std::to_string(line + 1) + " of the window of text");
             }
         }
         Colour(0);

@@ -23,8 +23,7 @@ namespace {
 class ScreenClient {
 public:
     explicit ScreenClient(Session& session)
-        : session_(session), machine_(session.machine()),
-          text_(session.AllocateBlock(TextBytes)) {}
+        : session_(session), machine_(session.machine()), text_(session.AllocateBlock(TextBytes)) {}
 
     Registers Call(std::uint8_t function, Registers regs = {}) {
         return CallService(machine_, function, regs);
@@ -95,9 +94,9 @@ public:
     }
 
     Rgba Draw() {
-        Call(0x07);        // ResetService
-        CallAL(0x24, 5);   // SetScreenLines: 480
-        CallAL(0x03, 0);   // SetDisplayMode: graphics
+        Call(0x07);       // ResetService
+        CallAL(0x24, 5);  // SetScreenLines: 480
+        CallAL(0x03, 0);  // SetDisplayMode: graphics
         Registers desktop;
         desktop.SetBH(0x88);
         desktop.SetBL(0x22);
@@ -118,7 +117,7 @@ public:
             Call(0x49, box);
         }
         static constexpr std::array<std::uint16_t, 6> Patterns = {0x55AA, 0x00FF, 0x8822,
-                                                                   0x3366, 0x0F0F, 0xAA00};
+                                                                  0x3366, 0x0F0F, 0xAA00};
         String(21, 6, "PatternCells in the drawing colour");
         for (std::size_t i = 0; i < Patterns.size(); ++i)
             Pattern(23, 6 + static_cast<int>(i) * 7, 5, 6, Patterns[i],
@@ -126,7 +125,8 @@ public:
         String(31, 6, "A list, its second line inverted:");
         static constexpr std::array<const char*, 5> Items = {
             "Open a window", "Draw the desktop", "Fill an area", "Scroll up", "Put an image"};
-        for (std::size_t i = 0; i < Items.size(); ++i) String(33 + static_cast<int>(i) * 2, 8, Items[i]);
+        for (std::size_t i = 0; i < Items.size(); ++i)
+            String(33 + static_cast<int>(i) * 2, 8, Items[i]);
         Cells(0x0E, 35, 7, 36, 1);  // InvertCells: the selected line
 
         // The second window: text in colours, and a hatched panel.
