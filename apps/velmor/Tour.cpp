@@ -10,32 +10,79 @@ namespace velmor {
 
 namespace {
 
-// Function numbers the tour calls (the catalogue's names in comments).
+// Function numbers the tour calls (the catalogue's names).
 namespace Fn {
 inline constexpr std::uint8_t ClearScreen = 0x00;
 inline constexpr std::uint8_t SetDisplayMode = 0x03;
 inline constexpr std::uint8_t ResetService = 0x07;
+inline constexpr std::uint8_t EndDisplay = 0x09;
 inline constexpr std::uint8_t DrawString = 0x0A;
+inline constexpr std::uint8_t ClearCells = 0x11;
 inline constexpr std::uint8_t PatternCells = 0x13;
 inline constexpr std::uint8_t SetScreenLines = 0x24;
 inline constexpr std::uint8_t SetDesktopPattern = 0x2D;
+inline constexpr std::uint8_t SetSaveBuffer = 0x2E;
 inline constexpr std::uint8_t SetDrawColour = 0x32;
 inline constexpr std::uint8_t SetGlyphSize = 0x36;
+inline constexpr std::uint8_t SetBrush = 0x3E;
+inline constexpr std::uint8_t ColourCells = 0x3F;
 inline constexpr std::uint8_t PaintDesktop = 0x42;
+inline constexpr std::uint8_t DrawLine = 0x48;
+inline constexpr std::uint8_t DrawBox = 0x49;
+inline constexpr std::uint8_t GetMainFont = 0x51;
+inline constexpr std::uint8_t FillArea = 0x54;
+inline constexpr std::uint8_t DrawEllipse = 0x5E;
+inline constexpr std::uint8_t GetImage = 0x60;
+inline constexpr std::uint8_t PutImage = 0x61;
+inline constexpr std::uint8_t InitHorizontalScrollBar = 0x64;
+inline constexpr std::uint8_t SetHorizontalThumb = 0x67;
 inline constexpr std::uint8_t ShowPointer = 0x77;
 inline constexpr std::uint8_t HidePointer = 0x78;
 inline constexpr std::uint8_t SetPointerPosition = 0x7A;
+inline constexpr std::uint8_t ListSystemFonts = 0x7F;
+inline constexpr std::uint8_t SelectSystemFont = 0x80;
+inline constexpr std::uint8_t DrawTextAt = 0x89;
+inline constexpr std::uint8_t ScrollUp = 0x95;
+inline constexpr std::uint8_t XorBox = 0x97;
+inline constexpr std::uint8_t GetFontMetrics = 0x9A;
 inline constexpr std::uint8_t ClearPixels = 0x9B;
+inline constexpr std::uint8_t XorLine = 0xA2;
+inline constexpr std::uint8_t SetColourScheme = 0xA3;
+inline constexpr std::uint8_t GetColourScheme = 0xA4;
+inline constexpr std::uint8_t InitVerticalScrollBar = 0xB3;
+inline constexpr std::uint8_t MoveVerticalThumbDown = 0xB5;
 inline constexpr std::uint8_t FillPixels = 0xC6;
+inline constexpr std::uint8_t AccessFontSlot = 0xD2;
 inline constexpr std::uint8_t SetGreyedGlyphs = 0xD3;
-inline constexpr std::uint8_t EndDisplay = 0x09;
 }  // namespace Fn
 
-constexpr std::array<TourScene, 5> Scenes = {{
+enum class Scene : std::uint8_t {
+    Desktop,
+    Colours,
+    Patterns,
+    Text,
+    Lines,
+    Shapes,
+    Image,
+    Fonts,
+    ScrollBars,
+    Fill,
+    Scrolling,
+    Pointer,
+};
+
+constexpr std::array<TourScene, 12> Scenes = {{
     {"desktop", "The desktop: a two-byte pattern, painted from row 3 down"},
     {"colours", "The sixteen colours"},
     {"patterns", "Cell rectangles with two-byte patterns in the drawing colour"},
     {"text", "Text in cells: plain, scaled 2 x 2, and greyed"},
+    {"lines", "Lines and boxes, drawn and XORed"},
+    {"shapes", "Ellipses: the seven shape operations"},
+    {"image", "An image taken with GetImage and put back with PutImage"},
+    {"fonts", "Proportional text in each font of the catalogue"},
+    {"scrollbars", "Scroll bars: vertical and horizontal, with and without ends"},
+    {"fill", "Seed fill: an outline, and the same outline filled"},
+    {"scrolling", "Scrolling a window of text up by rows"},
     {"pointer", "The pointer follows the mouse"},
 }};
 
@@ -44,6 +91,30 @@ constexpr std::uint64_t SceneTimeUs = 6'000'000;
 // Bound on polls of one wait, for a machine whose keyboard service answers nothing.
 constexpr int MaxPollsPerWait = 100'000;
 constexpr std::uint16_t EscKey = 0x011B;
+
+// The scaled font the tour builds: the system font's 8 x 8 glyphs doubled
+// both ways, 2 x 2 tiles a glyph, for the codes of a whole bank.
+constexpr int ScaledTiles = 4;
+constexpr std::uint32_t ScaledFontBytes = 256 * 8 * ScaledTiles;
+constexpr std::uint8_t ScaledFontSelector = 0x20;  // slot 1, bank 0
+constexpr std::uint8_t FirstPrintable = 0x20;
+constexpr std::uint8_t LastPrintable = 0x7E;
+
+// The image the image scene captures: 160 x 96 pixels, four planes.
+constexpr int ImageWidth = 160;
+constexpr int ImageHeight = 96;
+constexpr std::uint32_t ImageBytes = 4 * (ImageWidth / 8) * ImageHeight;
+
+// Catalogue entries are 16 bytes; the count is a byte.
+constexpr std::uint32_t FontListBytes = 16 * 256;
+
+// The eight bits of a byte spread to sixteen, each pixel twice.
+std::uint16_t Doubled(std::uint8_t bits) {
+    std::uint16_t wide = 0;
+    for (int b = 7; b >= 0; --b)
+        wide = static_cast<std::uint16_t>((wide << 2) | ((bits >> b) & 1) * 3);
+    return wide;
+}
 
 class Tour {
 public:
@@ -71,6 +142,23 @@ public:
         Call(Fn::DrawString, r);
     }
 
+    // Proportional text in the font of slot 0; returns the pen's x after it.
+    int TextAt(int x, int y, std::string_view text) {
+        FarPtr at = Text(text);
+        Registers r;
+        r.es = at.segment;
+        r.si = at.offset;
+        r.dx = static_cast<std::uint16_t>(x);
+        r.cx = static_cast<std::uint16_t>(y);
+        return Call(Fn::DrawTextAt, r).di;
+    }
+
+    void Font(int number) {
+        Registers r;
+        r.SetAL(static_cast<std::uint8_t>(number));
+        Call(Fn::SelectSystemFont, r);
+    }
+
     void Pixels(std::uint8_t function, int x, int y, int width, int height,
                 std::uint8_t colour = 0) {
         Registers r;
@@ -82,14 +170,79 @@ public:
         Call(function, r);
     }
 
+    void Cells(std::uint8_t function, int row, int column, int width, int height,
+               std::uint8_t colour = 0) {
+        Registers r;
+        r.SetBH(static_cast<std::uint8_t>(row));
+        r.SetBL(static_cast<std::uint8_t>(column));
+        r.cx = static_cast<std::uint16_t>(width);
+        r.dx = static_cast<std::uint16_t>(height);
+        r.SetAL(colour);
+        Call(function, r);
+    }
+
     void Colour(std::uint8_t colour) {
         Registers r;
         r.SetAL(colour);
         Call(Fn::SetDrawColour, r);
     }
 
+    // One slot of the colour scheme changed, the others kept (2 text, 6 scroll
+    // bar, 7 thumb).
+    void SchemeColour(int slot, std::uint8_t colour) {
+        Registers r = Call(Fn::GetColourScheme);
+        std::array<std::uint8_t, 8> scheme = {r.BH(), r.BL(), r.CH(), r.CL(),
+                                              r.DH(), r.DL(), r.AL(), r.AH()};
+        scheme[static_cast<std::size_t>(slot)] = colour;
+        Registers set;
+        set.SetBH(scheme[0]);
+        set.SetBL(scheme[1]);
+        set.SetCH(scheme[2]);
+        set.SetCL(scheme[3]);
+        set.SetDH(scheme[4]);
+        set.SetDL(scheme[5]);
+        set.si = static_cast<std::uint16_t>(scheme[6] | scheme[7] << 8);
+        Call(Fn::SetColourScheme, set);
+    }
+    void TextColour(std::uint8_t colour) { SchemeColour(2, colour); }
+
+    // x1, y1 to x2, y2 through DrawLine (or XorLine).
+    void Line(int x1, int y1, int x2, int y2, std::uint8_t function = Fn::DrawLine) {
+        Registers r;
+        r.bx = static_cast<std::uint16_t>(x1);
+        r.cx = static_cast<std::uint16_t>(y1);
+        r.si = static_cast<std::uint16_t>(x2);
+        r.di = static_cast<std::uint16_t>(y2);
+        Call(function, r);
+    }
+
+    void Box(int x1, int y1, int x2, int y2, std::uint8_t function = Fn::DrawBox) {
+        Registers r;
+        r.si = static_cast<std::uint16_t>(x1);
+        r.di = static_cast<std::uint16_t>(y1);
+        r.bx = static_cast<std::uint16_t>(x2);
+        r.cx = static_cast<std::uint16_t>(y2);
+        Call(function, r);
+    }
+
+    void Ellipse(int operation, int x, int y, int a, int b) {
+        Registers r;
+        r.SetAL(static_cast<std::uint8_t>(operation));
+        r.bx = static_cast<std::uint16_t>(x);
+        r.cx = static_cast<std::uint16_t>(y);
+        r.si = static_cast<std::uint16_t>(a);
+        r.di = static_cast<std::uint16_t>(b);
+        Call(Fn::DrawEllipse, r);
+    }
+
+    // The white panel most scenes draw on.
+    void Panel() { Pixels(Fn::ClearPixels, 16, 40, 608, 424); }
+
     // The screen every scene starts from: the desktop with a caption bar.
     void Frame(const TourScene& scene, int number) {
+        Font(0);
+        TextColour(0);
+        Colour(0);
         Call(Fn::ClearScreen);
         Registers pattern;
         pattern.SetBH(0xAA);
@@ -98,21 +251,18 @@ public:
         Registers desktop;
         desktop.SetAL(3);
         Call(Fn::PaintDesktop, desktop);
-        Colour(0);
         String(0, 1,
                "velmor tour " + std::to_string(number) + "/" + std::to_string(Scenes.size()) +
                    ": " + scene.caption);
         String(1, 1, "Any key: next scene    Esc: end of the tour");
     }
 
-    void Desktop() {}
-
     void Colours() {
         for (int c = 0; c < 16; ++c) {
             int x = 40 + (c % 8) * 72, y = 80 + (c / 8) * 150;
             Pixels(Fn::ClearPixels, x - 4, y - 4, 72, 140);
             Pixels(Fn::FillPixels, x, y, 64, 100, static_cast<std::uint8_t>(c));
-            Colour(0);
+            Box(x - 1, y - 1, x + 64, y + 100);  // so that white shows on white
             String((y + 108) / 8, x / 8 + 2, std::to_string(c));
         }
     }
@@ -133,36 +283,372 @@ public:
         Colour(0);
     }
 
-    void TextScene() {
-        Pixels(Fn::ClearPixels, 16, 40, 608, 420);
-        String(6, 4, "Plain: the system font, one cell per character.");
-        Registers size;
-        size.SetBL(2);
-        size.SetBH(2);
-        Call(Fn::SetGlyphSize, size);
-        String(10, 4, "Scaled 2 x 2");
-        Registers greyed;
-        greyed.SetAL(1);
-        Call(Fn::SetGreyedGlyphs, greyed);
-        String(20, 4, "Greyed glyphs");
-        Registers plain;
-        plain.bx = 0x0101;
-        Call(Fn::SetGlyphSize, plain);
-        String(30, 4, "And back to plain: 0123456789 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~");
-        for (int c = 0; c < 4; ++c) {
-            Colour(static_cast<std::uint8_t>(c == 0 ? 0 : c * 4 - 3));
-            String(34 + c * 2, 4, "The quick brown fox jumps over the lazy dog.");
+    // The scaled blitter draws glyphs of W x H tiles, so the tour lays out
+    // such a font in its own memory (the system font doubled) and points
+    // slot 1 at it.
+    void BuildScaledFont() {
+        if (!scaledFont_.IsNull()) return;
+        Memory& memory = machine_.memory();
+        Registers main = Call(Fn::GetMainFont);
+        const FarPtr system{main.si, main.di};
+        scaledFont_ = session_.AllocateBlock(ScaledFontBytes);
+        for (int code = FirstPrintable; code <= LastPrintable; ++code) {
+            const FarPtr glyph = scaledFont_.Advanced(code * 8 * ScaledTiles);
+            for (int row = 0; row < 8; ++row) {
+                const std::uint16_t wide = Doubled(memory.Read8(system.Advanced(code * 8 + row)));
+                // Tile row row / 4: tiles 0 and 1 above, 2 and 3 below, left tile first.
+                const int tileRow = row / 4, line = (row % 4) * 2;
+                for (int half = 0; half < 2; ++half) {
+                    const FarPtr tile = glyph.Advanced((tileRow * 2 + half) * 8);
+                    const auto bits = static_cast<std::uint8_t>(half == 0 ? wide >> 8 : wide);
+                    memory.Write8(tile.Advanced(line), bits);
+                    memory.Write8(tile.Advanced(line + 1), bits);
+                }
+            }
         }
+        Registers slot;
+        slot.SetAL(ScaledFontSelector >> 5);
+        slot.es = scaledFont_.segment;
+        slot.si = scaledFont_.offset;
+        Call(Fn::AccessFontSlot, slot);
+    }
+
+    void GlyphSize(int width, int height) {
+        Registers r;
+        r.SetBL(static_cast<std::uint8_t>(width));
+        r.SetBH(static_cast<std::uint8_t>(height));
+        Call(Fn::SetGlyphSize, r);
+    }
+
+    void Greyed(bool on) {
+        Registers r;
+        r.SetAL(on ? 1 : 0);
+        Call(Fn::SetGreyedGlyphs, r);
+    }
+
+    void TextScene() {
+        Panel();
+        String(6, 4, "Plain: the system font, one cell per character.");
+        BuildScaledFont();
+        GlyphSize(2, 2);
+        String(9, 4, "Scaled 2 x 2", ScaledFontSelector);
+        TextColour(1);
+        String(12, 4, "from a font of 2 x 2 tiles", ScaledFontSelector);
+        GlyphSize(1, 1);
+        TextColour(0);
+        Greyed(true);
+        String(17, 4, "Greyed glyphs: for what cannot be chosen now");
+        Greyed(false);
+        String(20, 4, "And back to plain: 0123456789 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~");
+        static constexpr std::array<std::uint8_t, 4> Inks = {0, 1, 4, 2};
+        for (std::size_t c = 0; c < Inks.size(); ++c) {
+            TextColour(Inks[c]);
+            String(24 + static_cast<int>(c) * 2, 4,
+                   "The quick brown fox jumps over the lazy dog, in colour " +
+                       std::to_string(Inks[c]) + ".");
+        }
+        TextColour(0);
+    }
+
+    void Lines() {
+        Panel();
+        for (int i = 0; i < 16; ++i) {
+            Colour(static_cast<std::uint8_t>(i == 15 ? 8 : i));
+            Line(40, 430, 40 + i * 18, 70);
+            Line(40, 430, 330, 430 - i * 24);
+        }
+        for (int i = 0; i < 8; ++i) {
+            Colour(static_cast<std::uint8_t>(9 + i % 6));
+            Box(370 + i * 10, 70 + i * 10, 600 - i * 10, 230 - i * 10);
+        }
+        for (int i = 0; i < 8; ++i)
+            Pixels(Fn::FillPixels, 370 + i * 29, 270, 29, 160, static_cast<std::uint8_t>(i + 8));
+        Colour(0);
+        Box(390, 290, 580, 410, Fn::XorBox);
+        Line(370, 270, 601, 429, Fn::XorLine);
+        Line(370, 429, 601, 270, Fn::XorLine);
+        String(55, 4, "DrawLine in the 16 colours");
+        String(31, 46, "DrawBox");
+        String(55, 46, "XorBox and XorLine over colours");
+    }
+
+    void Shapes() {
+        Panel();
+        static constexpr std::array<const char*, 7> Names = {
+            "outline", "XOR outline", "black", "white", "XOR filled", "filled", "thick"};
+        Registers brush;
+        brush.SetBL(3);
+        brush.SetBH(5);
+        Call(Fn::SetBrush, brush);
+        for (int op = 0; op < 7; ++op) {
+            const int cx = 64 + op * 85;
+            if (op == 1 || op == 3 || op == 4) {
+                for (int k = 0; k < 8; ++k)
+                    Pixels(Fn::FillPixels, cx - 40, 96 + k * 14, 80, 7,
+                           static_cast<std::uint8_t>(3 + (k % 3) * 4));
+            }
+            Colour(static_cast<std::uint8_t>(op == 6 ? 5 : 1));
+            Ellipse(op, cx, 152, 36, 50);
+            String(27, cx / 8 - 1, std::to_string(op));
+            String(op % 2 ? 31 : 29, cx / 8 - static_cast<int>(std::string(Names[op]).size()) / 2,
+                   Names[op]);
+        }
+        // A target of filled ellipses, and XOR outlines across it.
+        for (int k = 0; k < 6; ++k) {
+            Colour(static_cast<std::uint8_t>(k % 2 ? 14 : 4));
+            Ellipse(5, 180, 370, 150 - k * 25, 70 - k * 12);
+        }
+        Colour(1);
+        for (int k = 0; k < 5; ++k) Ellipse(1, 470, 370, 40 + k * 24, 70 - k * 10);
+        Colour(0);
+        String(56, 8, "Filled ellipses inside each other");
+        String(56, 48, "XOR outlines");
+    }
+
+    void Image() {
+        Panel();
+        // The picture to take: coloured cells, an ellipse, a line of text.
+        Pixels(Fn::FillPixels, 40, 80, ImageWidth, ImageHeight, 14);
+        for (int i = 0; i < 4; ++i)
+            Pixels(Fn::FillPixels, 48 + i * 36, 88, 28, 28, static_cast<std::uint8_t>(1 + i));
+        Colour(4);
+        Ellipse(5, 120, 146, 60, 18);
+        Colour(0);
+        Box(40, 80, 40 + ImageWidth - 1, 80 + ImageHeight - 1);
+        Colour(15);
+        Line(44, 170, 196, 124);
+        Colour(0);
+        String(23, 5, "the image: 160 x 96 at (40, 80)");
+
+        if (imageBuffer_.IsNull()) imageBuffer_ = session_.AllocateBlock(ImageBytes);
+        Registers buffer;
+        buffer.es = imageBuffer_.segment;
+        buffer.si = imageBuffer_.offset;
+        Call(Fn::SetSaveBuffer, buffer);
+        Registers take;
+        take.bx = 40;
+        take.di = 80;
+        take.dx = ImageWidth;
+        take.cx = ImageHeight;
+        Call(Fn::GetImage, take);
+
+        static constexpr std::array<std::array<int, 2>, 4> At = {
+            {{300, 80}, {429, 203}, {37, 250}, {259, 333}}};
+        for (const auto& [x, y] : At) {
+            Registers put;
+            put.bx = static_cast<std::uint16_t>(x);
+            put.di = static_cast<std::uint16_t>(y);
+            put.dx = ImageWidth;
+            put.cx = ImageHeight;
+            Call(Fn::PutImage, put);
+            String((y + ImageHeight + 4) / 8, x / 8,
+                   "PutImage at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+        }
+    }
+
+    void Fonts() {
+        Panel();
+        const FarPtr names = session_.AllocateBlock(FontListBytes);
+        Registers list;
+        list.es = names.segment;
+        list.si = names.offset;
+        const int count = Call(Fn::ListSystemFonts, list).AL();
+        int y = 56;
+        for (int n = 1; n <= count && y < 440; ++n) {
+            Font(n);
+            std::string name = machine_.memory().ReadString(names.Advanced(16 * (n - 1)), 16);
+            name.erase(name.find_last_not_of(' ') + 1);
+            TextColour(static_cast<std::uint8_t>(n % 2 ? 0 : 1));
+            const int height = Call(Fn::GetFontMetrics).cx & 0xFF;
+            TextAt(32, y, name + ":");
+            TextAt(160, y, "The quick brown fox jumps over the lazy dog.");
+            TextAt(160, y + height + 2, "0123456789 (ABC) [xyz] {!?} \"quoted\" & 50% off");
+            y += 2 * height + 16;
+        }
+        Font(0);
+        TextColour(0);
+        if (count == 0) String(8, 4, "The system font data holds no proportional fonts.");
+    }
+
+    void ScrollBarScene() {
+        Panel();
+        SchemeColour(7, 1);
+        Registers vertical;
+        vertical.SetAL(1);
+        vertical.SetBH(70);
+        vertical.SetBL(7);
+        vertical.SetCL(50);
+        vertical.dx = 100;
+        Call(Fn::InitVerticalScrollBar, vertical);
+        Registers down;
+        down.bx = 40;
+        Call(Fn::MoveVerticalThumbDown, down);
+
+        Registers plain = vertical;
+        plain.SetAL(0);
+        plain.SetBH(62);
+        plain.SetBL(7);
+        plain.SetCL(30);
+        plain.dx = 1;
+        Call(Fn::InitVerticalScrollBar, plain);
+
+        Registers horizontal;
+        horizontal.SetAL(1);
+        horizontal.SetBH(54);
+        horizontal.SetBL(4);
+        horizontal.SetCL(57);
+        horizontal.dx = 1000;
+        Call(Fn::InitHorizontalScrollBar, horizontal);
+        Registers at;
+        at.dx = 700;
+        Call(Fn::SetHorizontalThumb, at);
+
+        Registers bare;
+        bare.SetBH(44);
+        bare.SetBL(4);
+        bare.SetCL(40);
+        bare.dx = 10;
+        Call(Fn::InitHorizontalScrollBar, bare);
+        Registers fourth;
+        fourth.dx = 4;
+        Call(Fn::SetHorizontalThumb, fourth);
+
+        SchemeColour(7, 0);
+        String(8, 4, "A vertical bar with arrows (right): 100 positions,");
+        String(9, 4, "the thumb moved down by 40.");
+        String(12, 4, "Beside it a bar of one position: disabled.");
+        String(42, 4, "Without end pieces: 10 positions, at position 4");
+        String(52, 4, "With end pieces: 1000 positions, at position 700");
+    }
+
+    // A closed outline in the fill colour, with shapes of other colours inside.
+    void Outline(int left) {
+        Colour(4);
+        static constexpr std::array<std::array<int, 2>, 10> Star = {{{130, 70},
+                                                                     {160, 160},
+                                                                     {250, 165},
+                                                                     {178, 220},
+                                                                     {205, 310},
+                                                                     {130, 255},
+                                                                     {55, 310},
+                                                                     {82, 220},
+                                                                     {10, 165},
+                                                                     {100, 160}}};
+        for (std::size_t i = 0; i < Star.size(); ++i) {
+            const auto& a = Star[i];
+            const auto& b = Star[(i + 1) % Star.size()];
+            Line(left + a[0], 40 + a[1], left + b[0], 40 + b[1]);
+        }
+        Colour(1);
+        Box(left + 110, 230, left + 150, 260);
+        Colour(2);
+        Ellipse(0, left + 130, 280, 20, 10);
         Colour(0);
     }
 
+    void Fill() {
+        Panel();
+        Outline(30);
+        Outline(340);
+        Colour(4);
+        Registers seed;
+        seed.di = 340 + 130;
+        seed.si = 40 + 200;
+        Call(Fn::FillArea, seed);
+        Colour(2);
+        Ellipse(0, 160, 418, 110, 26);
+        Ellipse(0, 470, 418, 110, 26);
+        Registers seed2;
+        seed2.di = 470;
+        seed2.si = 418;
+        Call(Fn::FillArea, seed2);
+        Colour(0);
+        String(45, 4, "The outline in red, with a blue box");
+        String(46, 4, "and a green ellipse inside");
+        String(45, 42, "FillArea in red inside it: every");
+        String(46, 42, "colour but red is filled");
+        String(56, 4, "A green ellipse outline");
+        String(56, 42, "FillArea in green inside it");
+    }
+
+    void Scrolling() {
+        Panel();
+        static constexpr std::array<int, 2> Left = {4, 42};
+        for (int column : Left) {
+            Colour(0);
+            Box(column * 8 - 1, 7 * 8 - 1, (column + 34) * 8, 45 * 8);
+            for (int line = 0; line < 19; ++line) {
+                Colour(static_cast<std::uint8_t>(1 + line % 6));
+                Pixels(Fn::FillPixels, column * 8, (7 + line * 2) * 8 + 2, 12, 12,
+                       static_cast<std::uint8_t>(1 + line % 6));
+                String(7 + line * 2, column + 2,
+                       "Line " + std::to_string(line + 1) + " of the window of text");
+            }
+        }
+        Colour(0);
+        Registers up;
+        up.SetAL(6);
+        up.SetBH(0xFF);
+        up.SetCH(7);
+        up.SetCL(static_cast<std::uint8_t>(Left[1]));
+        up.SetDH(44);
+        up.SetDL(static_cast<std::uint8_t>(Left[1] + 33));
+        Call(Fn::ScrollUp, up);
+        for (int line = 19; line < 22; ++line)
+            String(7 + (line - 3) * 2, Left[1] + 2, "Line " + std::to_string(line + 1) + ", new");
+        String(48, 4, "The window");
+        String(48, 42, "ScrollUp by 6 rows, filled white,");
+        String(49, 42, "and three new lines");
+    }
+
     void PointerScene() {
+        Cells(Fn::ClearCells, 5, 3, 56, 3);
         String(6, 4, "Move the mouse: the service draws its own pointer.");
-        Call(Fn::ShowPointer);
         Registers at;
         at.cx = 320;
         at.dx = 240;
         Call(Fn::SetPointerPosition, at);
+        Call(Fn::ShowPointer);
+    }
+
+    void Draw(Scene scene) {
+        switch (scene) {
+            case Scene::Desktop:
+                break;
+            case Scene::Colours:
+                Colours();
+                break;
+            case Scene::Patterns:
+                Patterns();
+                break;
+            case Scene::Text:
+                TextScene();
+                break;
+            case Scene::Lines:
+                Lines();
+                break;
+            case Scene::Shapes:
+                Shapes();
+                break;
+            case Scene::Image:
+                Image();
+                break;
+            case Scene::Fonts:
+                Fonts();
+                break;
+            case Scene::ScrollBars:
+                ScrollBarScene();
+                break;
+            case Scene::Fill:
+                Fill();
+                break;
+            case Scene::Scrolling:
+                Scrolling();
+                break;
+            case Scene::Pointer:
+                PointerScene();
+                break;
+        }
     }
 
     // True when the person asked to end the tour.
@@ -195,26 +681,11 @@ public:
         for (const TourScene& scene : Scenes) {
             ++count;
             Frame(scene, count);
-            switch (count) {
-                case 1:
-                    Desktop();
-                    break;
-                case 2:
-                    Colours();
-                    break;
-                case 3:
-                    Patterns();
-                    break;
-                case 4:
-                    TextScene();
-                    break;
-                case 5:
-                    PointerScene();
-                    break;
-            }
+            const auto which = static_cast<Scene>(count - 1);
+            Draw(which);
             if (shown) shown(count, scene);
             bool end = Wait();
-            if (count == 5) Call(Fn::HidePointer);
+            if (which == Scene::Pointer) Call(Fn::HidePointer);
             if (end) break;
         }
         Call(Fn::EndDisplay);
@@ -227,6 +698,8 @@ private:
     Session& session_;
     Machine& machine_;
     FarPtr textBuffer_;
+    FarPtr scaledFont_;
+    FarPtr imageBuffer_;
 };
 
 }  // namespace
@@ -237,6 +710,20 @@ int RunTour(Session& session, const SceneShown& shown) {
 
 std::string_view TourInputScript() {
     return R"(# The headless tour: a key for every scene, the mouse moving in the last.
+pause 200
+key Space
+pause 200
+key Space
+pause 200
+key Space
+pause 200
+key Space
+pause 200
+key Space
+pause 200
+key Space
+pause 200
+key Space
 pause 200
 key Space
 pause 200

@@ -1,7 +1,9 @@
 #pragma once
 // The built-in tour: a native client that shows what the service draws, scene
-// by scene (the desktop, the colours, the patterns, text in every blitter, the
-// pointer). It calls the service by function number, as any client does.
+// by scene (the desktop, the colours, the patterns, text in every blitter,
+// lines and boxes, ellipses, images, proportional fonts, scroll bars, seed
+// fill, scrolling, the pointer). It calls the service by function number, as
+// any client does, with the fonts and buffers it needs in its own memory.
 //
 // Between scenes it waits for a key (Esc ends the tour) or for the scene's
 // time to pass, polling the keyboard through the BIOS. In a window the person

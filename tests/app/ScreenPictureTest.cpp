@@ -1,0 +1,195 @@
+// The picture in docs/screen.png: a screen drawn by a client through the
+// service interrupt on the program's own machine: the desktop pattern, a
+// title bar and two windows of coloured and patterned cell rectangles, text,
+// an inverted selection, and the pointer after a mouse move. The test draws
+// it and compares it with the file exactly; with VELMOR_WRITE_DOCS=1 it writes
+// the file anew, and when they differ it writes the drawing beside the file.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "Session.h"
+#include "client/Client.h"
+#include "platform/Clock.h"
+#include "platform/HostInput.h"
+#include "platform/Png.h"
+
+namespace velmor {
+namespace {
+
+class ScreenClient {
+public:
+    explicit ScreenClient(Session& session)
+        : session_(session), machine_(session.machine()), text_(session.AllocateBlock(TextBytes)) {}
+
+    Registers Call(std::uint8_t function, Registers regs = {}) {
+        return CallService(machine_, function, regs);
+    }
+    void CallAL(std::uint8_t function, std::uint8_t al) {
+        Registers r;
+        r.SetAL(al);
+        Call(function, r);
+    }
+
+    // A CellRect function (ColourCells, ClearCells, InvertCells): BH row,
+    // BL column, CX width, DX height, AL colour.
+    void Cells(std::uint8_t function, int row, int column, int width, int height,
+               std::uint8_t al = 0) {
+        Registers r;
+        r.SetBH(static_cast<std::uint8_t>(row));
+        r.SetBL(static_cast<std::uint8_t>(column));
+        r.cx = static_cast<std::uint16_t>(width);
+        r.dx = static_cast<std::uint16_t>(height);
+        r.SetAL(al);
+        Call(function, r);
+    }
+    // ColourCells paints in the colour whose stored form (XOR 0Fh) it is given.
+    void Colour(int row, int column, int width, int height, std::uint8_t colour) {
+        Cells(0x3F, row, column, width, height, static_cast<std::uint8_t>(colour ^ 0x0F));
+    }
+    void Pattern(int row, int column, int width, int height, std::uint16_t pattern,
+                 std::uint8_t colour) {
+        CallAL(0x32, colour);
+        Registers r;
+        r.bx = pattern;
+        r.SetCH(static_cast<std::uint8_t>(row));
+        r.SetCL(static_cast<std::uint8_t>(column));
+        r.si = static_cast<std::uint16_t>(width);
+        r.di = static_cast<std::uint16_t>(height);
+        Call(0x13, r);
+        CallAL(0x32, 0);
+    }
+    // DrawString, or DrawRaisedString when raised by some scan lines.
+    void String(int row, int column, std::string_view text, int raiseLines = 0) {
+        machine_.memory().WriteString(text_, text.substr(0, TextBytes - 1), true);
+        Registers r;
+        r.SetBH(static_cast<std::uint8_t>(row));
+        r.SetBL(static_cast<std::uint8_t>(column));
+        r.es = text_.segment;
+        r.si = text_.offset;
+        r.di = static_cast<std::uint16_t>(raiseLines * 80);
+        Call(raiseLines == 0 ? 0x0A : 0x15, r);
+    }
+    // The text colour, slot 2 of the colour scheme, the other slots kept.
+    void TextColour(std::uint8_t colour) {
+        Registers r = Call(0xA4);
+        r.SetCH(colour);
+        r.si = r.ax;
+        Call(0xA3, r);
+    }
+    // A window: a frame of colour 0 around white cells, with a title bar.
+    void Window(int row, int column, int width, int height, std::uint8_t titleColour,
+                std::string_view title) {
+        Colour(row - 1, column - 1, width + 2, height + 2, 0);
+        Cells(0x11, row, column, width, height);
+        Colour(row, column, width, 2, titleColour);
+        CallAL(0xC7, 1);  // transparent: white letters on the bar
+        TextColour(15);
+        String(row + 1, column + (width - static_cast<int>(title.size())) / 2, title, 4);
+        CallAL(0xC7, 0);
+        TextColour(0);
+    }
+
+    Rgba Draw() {
+        Call(0x07);       // ResetService
+        CallAL(0x24, 5);  // SetScreenLines: 480
+        CallAL(0x03, 0);  // SetDisplayMode: graphics
+        Registers desktop;
+        desktop.SetBH(0x88);
+        desktop.SetBL(0x22);
+        Call(0x2D, desktop);
+        CallAL(0x42, 0);  // PaintDesktop from the top
+
+        // The first window: the sixteen colours, patterns, and a list with a selection.
+        Window(4, 4, 44, 40, 1, "velmor: cells, patterns, text");
+        String(8, 6, "ColourCells in the sixteen colours");
+        for (int c = 0; c < 16; ++c) {
+            const int row = 10 + (c / 8) * 5, column = 6 + (c % 8) * 5;
+            Colour(row, column, 4, 4, static_cast<std::uint8_t>(c));
+            Registers box;  // DrawBox, a pixel outside the cells
+            box.si = static_cast<std::uint16_t>(column * 8 - 1);
+            box.di = static_cast<std::uint16_t>(row * 8 - 1);
+            box.bx = static_cast<std::uint16_t>((column + 4) * 8);
+            box.cx = static_cast<std::uint16_t>((row + 4) * 8);
+            Call(0x49, box);
+        }
+        static constexpr std::array<std::uint16_t, 6> Patterns = {0x55AA, 0x00FF, 0x8822,
+                                                                  0x3366, 0x0F0F, 0xAA00};
+        String(21, 6, "PatternCells in the drawing colour");
+        for (std::size_t i = 0; i < Patterns.size(); ++i)
+            Pattern(23, 6 + static_cast<int>(i) * 7, 5, 6, Patterns[i],
+                    static_cast<std::uint8_t>(std::array{1, 4, 2, 5, 6, 0}[i]));
+        String(31, 6, "A list, its second line inverted:");
+        static constexpr std::array<const char*, 5> Items = {
+            "Open a window", "Draw the desktop", "Fill an area", "Scroll up", "Put an image"};
+        for (std::size_t i = 0; i < Items.size(); ++i)
+            String(33 + static_cast<int>(i) * 2, 8, Items[i]);
+        Cells(0x0E, 35, 7, 36, 1);  // InvertCells: the selected line
+
+        // The second window: text in colours, and a hatched panel.
+        Window(10, 52, 24, 30, 4, "Notes");
+        static constexpr std::array<std::uint8_t, 4> Inks = {0, 1, 4, 2};
+        static constexpr std::array<const char*, 4> Lines = {"Text in cells,", "in the colour",
+                                                             "of the scheme:", "0, 1, 4 and 2."};
+        for (std::size_t i = 0; i < Lines.size(); ++i) {
+            TextColour(Inks[i]);
+            String(13 + static_cast<int>(i) * 2, 54, Lines[i]);
+        }
+        TextColour(0);
+        Pattern(23, 54, 20, 10, 0x55AA, 3);
+        Cells(0x11, 25, 57, 14, 5);
+        String(26, 58, "a pattern,");
+        String(28, 58, "cleared cells");
+        String(36, 57, "inverted cells");
+        Cells(0x0E, 35, 54, 20, 3);
+
+        // The pointer: the client reads the mouse (the service finds it, and
+        // the driver's reset puts it in the middle), the mouse moves, then
+        // the client shows the pointer.
+        Call(0x62);  // ReadMouse
+        machine_.input().PushMouseMove(300, 286);
+        for (int i = 0; i < 100 && !machine_.input().Empty(); ++i) {
+            machine_.clock().Advance(1'000);
+            machine_.PumpInput();
+        }
+        Call(0x77);  // ShowPointer
+        Rgba screen;
+        machine_.vga().Render(screen);
+        return screen;
+    }
+
+private:
+    static constexpr std::uint32_t TextBytes = 128;
+    Session& session_;
+    Machine& machine_;
+    FarPtr text_;
+};
+
+TEST(ScreenPicture, TheScreenAsInTheDocs) {
+    Session session(SessionOptions{});
+    Rgba picture = ScreenClient(session).Draw();
+    const std::string path = std::string(VELMOR_SOURCE_DIR) + "/docs/screen.png";
+    PngOptions options;
+    std::string error;
+    const char* write = std::getenv("VELMOR_WRITE_DOCS");
+    if (write && std::string(write) == "1") {
+        ASSERT_TRUE(WriteIndexedPng(path, picture, Vga::Palette(), options, &error)) << error;
+        return;
+    }
+    Rgba stored;
+    ASSERT_TRUE(ReadPng(path, stored, &error))
+        << error << " (VELMOR_WRITE_DOCS=1 build/tests/test_app writes it)";
+    if (stored.width != picture.width || stored.height != picture.height ||
+        stored.pixels != picture.pixels) {
+        const std::string actual = std::string(VELMOR_SOURCE_DIR) + "/docs/screen.actual.png";
+        WriteIndexedPng(actual, picture, Vga::Palette(), options, &error);
+        FAIL() << "the drawn screen differs from " << path << "; the drawing is in " << actual
+               << " (VELMOR_WRITE_DOCS=1 writes the docs picture anew)";
+    }
+}
+
+}  // namespace
+}  // namespace velmor
