@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/DocPicture.h"
+
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -171,24 +173,7 @@ private:
 TEST(ScreenPicture, TheScreenAsInTheDocs) {
     Session session(SessionOptions{});
     Rgba picture = ScreenClient(session).Draw();
-    const std::string path = std::string(VELMOR_SOURCE_DIR) + "/docs/screen.png";
-    PngOptions options;
-    std::string error;
-    const char* write = std::getenv("VELMOR_WRITE_DOCS");
-    if (write && std::string(write) == "1") {
-        ASSERT_TRUE(WriteIndexedPng(path, picture, Vga::Palette(), options, &error)) << error;
-        return;
-    }
-    Rgba stored;
-    ASSERT_TRUE(ReadPng(path, stored, &error))
-        << error << " (VELMOR_WRITE_DOCS=1 build/tests/test_app writes it)";
-    if (stored.width != picture.width || stored.height != picture.height ||
-        stored.pixels != picture.pixels) {
-        const std::string actual = std::string(VELMOR_SOURCE_DIR) + "/docs/screen.actual.png";
-        WriteIndexedPng(actual, picture, Vga::Palette(), options, &error);
-        FAIL() << "the drawn screen differs from " << path << "; the drawing is in " << actual
-               << " (VELMOR_WRITE_DOCS=1 writes the docs picture anew)";
-    }
+    EXPECT_TRUE(test::MatchesDocPicture(picture, "screen.png", "test_app"));
 }
 
 }  // namespace
