@@ -40,12 +40,6 @@ struct Screen {
         Call(0x24, r);
         r.SetAL(0);
         Call(0x03, r);
-        ServiceContext& ctx = service->Context();
-        if (ctx.state.textMode != 0) {  // until the display modes are in the service
-            ctx.state.textMode = 0;
-            ctx.table.SelectKind(false);
-            ctx.RestoreDrawColour();
-        }
         std::vector<std::uint8_t> list;
         for (int row = 0; row < Rows; ++row) {
             std::string line;

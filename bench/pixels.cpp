@@ -46,10 +46,10 @@ struct Screen {
         LoadSystemFont(machine);
         service = &StartService(machine);
         Call(0x07);
-        Registers mode;
-        mode.ax = 0x0012;
-        machine.Interrupt(0x10, mode);
-        service->State().textMode = 0;
+        Registers lines;
+        lines.SetAL(5);
+        Call(0x24, lines);  // SetScreenLines: 480
+        Call(0x03);         // SetDisplayMode: graphics
         for (std::uint32_t at = 0; at < Vga::PlaneSize; ++at)
             machine.vga().SetPlaneWord(static_cast<std::uint16_t>(at), 0xFFFFFFFF);
         service->State().context.saveBuffer = buffer;

@@ -44,12 +44,6 @@ struct Screen {
         Call(0x24, r);
         r.SetAL(0);
         Call(0x03, r);
-        ServiceContext& ctx = service->Context();
-        if (ctx.state.textMode != 0) {  // until the display modes are in the service
-            ctx.state.textMode = 0;
-            ctx.table.SelectKind(false);
-            ctx.RestoreDrawColour();
-        }
         std::vector<std::uint8_t> font(2048);
         for (int i = 0; i < 2048; ++i) font[i] = static_cast<std::uint8_t>(i * 37 + (i >> 3));
         FarPtr at = arena->Put(font);

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstring>
 
+#include "graphics/CellRects.h"
+#include "graphics/PixelRects.h"
 #include "input/PointerGuard.h"
 #include "text/Blitters.h"
 #include "text/TextOutput.h"
@@ -45,54 +47,14 @@ constexpr std::uint16_t Word(int value) {
     return static_cast<std::uint16_t>(value);
 }
 
-// The cell fill exactly as ClearCells does it: the CellRect, fill bytes FFh
-// FFh and colour argument 0, so the cells become the background of the
-// Polarity in all planes.
 void ClearBarCells(ServiceContext& ctx, std::uint8_t row, std::uint8_t column,
                    std::uint16_t widthCells, std::uint16_t heightCells) {
-    ServiceState& s = ctx.state;
-    s.rectRow = row;
-    s.rectColumn = column;
-    s.rectWidth = widthCells;
-    s.rectHeight = heightCells;
-    s.fillBytes = {0xFF, 0xFF};
-    PointerGuard guard(ctx);
-    const std::uint8_t colour = s.context.run.normalPolarity != 0 ? 0x00 : 0xFF;
-    const auto setReset = Byte(~colour & 0x0F);
-    ctx.vga.SetGc(GcRegister::EnableSetReset, setReset);
-    ctx.vga.SetGc(GcRegister::SetReset, setReset);
-    ctx.SetPlaneMask(0x0F);
-    const std::uint16_t top = CellAddress(row, column);
-    const std::uint32_t lines = std::uint32_t{heightCells} * 8;
-    for (std::uint32_t line = 0; line < lines; ++line) {
-        const auto written = Byte(~s.fillBytes[line & 1]);
-        ctx.vga.FillSpan(Word(top + line * Vga::BytesPerLine), widthCells, written);
-    }
-    ctx.vga.SetGc(GcRegister::SetReset, 0);
-    ctx.vga.SetGc(GcRegister::EnableSetReset, 0);
-    ctx.SetPlaneMask(s.context.run.drawColour);
+    ClearCells(ctx, CellRect{row, column, widthCells, heightCells});
 }
 
-// PaintPixels of a line 16 pixels wide and 1 high whose left end is on a byte
-// boundary: its two bytes cleared in the planes of the map mask (normal
-// Polarity), or set in all planes with the map mask back at `drawColour`
-// afterwards (inverse Polarity, as ClearPixels in normal Polarity).
+// The line between the up arrow and the track: 16 pixels wide and 1 high.
 void PaintSeparator(ServiceContext& ctx, std::uint16_t xPx, std::uint16_t y) {
-    PointerGuard guard(ctx);
-    const auto offset = Word(y * Vga::BytesPerLine + xPx / 8);
-    constexpr std::uint8_t FunctionAnd = 0x08;
-    constexpr std::uint8_t FunctionOr = 0x10;
-    if (ctx.state.context.run.normalPolarity != 0) {
-        ctx.vga.SetGc(GcRegister::DataRotate, FunctionAnd);
-        ctx.vga.ReadWriteSpan(offset, 2, 0x00);
-        ctx.vga.SetGc(GcRegister::DataRotate, 0);
-        return;
-    }
-    ctx.SetPlaneMask(0x0F);
-    ctx.vga.SetGc(GcRegister::DataRotate, FunctionOr);
-    ctx.vga.ReadWriteSpan(offset, 2, 0xFF);
-    ctx.vga.SetGc(GcRegister::DataRotate, 0);
-    ctx.SetPlaneMask(ctx.state.context.run.drawColour);
+    PaintPixels(ctx, PixelRect{xPx, y, 16, 1});
 }
 
 // One drawing of a bar: the pointer hidden and slot 0 on the SystemFont for

@@ -44,8 +44,6 @@ class SeedFillScreen : public ServiceTest {
 protected:
     SeedFillScreen() {
         OpenGraphics();
-        if (!vga().IsPlanarMode()) vga().SetMode(0x12);
-        State().textMode = 0;
         Show(Picture{});
         SetColour(4);
         machine->pit().ClearTones();

@@ -18,14 +18,6 @@ class PixelTest : public ServiceTest {
 protected:
     PixelTest() {
         OpenGraphics();
-        if (State().textMode != 0) {
-            // Until the display-mode functions are in: the mode set as they do it.
-            State().textMode = 0;
-            Registers regs;
-            regs.ax = 0x0012;
-            machine->Interrupt(0x10, regs);
-            Context().RestoreDrawColour();
-        }
         Fill(0xFFFFFFFF);
     }
 

@@ -46,18 +46,7 @@ protected:
         return std::string(tail.begin() + 1, tail.begin() + 1 + tail[0]);
     }
 
-    // The graphics screen as SetDisplayMode leaves it; until the display
-    // modes are in the service, the kind is selected here.
-    void OpenGraphicsScreen() {
-        OpenGraphics();
-        if (State().textMode == 0) return;
-        Registers bios;
-        bios.ax = 0x0012;
-        machine->Interrupt(0x10, bios);
-        State().textMode = 0;
-        Context().table.SelectKind(false);
-        Context().RestoreDrawColour();
-    }
+    void OpenGraphicsScreen() { OpenGraphics(); }
 
     // A ContextBlock unlike the one a reset leaves: inverse Polarity, a
     // drawing colour, narrow clip windows; and the Alt watcher mid-tap.

@@ -44,26 +44,8 @@ protected:
         CallAL(0xD2, static_cast<std::uint8_t>(slot), r);
     }
 
-    // The graphics screen as SetDisplayMode leaves it; until the display
-    // modes are in the service, the kind is selected here.
-    void OpenGraphicsScreen(int lines = 480) {
-        OpenGraphics(lines);
-        if (State().textMode != 0) {
-            Registers bios;
-            bios.ax = lines == 200 ? 0x000E : lines == 350 ? 0x0010 : 0x0012;
-            machine->Interrupt(0x10, bios);
-            State().textMode = 0;
-            Context().table.SelectKind(false);
-            Context().RestoreDrawColour();
-        }
-    }
-    void OpenTextScreen() {
-        OpenText();
-        if (State().textMode == 0 || State().textMode == 2) {
-            State().textMode = 1;
-            Context().table.SelectKind(true);
-        }
-    }
+    void OpenGraphicsScreen(int lines = 480) { OpenGraphics(lines); }
+    void OpenTextScreen() { OpenText(); }
 
     void ClearPlanes() {
         for (std::uint32_t i = 0; i < Vga::PlaneSize; ++i)
