@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::uint8_t Space = 0x20;
 constexpr int BarColumns = 80;
-constexpr std::uint8_t BarEdgeGlyph = 0x5F;     // SystemFont bank 0, row 1
+constexpr std::uint8_t BarEdgeGlyph = 0x5F;      // SystemFont bank 0, row 1
 constexpr std::uint8_t BarEdgeCharacter = 0xC4;  // text screen, row 1
 constexpr std::uint8_t BarAttributeBase = 0x70;  // black on grey
 

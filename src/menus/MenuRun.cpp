@@ -114,10 +114,12 @@ void StepTitle(ServiceContext& ctx, int direction) {
 // title change across the bar, a release choosing or cancelling.
 class PointerFollower {
 public:
-    explicit PointerFollower(ServiceContext& ctx) : ctx_(ctx), s_(ctx.state), run_(ctx.state.menuRun) {
+    explicit PointerFollower(ServiceContext& ctx)
+        : ctx_(ctx), s_(ctx.state), run_(ctx.state.menuRun) {
         if (PointerFollowFlag(s_) != PointerNotFollowed) {
             SetPointerPosition(
-                ctx_, static_cast<std::uint16_t>((run_.menuPullColumn + run_.menuPullWidth / 2) * 8),
+                ctx_,
+                static_cast<std::uint16_t>((run_.menuPullColumn + run_.menuPullWidth / 2) * 8),
                 static_cast<std::uint16_t>((run_.menuItem + 1) * 8 + 4));
             highlighted_ = run_.menuSelectable != 0;
         }

@@ -58,12 +58,12 @@ inline constexpr std::uint8_t MenuSkipListEnd = 0xFF;
 struct MenuRunState {
     std::uint16_t menuBarSegment = 0, menuBarOffset = 0;  // the MenuBar last drawn
     std::uint16_t menuSegment = 0, menuOffset = 0;        // the PullDownList of the run
-    std::uint8_t menuTitle = 0;  // current title, from 0 (FFh after a cancel)
-    std::uint8_t menuItem = 0;   // current item, from 1 (0 after a cancel)
-    std::uint8_t menuPullColumn = 0;    // left column of the open pull-down
-    std::uint16_t menuTitleWidth = 0;   // columns of the current title
-    std::uint16_t menuPullWidth = 0;    // W: the box's columns, borders included
-    std::uint8_t menuSelectable = 0;    // items of the open pull-down that can be chosen
+    std::uint8_t menuTitle = 0;        // current title, from 0 (FFh after a cancel)
+    std::uint8_t menuItem = 0;         // current item, from 1 (0 after a cancel)
+    std::uint8_t menuPullColumn = 0;   // left column of the open pull-down
+    std::uint16_t menuTitleWidth = 0;  // columns of the current title
+    std::uint16_t menuPullWidth = 0;   // W: the box's columns, borders included
+    std::uint8_t menuSelectable = 0;   // items of the open pull-down that can be chosen
     std::array<std::uint8_t, MenuSkipListBytes> menuSkipList{};
     std::uint8_t menuResultTitle = 0;  // the last result: title from 1, 0 after a cancel
     std::uint8_t menuResultItem = 0;

@@ -239,7 +239,8 @@ std::uint8_t PointerFollowFlag(const ServiceState& state) {
 }
 
 void SetPointerFollowFlag(ServiceState& state, std::uint8_t flag) {
-    state.controlRun.exitCode = static_cast<std::uint16_t>((state.controlRun.exitCode & 0xFF00) | flag);
+    state.controlRun.exitCode =
+        static_cast<std::uint16_t>((state.controlRun.exitCode & 0xFF00) | flag);
 }
 
 bool PointerLive(const ServiceState& state) {

@@ -86,7 +86,8 @@ protected:
     std::vector<std::uint8_t> Planes(int rows = 12) {
         std::vector<std::uint8_t> all;
         for (int p = 0; p < 4; ++p)
-            for (int i = 0; i < rows * 640; ++i) all.push_back(Plane(p, static_cast<std::uint16_t>(i)));
+            for (int i = 0; i < rows * 640; ++i)
+                all.push_back(Plane(p, static_cast<std::uint16_t>(i)));
         return all;
     }
     std::vector<std::pair<char, std::uint8_t>> TextCells(int rows = 12) {
