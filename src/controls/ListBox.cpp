@@ -167,8 +167,7 @@ void ShowListBoxIn(ServiceContext& ctx, const ShowListBoxArgs& args) {
 
     const std::uint8_t columnPitch = ColumnPitch(b);
     const Fit columns = FitInto(Byte(b.listRight - b.listLeft + 1), columnPitch);
-    std::uint8_t visibleColumns =
-        Byte(columns.count + (columns.remainder >= b.itemWidth ? 1 : 0));
+    std::uint8_t visibleColumns = Byte(columns.count + (columns.remainder >= b.itemWidth ? 1 : 0));
     b.visibleColumns = std::min(visibleColumns, std::uint8_t{b.gridColumns});
 
     const std::uint8_t rowPitch = RowPitch(b);
@@ -189,8 +188,8 @@ void ShowListBoxIn(ServiceContext& ctx, const ShowListBoxArgs& args) {
 
     PointerGuard guard(ctx);
     if (VerticalBarAttached(b)) {
-        const std::uint32_t positions = b.gridRows > b.visibleRows ? b.gridRows - b.visibleRows + 1u
-                                                                   : 1u;
+        const std::uint32_t positions =
+            b.gridRows > b.visibleRows ? b.gridRows - b.visibleRows + 1u : 1u;
         InitVerticalBar(ctx, ArrowCells::Yes, vBarColumn, b.listTop, args.bottom, positions);
     }
     if (HorizontalBarAttached(b)) {
@@ -308,8 +307,8 @@ void ScrollViewRight(ServiceContext& ctx, std::uint8_t columns) {
     ScrollLeft(ctx, ScrolledWindow(b), Byte(columns * ColumnPitch(b)),
                ScrollFill(ctx, HorizontalFill));
     const auto firstNew = Byte(b.lastVisibleColumn - columns + 1);
-    DrawListItems(ctx, ItemBlock{b.listTop, ItemCellColumn(ctx.state, firstNew),
-                                 b.firstVisibleRow, firstNew, b.visibleRows, columns});
+    DrawListItems(ctx, ItemBlock{b.listTop, ItemCellColumn(ctx.state, firstNew), b.firstVisibleRow,
+                                 firstNew, b.visibleRows, columns});
 }
 
 void UpdateGridRegionLastRow(ServiceState& state) {
