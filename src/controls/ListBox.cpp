@@ -248,6 +248,8 @@ void DefinePlainGrid(ServiceContext& ctx, const PlainGrid& grid) {
 
 void ScrollViewUp(ServiceContext& ctx, std::uint8_t rows) {
     ListBoxState& b = ctx.state.context.listBox;
+    // No rows: nothing moves (the text screen's scroll of 0 rows would blank the window).
+    if (rows == 0) return;
     PointerGuard guard(ctx);
     const std::uint16_t oldFirst = b.firstVisibleRow;
     ShiftViewRows(ctx, -rows);
@@ -263,6 +265,7 @@ void ScrollViewUp(ServiceContext& ctx, std::uint8_t rows) {
 
 void ScrollViewDown(ServiceContext& ctx, std::uint8_t rows) {
     ListBoxState& b = ctx.state.context.listBox;
+    if (rows == 0) return;
     PointerGuard guard(ctx);
     const std::uint16_t oldLast = b.lastVisibleRow;
     ShiftViewRows(ctx, rows);
@@ -280,6 +283,7 @@ void ScrollViewDown(ServiceContext& ctx, std::uint8_t rows) {
 
 void ScrollViewLeft(ServiceContext& ctx, std::uint8_t columns) {
     ListBoxState& b = ctx.state.context.listBox;
+    if (columns == 0) return;
     PointerGuard guard(ctx);
     const std::uint8_t oldFirst = b.firstVisibleColumn;
     ShiftViewColumns(ctx, -columns);
@@ -296,6 +300,7 @@ void ScrollViewLeft(ServiceContext& ctx, std::uint8_t columns) {
 
 void ScrollViewRight(ServiceContext& ctx, std::uint8_t columns) {
     ListBoxState& b = ctx.state.context.listBox;
+    if (columns == 0) return;
     PointerGuard guard(ctx);
     const std::uint8_t oldLast = b.lastVisibleColumn;
     ShiftViewColumns(ctx, columns);
