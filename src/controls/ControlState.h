@@ -6,16 +6,115 @@
 #include <cstdint>
 
 #include "input/RegionRecord.h"
+#include "platform/FarPtr.h"
 
 namespace velmor {
 
 struct ServiceState;
 
-// The one list box (inside the ContextBlock).
-struct ListBoxState {
-    std::uint8_t exitAtTop = 0, exitAtBottom = 0, exitAtLeft = 0, exitAtRight = 0;
-    std::uint16_t currentItem = 0;  // index of the current item
+// A far pointer as the list box stores its fonts: segment word first.
+struct [[gnu::packed]] SegmentFirstPtr {
+    std::uint16_t segment = 0;
+    std::uint16_t offset = 0;
+
+    FarPtr Far() const { return FarPtr{offset, segment}; }
+    static SegmentFirstPtr From(FarPtr p) { return SegmentFirstPtr{p.segment, p.offset}; }
 };
+static_assert(sizeof(SegmentFirstPtr) == 4);
+
+// The one list box (inside the ContextBlock): the 70-byte block that
+// SaveListBox copies as it stands. Unsigned, words little-endian; all 0 at
+// load; the reset clears only the four edge exits.
+//
+// The items form a grid of gridColumns items to a row; item (r, c) is index
+// r x gridColumns + c (0-based; clients see numbers from 1). The window
+// listTop..listBottom, listLeft..listRight (cells, inclusive, without the
+// scroll bars) shows visibleRows x visibleColumns items from
+// (firstVisibleRow, firstVisibleColumn); an item in view stands at row
+// listTop + (r - firstVisibleRow) x (itemHeight + rowGap) and column
+// listLeft + (c - firstVisibleColumn) x (itemWidth + columnGap). Kept in
+// step: firstVisibleItem = firstVisibleRow x gridColumns + firstVisibleColumn,
+// firstVisibleLabel its first label, currentItem = currentRow x gridColumns +
+// currentColumn at (currentCellRow, currentCellColumn).
+//
+// Client data in listSegment: the ItemTable (a word per item: low byte the
+// icon block's first glyph code, high byte its FontSelector), the LabelText
+// (labelLines zero-terminated strings per item, packed) and the MarkedList
+// (1-based item numbers, ended by FFFFh; markedListOffset FFFFh: none).
+//
+// labelAlignment: 0 a label starts at the label column, 1 it ends just
+// before it, other values centre it: a label of n characters starts
+// (n + 1) / 2 columns before the label column.
+struct [[gnu::packed]] ListBoxState {
+    std::uint8_t iconWidth = 0;  // cells; 0: no icons
+    std::uint8_t iconHeight = 0;
+    std::uint8_t iconColumnOffset = 0;
+    std::uint8_t iconRowOffset = 0;
+    SegmentFirstPtr iconFont;
+    std::uint16_t itemTableOffset = 0;
+    std::uint8_t labelLines = 0;  // 0 to 3; 0: no labels
+    std::uint8_t labelSelector = 0;
+    std::uint8_t labelRowOffset = 0;
+    std::uint8_t labelColumnOffset = 0;
+    std::uint8_t labelAlignment = 0;
+    SegmentFirstPtr labelFont;
+    std::uint16_t labelTextOffset = 0;
+    std::uint16_t listSegment = 0;
+    std::uint8_t hasVerticalBar = 0;
+    std::uint8_t hasHorizontalBar = 0;
+    std::uint8_t gridColumns = 0;
+    std::uint16_t gridRows = 0;
+    std::uint16_t itemCount = 0;
+    std::uint16_t markedListOffset = 0;
+    std::uint8_t listTop = 0, listLeft = 0, listBottom = 0, listRight = 0;
+    std::uint8_t itemHeight = 0;
+    std::uint8_t itemWidth = 0;
+    std::uint8_t columnGap = 0;
+    std::uint8_t rowGap = 0;
+    std::uint8_t exitAtTop = 0, exitAtBottom = 0, exitAtLeft = 0, exitAtRight = 0;
+    std::uint8_t visibleColumns = 0;
+    std::uint8_t visibleRows = 0;
+    std::uint8_t lastItemColumn = 0;  // the last grid row may be partial
+    std::uint16_t firstVisibleRow = 0;
+    std::uint16_t lastVisibleRow = 0;
+    std::uint8_t firstVisibleColumn = 0;
+    std::uint8_t lastVisibleColumn = 0;
+    std::uint16_t firstVisibleLabel = 0;  // offset in listSegment
+    std::uint16_t firstVisibleItem = 0;
+    std::uint16_t currentItem = 0;  // index of the current item
+    std::uint16_t itemTableEnd = 0;
+    std::uint16_t currentRow = 0;
+    std::uint8_t currentColumn = 0;
+    std::uint8_t currentCellColumn = 0;
+    std::uint8_t currentCellRow = 0;
+    std::uint8_t visibleBottom = 0;  // last row of the last visible item row, labels included
+    std::uint8_t clearBottom = 0;    // last row a full redraw clears
+    std::uint8_t lastRowTop = 0;
+    std::uint8_t lastColumnLeft = 0;
+};
+inline constexpr std::size_t ListBoxStateBytes = 70;
+static_assert(sizeof(ListBoxState) == ListBoxStateBytes);
+static_assert(offsetof(ListBoxState, iconFont) == 0x04);
+static_assert(offsetof(ListBoxState, itemTableOffset) == 0x08);
+static_assert(offsetof(ListBoxState, labelLines) == 0x0A);
+static_assert(offsetof(ListBoxState, labelFont) == 0x0F);
+static_assert(offsetof(ListBoxState, labelTextOffset) == 0x13);
+static_assert(offsetof(ListBoxState, listSegment) == 0x15);
+static_assert(offsetof(ListBoxState, gridColumns) == 0x19);
+static_assert(offsetof(ListBoxState, gridRows) == 0x1A);
+static_assert(offsetof(ListBoxState, markedListOffset) == 0x1E);
+static_assert(offsetof(ListBoxState, listTop) == 0x20);
+static_assert(offsetof(ListBoxState, itemHeight) == 0x24);
+static_assert(offsetof(ListBoxState, exitAtTop) == 0x28);
+static_assert(offsetof(ListBoxState, visibleColumns) == 0x2C);
+static_assert(offsetof(ListBoxState, firstVisibleRow) == 0x2F);
+static_assert(offsetof(ListBoxState, firstVisibleColumn) == 0x33);
+static_assert(offsetof(ListBoxState, firstVisibleLabel) == 0x35);
+static_assert(offsetof(ListBoxState, currentItem) == 0x39);
+static_assert(offsetof(ListBoxState, currentRow) == 0x3D);
+static_assert(offsetof(ListBoxState, currentColumn) == 0x3F);
+static_assert(offsetof(ListBoxState, visibleBottom) == 0x42);
+static_assert(offsetof(ListBoxState, lastColumnLeft) == 0x45);
 
 // The vertical and horizontal scroll bars (inside the ContextBlock): the
 // 40-byte block that SaveScrollBars and RestoreScrollBars copy as it stands
