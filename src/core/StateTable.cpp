@@ -166,7 +166,7 @@ const std::vector<StateVariable>& StateVariables() {
         // The colour scheme's slots by their element names.
         static const char* const slots[] = {"iconColour",   "desktopColour",    "textColour",
                                             "frameColour",  "menuColour",       "titleColour",
-                                            "dialogColour", "scrollThumbColour"};
+                                            "scrollBarColour", "scrollThumbColour"};
         const StateVariable* scheme = nullptr;
         for (const auto& v : out)
             if (v.name == "colourScheme") scheme = &v;
