@@ -1,4 +1,5 @@
 #include "controls/ColourScheme.h"
+#include "controls/LineEditor.h"
 #include "controls/ScrollBars.h"
 #include "core/ApiTable.h"
 
@@ -7,6 +8,7 @@ namespace velmor {
 void RegisterControlHandlers(ApiTable& table) {
     RegisterScrollBarHandlers(table);
     RegisterColourSchemeHandlers(table);
+    RegisterLineEditorHandlers(table);
 }
 
 }  // namespace velmor
