@@ -1,0 +1,282 @@
+// The menu run (05h): the key and mouse loop over the open pull-down, the
+// moves between items and titles, and the menu memory records.
+
+#include "graphics/Addresses.h"
+#include "input/Events.h"
+#include "input/Pointer.h"
+#include "menus/HotKeys.h"
+#include "menus/Menus.h"
+#include "menus/PullDown.h"
+
+namespace velmor {
+
+namespace {
+
+constexpr std::uint8_t KeyboardVector = 0x16;
+constexpr std::uint16_t KeyAvailable = 0x0100;
+constexpr std::uint8_t AltTapped = 2;
+constexpr KeyCode TitleChanged = 0xFFFF;  // ReadMenuInput: the mouse opened another title
+constexpr std::uint8_t Cancelled = 0xFF;  // menuTitle after a cancel
+constexpr std::uint16_t MenuMemoryRecordStride = 16;
+
+bool KeyWaiting(ServiceContext& ctx) {
+    Registers regs;
+    regs.ax = KeyAvailable;
+    ctx.machine.Interrupt(KeyboardVector, regs);
+    return !regs.Zero();
+}
+
+FarPtr MemoryRecord(const ServiceState& s) {
+    const MenuContext& m = s.context.menus;
+    return FarPtr{m.menuMemoryOffset, m.menuMemorySegment}.Advanced(
+        static_cast<std::uint16_t>(m.menuMemoryIndex * MenuMemoryRecordStride));
+}
+
+// The skip-list position of the first entry after the current item.
+std::uint16_t SkipPosition(const ServiceState& s) {
+    const auto& list = s.menuRun.menuSkipList;
+    std::uint16_t at = 0;
+    while (at + 1u < list.size() && list[at] != MenuSkipListEnd && list[at] <= s.menuRun.menuItem)
+        at = static_cast<std::uint16_t>(at + 2);
+    return at;
+}
+
+void SavePosition(ServiceContext& ctx) {
+    ServiceState& s = ctx.state;
+    MenuRunState& run = s.menuRun;
+    if (s.context.menus.menuMemoryOn != 1) return;
+    run.menuSkipPosition = SkipPosition(s);
+    run.menuItemOffset = ItemOffset(ctx, run.menuItem);
+    const FarPtr record = MemoryRecord(s);
+    ctx.memory.Write8(record, run.menuTitle);
+    ctx.memory.Write8(record.Advanced(1), run.menuItem);
+    ctx.memory.Write16(record.Advanced(2), run.menuSkipPosition);
+    ctx.memory.Write16(record.Advanced(4), run.menuPullOffset);
+    ctx.memory.Write16(record.Advanced(6), run.menuItemOffset);
+}
+
+// The remembered title, item and PullDown; a title the bar does not have
+// opens the first one instead (the record belongs to another menu).
+std::uint8_t RestorePosition(ServiceContext& ctx) {
+    ServiceState& s = ctx.state;
+    MenuRunState& run = s.menuRun;
+    const FarPtr record = MemoryRecord(s);
+    const std::uint8_t title = ctx.memory.Read8(record);
+    if (title >= s.context.run.menuTitles.menuTitleCount) return 1;
+    run.menuTitle = title;
+    run.menuSkipPosition = ctx.memory.Read16(record.Advanced(2));
+    run.menuPullOffset = ctx.memory.Read16(record.Advanced(4));
+    return ctx.memory.Read8(record.Advanced(1));
+}
+
+void SwitchTitle(ServiceContext& ctx, std::uint8_t title) {
+    MenuRunState& run = ctx.state.menuRun;
+    run.menuTitle = title;
+    run.menuPullOffset = PullDownOffset(ctx, title);
+}
+
+// Steps from the current item over the ones that cannot be chosen; false
+// when the end is reached without wrap.
+bool StepItem(ServiceContext& ctx, int direction) {
+    ServiceState& s = ctx.state;
+    MenuRunState& run = s.menuRun;
+    if (run.menuSelectable < 2) return false;
+    int item = run.menuItem;
+    for (int steps = 0; steps < MaxMenuItems + 1; ++steps) {
+        item += direction;
+        if (item < 1 || item > run.menuItemCount) {
+            if (run.menuWrapItems != 1) return false;
+            item = item < 1 ? run.menuItemCount : 1;
+        }
+        if (!Skipped(s, static_cast<std::uint8_t>(item))) break;
+    }
+    ToggleItemHighlight(ctx);
+    run.menuItem = static_cast<std::uint8_t>(item);
+    ToggleItemHighlight(ctx);
+    return true;
+}
+
+void StepTitle(ServiceContext& ctx, int direction) {
+    ServiceState& s = ctx.state;
+    MenuRunState& run = s.menuRun;
+    const int count = s.context.run.menuTitles.menuTitleCount;
+    int title = run.menuTitle + direction;
+    if (title < 0 || title >= count) {
+        if (run.menuWrapTitles != 1) return;
+        title = title < 0 ? count - 1 : 0;
+    }
+    ClosePullDown(ctx);
+    SwitchTitle(ctx, static_cast<std::uint8_t>(title));
+    OpenPullDown(ctx, 1);
+}
+
+// The mouse while the pointer is live: following it over the items, a
+// title change across the bar, a release choosing or cancelling.
+class PointerFollower {
+public:
+    explicit PointerFollower(ServiceContext& ctx)
+        : ctx_(ctx), s_(ctx.state), run_(ctx.state.menuRun) {
+        if (PointerFollowFlag(s_) != PointerNotFollowed) {
+            SetPointerPosition(
+                ctx_,
+                static_cast<std::uint16_t>((run_.menuPullColumn + run_.menuPullWidth / 2) * 8),
+                static_cast<std::uint16_t>((run_.menuItem + 1) * 8 + 4));
+            highlighted_ = run_.menuSelectable != 0;
+        }
+    }
+
+    KeyCode Read() {
+        for (;;) {
+            if (KeyWaiting(ctx_) || s_.altTap == AltTapped) {
+                SetPointerFollowFlag(s_, 0);
+                if (!highlighted_ && run_.menuSelectable != 0) ToggleItemHighlight(ctx_);
+                return ReadEvent(ctx_);
+            }
+            const MouseReading m = ReadMouseState(ctx_);
+            if (m.y < 8) {
+                Unhighlight();
+                const std::uint8_t title = HitTestMenuBar(s_, m.x, m.y);
+                if (title == 0 || title - 1 == run_.menuTitle) continue;
+                ClosePullDown(ctx_);
+                SwitchTitle(ctx_, static_cast<std::uint8_t>(title - 1));
+                SetPointerFollowFlag(s_, PointerNotFollowed);
+                return TitleChanged;
+            }
+            if (std::optional<KeyCode> key = AtPoint(m)) return *key;
+        }
+    }
+
+private:
+    std::optional<KeyCode> AtPoint(const MouseReading& m) {
+        const int column = m.x / 8, row = m.y / 8;
+        const bool onItem = run_.menuSelectable != 0 && run_.menuPullColumn <= column &&
+                            column <= run_.menuPullColumn + run_.menuPullWidth && row >= 2 &&
+                            row <= run_.menuItemCount + 1;
+        const auto item = static_cast<std::uint8_t>(row - 1);
+        const bool choosable = onItem && !Skipped(s_, item);
+        if (choosable) {
+            if (item != run_.menuItem) {
+                Unhighlight();
+                run_.menuItem = item;
+            }
+            if (!highlighted_) {
+                ToggleItemHighlight(ctx_);
+                highlighted_ = true;
+            }
+        } else {
+            Unhighlight();
+        }
+        if (m.buttons != 0) {
+            pressed_ = true;
+            return std::nullopt;
+        }
+        if (!pressed_) return std::nullopt;
+        return choosable ? Keys::Enter : Keys::Esc;
+    }
+
+    void Unhighlight() {
+        if (!highlighted_) return;
+        ToggleItemHighlight(ctx_);
+        highlighted_ = false;
+    }
+
+    ServiceContext& ctx_;
+    ServiceState& s_;
+    MenuRunState& run_;
+    bool highlighted_ = false;
+    bool pressed_ = false;
+};
+
+// A KeyCode, or TitleChanged when the mouse moved onto another title (that
+// title is current, the old pull-down closed). Played-back words come
+// through the event wait even while the pointer is live, as they do in
+// every other wait.
+KeyCode ReadMenuInput(ServiceContext& ctx) {
+    const ServiceState& s = ctx.state;
+    const InputContext& in = s.context.input;
+    if (in.eventFromPlayback != 0 || in.playbackCount != 0 || !PointerLive(s))
+        return ReadEvent(ctx);
+    PointerFollower follower(ctx);
+    return follower.Read();
+}
+
+enum class Step { Continue, Finish };
+
+Step Act(ServiceContext& ctx, KeyCode key) {
+    ServiceState& s = ctx.state;
+    MenuRunState& run = s.menuRun;
+    FilterHotKey(ctx, key);
+    const auto scan = static_cast<std::uint8_t>(key >> 8);
+    if (scan == Scan::Esc || scan == Scan::F10 || scan == Scan::Alt) {
+        SavePosition(ctx);
+        run.menuItem = 0;
+        run.menuTitle = Cancelled;
+        return Step::Finish;
+    }
+    if (scan == Scan::Enter) {
+        if (run.menuSelectable == 0) return Step::Continue;
+        SavePosition(ctx);
+        return Step::Finish;
+    }
+    if (s.controlRun.exitReason == 1) {
+        SavePosition(ctx);
+        return Step::Finish;
+    }
+    switch (scan) {
+        case Scan::Up:
+            StepItem(ctx, -1);
+            break;
+        case Scan::Down:
+            StepItem(ctx, +1);
+            break;
+        case Scan::Left:
+            StepTitle(ctx, -1);
+            break;
+        case Scan::Right:
+            StepTitle(ctx, +1);
+            break;
+        default:
+            break;
+    }
+    return Step::Continue;
+}
+
+}  // namespace
+
+MenuChoice RunMenuOn(ServiceContext& ctx, FarPtr list, std::uint16_t clientDS) {
+    ServiceState& s = ctx.state;
+    MenuRunState& run = s.menuRun;
+    MenuContext& memory = s.context.menus;
+    run.menuSegment = list.segment;
+    run.menuOffset = list.offset;
+    s.context.input.clientDS = clientDS;
+    s.context.input.inputContext = InputContextKind::Menu;
+    if (s.context.run.menuTitles.menuTitleCount == 0)
+        return MenuChoice{run.menuResultTitle, run.menuResultItem};
+
+    SetPointerFollowFlag(s, PointerNotFollowed);
+    const std::uint8_t restore = memory.menuMemoryRestore;
+    run.menuTitle = 0;
+    run.menuPullOffset = list.offset;
+    std::uint8_t item = 1;
+    const bool remembered = memory.menuMemoryOn == 1 && restore != 0;
+    if (remembered) item = RestorePosition(ctx);
+    OpenPullDown(ctx, item);
+    if (remembered) memory.menuMemoryRestore = 0;
+
+    for (;;) {
+        const KeyCode key = ReadMenuInput(ctx);
+        if (key == TitleChanged) {
+            OpenPullDown(ctx, 1);
+            continue;
+        }
+        if (Act(ctx, key) == Step::Finish) break;
+    }
+    run.menuResultItem = run.menuItem;
+    run.menuResultTitle = static_cast<std::uint8_t>(run.menuTitle + 1);
+    ClosePullDown(ctx);
+    memory.menuMemoryRestore = restore;
+    return MenuChoice{run.menuResultTitle, run.menuResultItem};
+}
+
+}  // namespace velmor
