@@ -206,6 +206,28 @@ struct ControlRunState {
     HostValues hostValues;
 };
 
+// The line editor (outside the ContextBlock; all 0 at load, the reset leaves
+// them alone): what one edit leaves for the next to resume with.
+struct LineEditState {
+    std::uint8_t editRow = 0;          // screen row of the field and the cursor
+    std::uint8_t editColumn = 0;       // screen column of the cursor
+    std::uint8_t editStartColumn = 0;  // screen column of the first character
+    // Largest number of bytes of the text: the field width plus one for each
+    // 0Ah byte the text held at the start (8-bit).
+    std::uint8_t editMaxLength = 0;
+    std::uint8_t editMode = 0;    // option bits; bit 0: the text holds a '.'
+    std::uint8_t insertMode = 0;  // 0 overwrite, 1 insert
+    // Cursor index (bytes from the buffer start) where the last edit ended;
+    // 0 while an edit runs.
+    std::uint16_t editCursorSave = 0;
+    std::uint8_t lastKeyChar = 0, lastKeyScan = 0;
+    std::uint8_t cursorBlinkPhase = 0;  // graphics: 0 while the cursor is drawn, FFh while not
+    // Text screen: the BIOS cursor shape (start line high, end line low) and
+    // position (row high, column low) at the start of the edit.
+    std::uint16_t editSavedCursorShape = 0;
+    std::uint16_t editSavedCursorPosition = 0;
+};
+
 // Reset step: the four edge-exit switches of the list box run.
 void ClearListBoxEdgeExits(ServiceState& state);
 

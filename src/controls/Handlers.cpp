@@ -1,4 +1,5 @@
 #include "controls/ColourScheme.h"
+#include "controls/LineEditor.h"
 #include "controls/ListBox.h"
 #include "controls/ScrollBars.h"
 #include "core/ApiTable.h"
@@ -9,6 +10,7 @@ void RegisterControlHandlers(ApiTable& table) {
     RegisterScrollBarHandlers(table);
     RegisterColourSchemeHandlers(table);
     RegisterListBoxHandlers(table);
+    RegisterLineEditorHandlers(table);
 }
 
 }  // namespace velmor

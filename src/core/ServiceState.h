@@ -119,6 +119,7 @@ struct ServiceState {
     EventState events;
     MenuRunState menuRun;
     ControlRunState controlRun;
+    LineEditState lineEdit;
     FillState fill;
     ProgramState programs;
 };
