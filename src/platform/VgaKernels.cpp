@@ -8,7 +8,11 @@
 
 #if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__)
 #define VELMOR_X86_KERNELS 1
+// GCC 12's 512-bit intrinsics warn of their own undefined placeholders.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 #endif
 
 namespace velmor::vgakernels {
