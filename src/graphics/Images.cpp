@@ -72,8 +72,7 @@ void PutImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16
     // An image in ordinary RAM goes to the planes in one pass when the
     // adapter can take it so.
     const std::size_t imageBytes = (planes == ImagePlanes::Mono ? 1 : 4) * std::size_t{planeSize};
-    if (const std::span<std::uint8_t> view =
-            ctx.memory.PlainRamView(buffer.Linear(), imageBytes);
+    if (const std::span<std::uint8_t> view = ctx.memory.PlainRamView(buffer.Linear(), imageBytes);
         !view.empty()) {
         const auto planeStart = [&](std::size_t p) {
             return planes == ImagePlanes::Mono ? 0 : p * planeSize;

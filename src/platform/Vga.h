@@ -260,10 +260,9 @@ public:
     // nor overlaps itself, read mode 0 and a plain write (write mode 0,
     // replace, no rotate, no set/reset, bit mask FFh) are in force; otherwise
     // it returns false and changes nothing, and the caller composes the bytes.
-    bool WriteRectPlanesShifted(std::uint16_t offset, std::uint32_t widthBytes,
-                                std::uint32_t rows, const ShiftedImage& image,
-                                std::uint8_t firstMask, std::uint8_t lastMask,
-                                std::uint8_t planeMask);
+    bool WriteRectPlanesShifted(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,
+                                const ShiftedImage& image, std::uint8_t firstMask,
+                                std::uint8_t lastMask, std::uint8_t planeMask);
 
     // Direct plane access for the host (tests, rendering, inspection): no
     // latches or registers are touched.

@@ -281,9 +281,9 @@ VELMOR_AVX2 void SplitShiftedPlanesAvx2(std::uint8_t* const out[4], const std::u
     }
 }
 
-VELMOR_AVX2 void JoinShiftedPlanesAvx2(std::uint32_t* p, const std::uint8_t* const in[4],
-                                       Runs runs, std::size_t inLine, int shift,
-                                       std::uint32_t keep, std::uint32_t through) {
+VELMOR_AVX2 void JoinShiftedPlanesAvx2(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs,
+                                       std::size_t inLine, int shift, std::uint32_t keep,
+                                       std::uint32_t through) {
     const std::uint32_t keptLeft = KeptLeft(8 - shift), broughtRight = BroughtRight(8 - shift);
     const __m128i k = _mm_set1_epi32(static_cast<int>(keep));
     const __m128i t = _mm_set1_epi32(static_cast<int>(through));
@@ -296,9 +296,8 @@ VELMOR_AVX2 void JoinShiftedPlanesAvx2(std::uint32_t* p, const std::uint8_t* con
                                              in[2] + r * inLine, in[3] + r * inLine};
         auto merge = [&](std::uint32_t at, __m128i before, __m128i here) {
             auto* to = reinterpret_cast<__m128i*>(p + at);
-            __m128i words =
-                _mm_or_si128(_mm_and_si128(_mm_sll_epi32(before, leftCount), left),
-                             _mm_and_si128(_mm_srl_epi32(here, rightCount), right));
+            __m128i words = _mm_or_si128(_mm_and_si128(_mm_sll_epi32(before, leftCount), left),
+                                         _mm_and_si128(_mm_srl_epi32(here, rightCount), right));
             __m128i old = _mm_loadu_si128(to);
             _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(old, k), _mm_and_si128(words, t)));
         };
@@ -337,8 +336,9 @@ VELMOR_AVX2 void JoinShiftedPlanesAvx2(std::uint32_t* p, const std::uint8_t* con
             merge(i + 4, j[0][1], j[1][1]);
         }
         for (; i < runs.width; ++i) {
-            const std::uint32_t word = ((JoinedWord(line, std::ptrdiff_t{i} - 1) << (8 - shift)) & keptLeft) |
-                                       ((JoinedWord(line, i) >> shift) & broughtRight);
+            const std::uint32_t word =
+                ((JoinedWord(line, std::ptrdiff_t{i} - 1) << (8 - shift)) & keptLeft) |
+                ((JoinedWord(line, i) >> shift) & broughtRight);
             p[i] = (p[i] & keep) | (word & through);
         }
     }
@@ -365,6 +365,31 @@ __mmask16 FirstOf16(std::uint32_t n) {
     return static_cast<__mmask16>(n >= 16 ? 0xFFFFu : (1u << n) - 1);
 }
 
+// Sixteen words of a line from word i (those of `take`; all of them when
+// Whole, without masks) to the four planes.
+template <bool Whole>
+VELMOR_AVX512 inline void SplitShifted16(std::uint8_t* const out[4], const std::uint32_t* p,
+                                         std::uint32_t i, __mmask16 take, __m512i toPlanes,
+                                         __m512i left, __m128i leftCount, __m128i rightCount) {
+    __m512i here = Whole ? _mm512_loadu_si512(p + i) : _mm512_maskz_loadu_epi32(take, p + i);
+    __m512i next =
+        Whole ? _mm512_loadu_si512(p + i + 1) : _mm512_maskz_loadu_epi32(take, p + i + 1);
+    // The kept and the brought bits are complements of each other.
+    __m512i words = _mm512_ternarylogic_epi32(left, _mm512_sll_epi32(here, leftCount),
+                                              _mm512_srl_epi32(next, rightCount), Select);
+    __m512i planes = _mm512_permutexvar_epi8(toPlanes, words);
+    const __m128i lanes[4] = {_mm512_castsi512_si128(planes), _mm512_extracti32x4_epi32(planes, 1),
+                              _mm512_extracti32x4_epi32(planes, 2),
+                              _mm512_extracti32x4_epi32(planes, 3)};
+    for (int plane = 0; plane < 4; ++plane) {
+        if (Whole) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out[plane] + i), lanes[plane]);
+        } else {
+            _mm_mask_storeu_epi8(out[plane] + i, take, lanes[plane]);
+        }
+    }
+}
+
 VELMOR_AVX512 void SplitShiftedPlanesAvx512(std::uint8_t* const out[4], const std::uint32_t* p,
                                             Runs runs, std::size_t outLine, int shift) {
     const __m512i toPlanes = _mm512_loadu_si512(WordsToPlanes.data());
@@ -372,22 +397,20 @@ VELMOR_AVX512 void SplitShiftedPlanesAvx512(std::uint8_t* const out[4], const st
     const __m128i leftCount = _mm_cvtsi32_si128(shift);
     const __m128i rightCount = _mm_cvtsi32_si128(8 - shift);
     for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride) {
-        std::uint8_t* o0 = out[0] + r * outLine;
-        std::uint8_t* o1 = out[1] + r * outLine;
-        std::uint8_t* o2 = out[2] + r * outLine;
-        std::uint8_t* o3 = out[3] + r * outLine;
-        for (std::uint32_t i = 0; i < runs.width; i += 16) {
-            const __mmask16 take = FirstOf16(runs.width - i);
-            __m512i here = _mm512_maskz_loadu_epi32(take, p + i);
-            __m512i next = _mm512_maskz_loadu_epi32(take, p + i + 1);
-            // The kept and the brought bits are complements of each other.
-            __m512i words = _mm512_ternarylogic_epi32(left, _mm512_sll_epi32(here, leftCount),
-                                                      _mm512_srl_epi32(next, rightCount), Select);
-            __m512i planes = _mm512_permutexvar_epi8(toPlanes, words);
-            _mm_mask_storeu_epi8(o0 + i, take, _mm512_castsi512_si128(planes));
-            _mm_mask_storeu_epi8(o1 + i, take, _mm512_extracti32x4_epi32(planes, 1));
-            _mm_mask_storeu_epi8(o2 + i, take, _mm512_extracti32x4_epi32(planes, 2));
-            _mm_mask_storeu_epi8(o3 + i, take, _mm512_extracti32x4_epi32(planes, 3));
+        std::uint8_t* const line[4] = {out[0] + r * outLine, out[1] + r * outLine,
+                                       out[2] + r * outLine, out[3] + r * outLine};
+        std::uint32_t i = 0;
+        for (; i + 16 <= runs.width; i += 16)
+            SplitShifted16<true>(line, p, i, 0xFFFF, toPlanes, left, leftCount, rightCount);
+        if (i == runs.width) continue;
+        // The rest of a long line as the last sixteen words again: the
+        // stores repeat what they stored, and whole stores are quicker.
+        if (runs.width >= 16) {
+            SplitShifted16<true>(line, p, runs.width - 16, 0xFFFF, toPlanes, left, leftCount,
+                                 rightCount);
+        } else {
+            SplitShifted16<false>(line, p, i, FirstOf16(runs.width - i), toPlanes, left, leftCount,
+                                  rightCount);
         }
     }
 }
@@ -416,9 +439,11 @@ VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const std::uint8_t*
                                              in[2] + r * inLine, in[3] + r * inLine};
         for (std::uint32_t i = 0; i < runs.width; i += 16) {
             const __mmask16 take = FirstOf16(runs.width - i);
-            __m512i words = _mm512_ternarylogic_epi32(left, _mm512_sll_epi32(JoinedWords(line, i - std::ptrdiff_t{1}, take, toWords), leftCount),
-                                                      _mm512_srl_epi32(JoinedWords(line, i, take, toWords), rightCount),
-                                                      Select);
+            __m512i words = _mm512_ternarylogic_epi32(
+                left,
+                _mm512_sll_epi32(JoinedWords(line, i - std::ptrdiff_t{1}, take, toWords),
+                                 leftCount),
+                _mm512_srl_epi32(JoinedWords(line, i, take, toWords), rightCount), Select);
             __m512i old = _mm512_maskz_loadu_epi32(take, p + i);
             _mm512_mask_storeu_epi32(
                 p + i, take, _mm512_or_si512(_mm512_and_si512(old, k), _mm512_and_si512(words, t)));
@@ -507,8 +532,9 @@ void JoinShiftedPlanes(std::uint32_t* p, const std::uint8_t* const in[4], Runs r
         const std::uint8_t* const line[4] = {in[0] + r * inLine, in[1] + r * inLine,
                                              in[2] + r * inLine, in[3] + r * inLine};
         for (std::uint32_t i = 0; i < runs.width; ++i) {
-            const std::uint32_t word = ((JoinedWord(line, std::ptrdiff_t{i} - 1) << (8 - shift)) & keptLeft) |
-                                       ((JoinedWord(line, i) >> shift) & broughtRight);
+            const std::uint32_t word =
+                ((JoinedWord(line, std::ptrdiff_t{i} - 1) << (8 - shift)) & keptLeft) |
+                ((JoinedWord(line, i) >> shift) & broughtRight);
             p[i] = (p[i] & keep) | (word & through);
         }
     }

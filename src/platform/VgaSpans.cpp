@@ -431,9 +431,8 @@ void Vga::WriteRectPlanes(std::uint16_t offset, std::uint32_t widthBytes, std::u
         }
 }
 
-void Vga::ReadRectPlanesShifted(std::uint16_t offset, std::uint32_t widthBytes,
-                                std::uint32_t rows, int shift, std::span<std::uint8_t> image,
-                                ImageLayout layout) {
+void Vga::ReadRectPlanesShifted(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,
+                                int shift, std::span<std::uint8_t> image, ImageLayout layout) {
     assert(shift >= 0 && shift < 8);
     assert(image.size() >= ImageBytes(widthBytes, rows, layout, 3));
     if (rows == 0) return;
@@ -441,8 +440,7 @@ void Vga::ReadRectPlanesShifted(std::uint16_t offset, std::uint32_t widthBytes,
                                   image.data() + 2 * layout.planeBytes,
                                   image.data() + 3 * layout.planeBytes};
     // Reads alone: rows that overlap (wider than a line) do not matter.
-    const bool plain =
-        offset + std::uint64_t{Line} * (rows - 1) + widthBytes + 1 <= Vga::PlaneSize;
+    const bool plain = offset + std::uint64_t{Line} * (rows - 1) + widthBytes + 1 <= Vga::PlaneSize;
     if (pipe_.readMode == 0 && plain) {
         k::SplitShiftedPlanes(out, planes_.data() + offset, {widthBytes, rows, Line},
                               layout.lineBytes, shift);
@@ -466,10 +464,9 @@ void Vga::ReadRectPlanesShifted(std::uint16_t offset, std::uint32_t widthBytes,
     latches_ = planes_[(offset + Line * (rows - 1) + widthBytes) & OffsetMask];
 }
 
-bool Vga::WriteRectPlanesShifted(std::uint16_t offset, std::uint32_t widthBytes,
-                                 std::uint32_t rows, const ShiftedImage& image,
-                                 std::uint8_t firstMask, std::uint8_t lastMask,
-                                 std::uint8_t planeMask) {
+bool Vga::WriteRectPlanesShifted(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,
+                                 const ShiftedImage& image, std::uint8_t firstMask,
+                                 std::uint8_t lastMask, std::uint8_t planeMask) {
     assert(image.shift >= 0 && image.shift < 8);
     const PlainWrite plain = PlainWriteOf(pipe_, latches_);
     if (!plain.plain || pipe_.bitMask != ~0u || pipe_.readMode != 0 ||
@@ -494,17 +491,26 @@ bool Vga::WriteRectPlanesShifted(std::uint16_t offset, std::uint32_t widthBytes,
 
     const std::uint32_t keptLeft = SpreadByte(static_cast<std::uint8_t>(0xFFu << (8 - shift)));
     const std::uint32_t broughtRight = SpreadByte(static_cast<std::uint8_t>(0xFFu >> shift));
-    // Screen byte k of row r in every plane, bytes outside the line as 0.
-    auto composed = [&](std::uint32_t r, std::int64_t k) {
-        const std::size_t row = r * image.lineBytes;
-        auto joined = [&](std::int64_t i) -> std::uint32_t {
-            if (i < 0 || i >= lineBytes) return 0;
-            const std::size_t at = row + static_cast<std::size_t>(i);
-            return lines[0][at] | lines[1][at] << 8 | lines[2][at] << 16 |
-                   std::uint32_t{lines[3][at]} << 24;
-        };
-        return ((joined(firstByte + k - 1) << (8 - shift)) & keptLeft) |
-               ((joined(firstByte + k) >> shift) & broughtRight);
+    // Screen byte k of a row in every plane, bytes outside the line as 0;
+    // whether a byte lies in the line is the same on every row.
+    auto composed = [&](std::size_t row, std::int64_t k) {
+        const std::int64_t before = firstByte + k - 1, at = firstByte + k;
+        std::uint32_t word = 0;
+        if (before >= 0 && before < lineBytes) {
+            const std::size_t i = row + static_cast<std::size_t>(before);
+            word |= ((lines[0][i] | lines[1][i] << 8 | lines[2][i] << 16 |
+                      std::uint32_t{lines[3][i]} << 24)
+                     << (8 - shift)) &
+                    keptLeft;
+        }
+        if (at >= 0 && at < lineBytes) {
+            const std::size_t i = row + static_cast<std::size_t>(at);
+            word |= ((lines[0][i] | lines[1][i] << 8 | lines[2][i] << 16 |
+                      std::uint32_t{lines[3][i]} << 24) >>
+                     shift) &
+                    broughtRight;
+        }
+        return word;
     };
     auto put = [&](std::uint32_t* word, std::uint32_t value, std::uint32_t mask) {
         *word = (*word & ~mask) | (value & mask);
@@ -518,11 +524,12 @@ bool Vga::WriteRectPlanesShifted(std::uint16_t offset, std::uint32_t widthBytes,
     const std::uint32_t lastBits = SpreadByte(lastMask) & planes;
     for (std::uint32_t r = 0; r < rows; ++r) {
         std::uint32_t* row = rect + r * Line;
-        put(row, composed(r, 0), firstBits);
+        const std::size_t line = r * image.lineBytes;
+        put(row, composed(line, 0), firstBits);
         if (widthBytes < 2) continue;
         for (std::uint32_t k = middle + 1; k + 1 < widthBytes; ++k)
-            put(row + k, composed(r, k), planes);
-        put(row + widthBytes - 1, composed(r, widthBytes - 1), lastBits);
+            put(row + k, composed(line, k), planes);
+        put(row + widthBytes - 1, composed(line, widthBytes - 1), lastBits);
     }
     if (middle > 0) {
         const std::uint8_t* const in[4] = {

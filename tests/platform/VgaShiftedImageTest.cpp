@@ -85,10 +85,9 @@ TEST_F(VgaShiftedImage, CaptureEqualsTheReadAndShift) {
                                 slow[p * layout.planeBytes + r * layout.lineBytes + k] =
                                     static_cast<std::uint8_t>(b[0] << shift | b[1] >> (8 - shift));
                             }
-                    const std::string what = std::string(s.name) + ", offset " +
-                                             std::to_string(offset) + ", width " +
-                                             std::to_string(width) + ", shift " +
-                                             std::to_string(shift);
+                    const std::string what =
+                        std::string(s.name) + ", offset " + std::to_string(offset) + ", width " +
+                        std::to_string(width) + ", shift " + std::to_string(shift);
                     ASSERT_EQ(fast, slow) << what;
                     ASSERT_EQ(test::PlaneDifference(fast_, slow_), "") << what;
                     EXPECT_EQ(fast_.ReadMapSelect(), s.readMapSelect);
