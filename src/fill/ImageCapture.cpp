@@ -46,6 +46,16 @@ void GetImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16
     const std::uint32_t screenBytes = copiedBytes + 1;
     const std::uint32_t batchLines =
         std::clamp<std::uint32_t>(BatchBytes / screenBytes, 1, visibleLines);
+    // A buffer in ordinary RAM takes the lines straight from the planes.
+    const std::span<std::uint8_t> view =
+        ctx.memory.PlainRamView(buffer.Linear(), std::size_t{4} * planeSize);
+    if (!view.empty()) {
+        vga.ReadRectPlanesShifted(static_cast<std::uint16_t>(y * Vga::BytesPerLine + x / 8),
+                                  copiedBytes, visibleLines, shift, view,
+                                  Vga::ImageLayout{bytesPerLine, planeSize});
+        ctx.RestoreDrawColour();
+        return;
+    }
     const bool wholeLines = copiedBytes == bytesPerLine;
     std::array<std::uint8_t, 4 * BatchBytes> screen;
     std::array<std::uint8_t, BatchBytes> image;

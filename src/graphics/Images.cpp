@@ -65,13 +65,37 @@ void PutImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16
     // Screen byte firstByte + k is made of image bytes m - 1 and m, m = k + skip.
     const std::int32_t skip = firstByte - left / 8;
 
+    const std::uint8_t planeMask = 0x0F & ctx.state.context.run.planeEnableMask;
+    const std::uint16_t rectAt = static_cast<std::uint16_t>(
+        PixelAddress(0, static_cast<std::uint32_t>(visibleTop)) + firstByte);
+    const auto rows = static_cast<std::uint32_t>(visibleBottom - visibleTop + 1);
+    // An image in ordinary RAM goes to the planes in one pass when the
+    // adapter can take it so.
+    const std::size_t imageBytes = (planes == ImagePlanes::Mono ? 1 : 4) * std::size_t{planeSize};
+    if (const std::span<std::uint8_t> view = ctx.memory.PlainRamView(buffer.Linear(), imageBytes);
+        !view.empty()) {
+        const auto planeStart = [&](std::size_t p) {
+            return planes == ImagePlanes::Mono ? 0 : p * planeSize;
+        };
+        const std::size_t firstLine = static_cast<std::size_t>(visibleTop - top) * bytesPerLine;
+        const Vga::ShiftedImage image{view.subspan(firstLine),
+                                      {planeStart(0), planeStart(1), planeStart(2), planeStart(3)},
+                                      bytesPerLine,
+                                      static_cast<std::size_t>(skip),
+                                      shift};
+        if (vga.WriteRectPlanesShifted(rectAt, static_cast<std::uint32_t>(screenBytes), rows, image,
+                                       firstMask, lastMask, planeMask)) {
+            ctx.RestoreDrawColour();
+            return;
+        }
+    }
+
     // The planes are composed a batch of lines at a time: the image's lines
     // from the client's buffer, shifted to the screen's bit positions, with
     // the screen's own pixels beside the image in the first and last byte.
     const auto lineBytes = std::max<std::size_t>(bytesPerLine, screenBytes);
     const auto batchLines = static_cast<std::int32_t>(
         std::clamp<std::size_t>(BatchBytes / lineBytes, 1, MaxBatchLines));
-    const std::uint8_t planeMask = 0x0F & ctx.state.context.run.planeEnableMask;
     // Each plane's lines with a spare byte before and after: the bytes just
     // outside an image line only reach screen pixels that the edge masks keep.
     constexpr std::size_t PlaneRoom = BatchBytes + 2 * Spare;

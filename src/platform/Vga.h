@@ -228,6 +228,42 @@ public:
                          std::span<const std::uint8_t> image, ImageLayout layout,
                          std::uint8_t planeMask);
 
+    // Image lines at any pixel position. An image line starts at bit `shift`
+    // (0 to 7) of its first screen byte; the image keeps its pixels left-aligned.
+    //
+    // Capture: ReadRectPlanes of widthBytes + 1 bytes per row, each plane's
+    // row b then moved left by shift pixels into the image, widthBytes bytes:
+    //   image[p * planeBytes + r * lineBytes + k] = b[k] << shift | b[k + 1] >> (8 - shift)
+    // (within a byte). The latches end as that read leaves them.
+    void ReadRectPlanesShifted(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,
+                               int shift, std::span<std::uint8_t> image, ImageLayout layout);
+    // An image to put: the lines of plane p start at planeStart[p] of bytes,
+    // lineBytes apart (a mono image gives plane 0's start for all four).
+    // Screen byte k of a row takes the line's bytes firstByte + k - 1 and
+    // firstByte + k moved right by shift pixels:
+    //   v = line[firstByte + k - 1] << (8 - shift) | line[firstByte + k] >> shift
+    // (within a byte), a byte outside the line counting as 0.
+    struct ShiftedImage {
+        std::span<const std::uint8_t> bytes;
+        std::array<std::size_t, 4> planeStart;
+        std::size_t lineBytes;
+        std::size_t firstByte;
+        int shift;
+    };
+    // Put: the first and the last byte column of the rectangle are read with
+    // ReadRectPlanes (rows x 1 each), then every plane's row is composed from
+    // v above, the first byte taking v's bits of firstMask and the plane's
+    // own bits elsewhere, the last byte (when there are two or more) likewise
+    // with lastMask, and the composed planes are written with WriteRectPlanes
+    // for the planes of planeMask. The latches end as the read of the last
+    // row's last byte leaves them. It applies when the rectangle neither wraps
+    // nor overlaps itself, read mode 0 and a plain write (write mode 0,
+    // replace, no rotate, no set/reset, bit mask FFh) are in force; otherwise
+    // it returns false and changes nothing, and the caller composes the bytes.
+    bool WriteRectPlanesShifted(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,
+                                const ShiftedImage& image, std::uint8_t firstMask,
+                                std::uint8_t lastMask, std::uint8_t planeMask);
+
     // Direct plane access for the host (tests, rendering, inspection): no
     // latches or registers are touched.
     std::uint8_t PlaneByte(int plane, std::uint16_t offset) const;

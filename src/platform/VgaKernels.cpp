@@ -8,7 +8,11 @@
 
 #if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__)
 #define VELMOR_X86_KERNELS 1
+// GCC 12's 512-bit intrinsics warn of their own undefined placeholders.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 #endif
 
 namespace velmor::vgakernels {
@@ -25,6 +29,18 @@ bool HaveAvx2() {
     static const bool have = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return have;
+}
+// The shifted image kernels also have a 512-bit form, whose byte permutes
+// and masked loads and stores take a whole image line in one or two steps.
+#define VELMOR_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+
+bool HaveAvx512() {
+    static const bool have = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
     }();
     return have;
 }
@@ -50,6 +66,19 @@ constexpr std::array<std::uint32_t, 256> PixelNibbles = [] {
             if (b & (0x80u >> j)) table[b] |= 1u << (4 * j);
     return table;
 }();
+
+// The bits of each plane byte of a word that a shift left by `shift` keeps
+// inside the byte, and those that a shift right by 8 - shift brings in.
+constexpr std::uint32_t KeptLeft(int shift) {
+    return SpreadByte(static_cast<std::uint8_t>(0xFFu << shift));
+}
+constexpr std::uint32_t BroughtRight(int shift) {
+    return SpreadByte(static_cast<std::uint8_t>(0xFFu >> (8 - shift)));
+}
+
+std::uint32_t JoinedWord(const std::uint8_t* const in[4], std::ptrdiff_t at) {
+    return in[0][at] | in[1][at] << 8 | in[2][at] << 16 | std::uint32_t{in[3][at]} << 24;
+}
 
 VELMOR_WIDE_CLONES void FillRuns(std::uint32_t* p, Runs runs, std::uint32_t keep,
                                  std::uint32_t set) {
@@ -211,6 +240,216 @@ VELMOR_AVX2 void JoinPlanesAvx2(std::uint32_t* p, const std::uint8_t* const in[4
         }
     }
 }
+VELMOR_AVX2 void SplitShiftedPlanesAvx2(std::uint8_t* const out[4], const std::uint32_t* p,
+                                        Runs runs, std::size_t outLine, int shift) {
+    const __m256i byPlane = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,
+                                             0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    const __m256i pair = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const std::uint32_t keptLeft = KeptLeft(shift), broughtRight = BroughtRight(shift);
+    const __m256i left = _mm256_set1_epi32(static_cast<int>(keptLeft));
+    const __m256i right = _mm256_set1_epi32(static_cast<int>(broughtRight));
+    const __m128i leftCount = _mm_cvtsi32_si128(shift);
+    const __m128i rightCount = _mm_cvtsi32_si128(8 - shift);
+    for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride) {
+        std::uint8_t* o0 = out[0] + r * outLine;
+        std::uint8_t* o1 = out[1] + r * outLine;
+        std::uint8_t* o2 = out[2] + r * outLine;
+        std::uint8_t* o3 = out[3] + r * outLine;
+        std::uint32_t i = 0;
+        for (; i + 8 <= runs.width; i += 8) {
+            __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+            __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
+            __m256i words =
+                _mm256_or_si256(_mm256_and_si256(_mm256_sll_epi32(here, leftCount), left),
+                                _mm256_and_si256(_mm256_srl_epi32(next, rightCount), right));
+            __m256i planes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, byPlane), pair);
+            __m128i low = _mm256_castsi256_si128(planes);
+            __m128i high = _mm256_extracti128_si256(planes, 1);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o0 + i), low);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o1 + i), _mm_unpackhi_epi64(low, low));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o2 + i), high);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o3 + i), _mm_unpackhi_epi64(high, high));
+        }
+        for (; i < runs.width; ++i) {
+            const std::uint32_t word =
+                ((p[i] << shift) & keptLeft) | ((p[i + 1] >> (8 - shift)) & broughtRight);
+            o0[i] = static_cast<std::uint8_t>(word);
+            o1[i] = static_cast<std::uint8_t>(word >> 8);
+            o2[i] = static_cast<std::uint8_t>(word >> 16);
+            o3[i] = static_cast<std::uint8_t>(word >> 24);
+        }
+    }
+}
+
+VELMOR_AVX2 void JoinShiftedPlanesAvx2(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs,
+                                       std::size_t inLine, int shift, std::uint32_t keep,
+                                       std::uint32_t through) {
+    const std::uint32_t keptLeft = KeptLeft(8 - shift), broughtRight = BroughtRight(8 - shift);
+    const __m128i k = _mm_set1_epi32(static_cast<int>(keep));
+    const __m128i t = _mm_set1_epi32(static_cast<int>(through));
+    const __m128i left = _mm_set1_epi32(static_cast<int>(keptLeft));
+    const __m128i right = _mm_set1_epi32(static_cast<int>(broughtRight));
+    const __m128i leftCount = _mm_cvtsi32_si128(8 - shift);
+    const __m128i rightCount = _mm_cvtsi32_si128(shift);
+    for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride) {
+        const std::uint8_t* const line[4] = {in[0] + r * inLine, in[1] + r * inLine,
+                                             in[2] + r * inLine, in[3] + r * inLine};
+        auto merge = [&](std::uint32_t at, __m128i before, __m128i here) {
+            auto* to = reinterpret_cast<__m128i*>(p + at);
+            __m128i words = _mm_or_si128(_mm_and_si128(_mm_sll_epi32(before, leftCount), left),
+                                         _mm_and_si128(_mm_srl_epi32(here, rightCount), right));
+            __m128i old = _mm_loadu_si128(to);
+            _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(old, k), _mm_and_si128(words, t)));
+        };
+        std::uint32_t i = 0;
+        // Sixteen words from the sixteen bytes of each plane at i and at i - 1.
+        for (; i + 16 <= runs.width; i += 16) {
+            __m128i j[2][4];
+            for (int from = 0; from < 2; ++from) {
+                auto load = [&](int plane) {
+                    return _mm_loadu_si128(
+                        reinterpret_cast<const __m128i*>(line[plane] - 1 + from + i));
+                };
+                __m128i b0 = load(0), b1 = load(1), b2 = load(2), b3 = load(3);
+                __m128i low01 = _mm_unpacklo_epi8(b0, b1), high01 = _mm_unpackhi_epi8(b0, b1);
+                __m128i low23 = _mm_unpacklo_epi8(b2, b3), high23 = _mm_unpackhi_epi8(b2, b3);
+                j[from][0] = _mm_unpacklo_epi16(low01, low23);
+                j[from][1] = _mm_unpackhi_epi16(low01, low23);
+                j[from][2] = _mm_unpacklo_epi16(high01, high23);
+                j[from][3] = _mm_unpackhi_epi16(high01, high23);
+            }
+            for (int q = 0; q < 4; ++q) merge(i + 4 * q, j[0][q], j[1][q]);
+        }
+        for (; i + 8 <= runs.width; i += 8) {
+            __m128i j[2][2];
+            for (int from = 0; from < 2; ++from) {
+                auto load = [&](int plane) {
+                    return _mm_loadl_epi64(
+                        reinterpret_cast<const __m128i*>(line[plane] - 1 + from + i));
+                };
+                __m128i pairs01 = _mm_unpacklo_epi8(load(0), load(1));
+                __m128i pairs23 = _mm_unpacklo_epi8(load(2), load(3));
+                j[from][0] = _mm_unpacklo_epi16(pairs01, pairs23);
+                j[from][1] = _mm_unpackhi_epi16(pairs01, pairs23);
+            }
+            merge(i, j[0][0], j[1][0]);
+            merge(i + 4, j[0][1], j[1][1]);
+        }
+        for (; i < runs.width; ++i) {
+            const std::uint32_t word =
+                ((JoinedWord(line, std::ptrdiff_t{i} - 1) << (8 - shift)) & keptLeft) |
+                ((JoinedWord(line, i) >> shift) & broughtRight);
+            p[i] = (p[i] & keep) | (word & through);
+        }
+    }
+}
+// Byte tables of the sixteen-word permutes: words to plane lanes (lane p
+// holds byte p of the sixteen words) and back.
+constexpr std::array<std::uint8_t, 64> WordsToPlanes = [] {
+    std::array<std::uint8_t, 64> table{};
+    for (int p = 0; p < 4; ++p)
+        for (int j = 0; j < 16; ++j) table[16 * p + j] = static_cast<std::uint8_t>(4 * j + p);
+    return table;
+}();
+constexpr std::array<std::uint8_t, 64> PlanesToWords = [] {
+    std::array<std::uint8_t, 64> table{};
+    for (int p = 0; p < 4; ++p)
+        for (int j = 0; j < 16; ++j) table[4 * j + p] = static_cast<std::uint8_t>(16 * p + j);
+    return table;
+}();
+
+// Bitwise a ? b : c for vpternlog.
+constexpr int Select = 0xCA;
+
+__mmask16 FirstOf16(std::uint32_t n) {
+    return static_cast<__mmask16>(n >= 16 ? 0xFFFFu : (1u << n) - 1);
+}
+
+// Sixteen words of a line from word i (those of `take`; all of them when
+// Whole, without masks) to the four planes.
+template <bool Whole>
+VELMOR_AVX512 inline void SplitShifted16(std::uint8_t* const out[4], const std::uint32_t* p,
+                                         std::uint32_t i, __mmask16 take, __m512i toPlanes,
+                                         __m512i left, __m128i leftCount, __m128i rightCount) {
+    __m512i here = Whole ? _mm512_loadu_si512(p + i) : _mm512_maskz_loadu_epi32(take, p + i);
+    __m512i next =
+        Whole ? _mm512_loadu_si512(p + i + 1) : _mm512_maskz_loadu_epi32(take, p + i + 1);
+    // The kept and the brought bits are complements of each other.
+    __m512i words = _mm512_ternarylogic_epi32(left, _mm512_sll_epi32(here, leftCount),
+                                              _mm512_srl_epi32(next, rightCount), Select);
+    __m512i planes = _mm512_permutexvar_epi8(toPlanes, words);
+    const __m128i lanes[4] = {_mm512_castsi512_si128(planes), _mm512_extracti32x4_epi32(planes, 1),
+                              _mm512_extracti32x4_epi32(planes, 2),
+                              _mm512_extracti32x4_epi32(planes, 3)};
+    for (int plane = 0; plane < 4; ++plane) {
+        if (Whole) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out[plane] + i), lanes[plane]);
+        } else {
+            _mm_mask_storeu_epi8(out[plane] + i, take, lanes[plane]);
+        }
+    }
+}
+
+VELMOR_AVX512 void SplitShiftedPlanesAvx512(std::uint8_t* const out[4], const std::uint32_t* p,
+                                            Runs runs, std::size_t outLine, int shift) {
+    const __m512i toPlanes = _mm512_loadu_si512(WordsToPlanes.data());
+    const __m512i left = _mm512_set1_epi32(static_cast<int>(KeptLeft(shift)));
+    const __m128i leftCount = _mm_cvtsi32_si128(shift);
+    const __m128i rightCount = _mm_cvtsi32_si128(8 - shift);
+    for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride) {
+        std::uint8_t* const line[4] = {out[0] + r * outLine, out[1] + r * outLine,
+                                       out[2] + r * outLine, out[3] + r * outLine};
+        std::uint32_t i = 0;
+        for (; i + 16 <= runs.width; i += 16)
+            SplitShifted16<true>(line, p, i, 0xFFFF, toPlanes, left, leftCount, rightCount);
+        if (i == runs.width) continue;
+        // The rest of a long line as the last sixteen words again: the
+        // stores repeat what they stored, and whole stores are quicker.
+        if (runs.width >= 16) {
+            SplitShifted16<true>(line, p, runs.width - 16, 0xFFFF, toPlanes, left, leftCount,
+                                 rightCount);
+        } else {
+            SplitShifted16<false>(line, p, i, FirstOf16(runs.width - i), toPlanes, left, leftCount,
+                                  rightCount);
+        }
+    }
+}
+
+// Sixteen words of the four planes' bytes from `at` on (those of `take`).
+VELMOR_AVX512 inline __m512i JoinedWords(const std::uint8_t* const line[4], std::ptrdiff_t at,
+                                         __mmask16 take, __m512i toWords) {
+    __m512i planes = _mm512_castsi128_si512(_mm_maskz_loadu_epi8(take, line[0] + at));
+    planes = _mm512_inserti32x4(planes, _mm_maskz_loadu_epi8(take, line[1] + at), 1);
+    planes = _mm512_inserti32x4(planes, _mm_maskz_loadu_epi8(take, line[2] + at), 2);
+    planes = _mm512_inserti32x4(planes, _mm_maskz_loadu_epi8(take, line[3] + at), 3);
+    return _mm512_permutexvar_epi8(toWords, planes);
+}
+
+VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const std::uint8_t* const in[4],
+                                           Runs runs, std::size_t inLine, int shift,
+                                           std::uint32_t keep, std::uint32_t through) {
+    const __m512i toWords = _mm512_loadu_si512(PlanesToWords.data());
+    const __m512i left = _mm512_set1_epi32(static_cast<int>(KeptLeft(8 - shift)));
+    const __m512i k = _mm512_set1_epi32(static_cast<int>(keep));
+    const __m512i t = _mm512_set1_epi32(static_cast<int>(through));
+    const __m128i leftCount = _mm_cvtsi32_si128(8 - shift);
+    const __m128i rightCount = _mm_cvtsi32_si128(shift);
+    for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride) {
+        const std::uint8_t* const line[4] = {in[0] + r * inLine, in[1] + r * inLine,
+                                             in[2] + r * inLine, in[3] + r * inLine};
+        for (std::uint32_t i = 0; i < runs.width; i += 16) {
+            const __mmask16 take = FirstOf16(runs.width - i);
+            __m512i words = _mm512_ternarylogic_epi32(
+                left,
+                _mm512_sll_epi32(JoinedWords(line, i - std::ptrdiff_t{1}, take, toWords),
+                                 leftCount),
+                _mm512_srl_epi32(JoinedWords(line, i, take, toWords), rightCount), Select);
+            __m512i old = _mm512_maskz_loadu_epi32(take, p + i);
+            _mm512_mask_storeu_epi32(
+                p + i, take, _mm512_or_si512(_mm512_and_si512(old, k), _mm512_and_si512(words, t)));
+        }
+    }
+}
 #endif
 
 }  // namespace
@@ -270,6 +509,33 @@ VELMOR_NO_VECTORISE void RenderPlanar(const std::uint32_t* words, std::uint32_t 
         for (int k = 0; k < 4; ++k) {
             std::uint64_t pair = pairs[(nibbles >> (8 * k)) & 0xFF];
             std::memcpy(pixels + 2 * k, &pair, sizeof pair);
+        }
+    }
+}
+
+void SplitShiftedPlanes(std::uint8_t* const out[4], const std::uint32_t* p, Runs runs,
+                        std::size_t outLine, int shift) {
+    const std::uint32_t keptLeft = KeptLeft(shift), broughtRight = BroughtRight(shift);
+    for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride)
+        for (std::uint32_t i = 0; i < runs.width; ++i) {
+            const std::uint32_t word =
+                ((p[i] << shift) & keptLeft) | ((p[i + 1] >> (8 - shift)) & broughtRight);
+            for (int plane = 0; plane < 4; ++plane)
+                out[plane][r * outLine + i] = static_cast<std::uint8_t>(word >> (8 * plane));
+        }
+}
+
+void JoinShiftedPlanes(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs,
+                       std::size_t inLine, int shift, std::uint32_t keep, std::uint32_t through) {
+    const std::uint32_t keptLeft = KeptLeft(8 - shift), broughtRight = BroughtRight(8 - shift);
+    for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride) {
+        const std::uint8_t* const line[4] = {in[0] + r * inLine, in[1] + r * inLine,
+                                             in[2] + r * inLine, in[3] + r * inLine};
+        for (std::uint32_t i = 0; i < runs.width; ++i) {
+            const std::uint32_t word =
+                ((JoinedWord(line, std::ptrdiff_t{i} - 1) << (8 - shift)) & keptLeft) |
+                ((JoinedWord(line, i) >> shift) & broughtRight);
+            p[i] = (p[i] & keep) | (word & through);
         }
     }
 }
@@ -350,6 +616,24 @@ void JoinPlanes(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs, st
     if (HaveAvx2()) return JoinPlanesAvx2(p, in, runs, inLine, keep, through, fixed);
 #endif
     portable::JoinPlanes(p, in, runs, inLine, keep, through, fixed);
+}
+
+void SplitShiftedPlanes(std::uint8_t* const out[4], const std::uint32_t* p, Runs runs,
+                        std::size_t outLine, int shift) {
+#if VELMOR_X86_KERNELS
+    if (HaveAvx512()) return SplitShiftedPlanesAvx512(out, p, runs, outLine, shift);
+    if (HaveAvx2()) return SplitShiftedPlanesAvx2(out, p, runs, outLine, shift);
+#endif
+    portable::SplitShiftedPlanes(out, p, runs, outLine, shift);
+}
+
+void JoinShiftedPlanes(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs,
+                       std::size_t inLine, int shift, std::uint32_t keep, std::uint32_t through) {
+#if VELMOR_X86_KERNELS
+    if (HaveAvx512()) return JoinShiftedPlanesAvx512(p, in, runs, inLine, shift, keep, through);
+    if (HaveAvx2()) return JoinShiftedPlanesAvx2(p, in, runs, inLine, shift, keep, through);
+#endif
+    portable::JoinShiftedPlanes(p, in, runs, inLine, shift, keep, through);
 }
 
 void RenderPlanar(const std::uint32_t* words, std::uint32_t count, const std::uint32_t* palette,

@@ -45,6 +45,20 @@ void SplitPlanes(std::uint8_t* const out[4], const std::uint32_t* p, Runs runs,
 // fixed, the buffers' lines inLine bytes apart.
 void JoinPlanes(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs, std::size_t inLine,
                 std::uint32_t keep, std::uint32_t through, std::uint32_t fixed);
+// The plane words of image lines at any bit position. With s = shift (0 to
+// 7), L = the bits of each plane byte that stay in it when shifted left by s
+// and R = those that a right shift by 8 - s brings in:
+// out[p][r * outLine + i] = byte p of (w[i] << s AND L) OR (w[i + 1] >> (8 - s) AND R),
+// w the run's words; each run is read for width + 1 words.
+void SplitShiftedPlanes(std::uint8_t* const out[4], const std::uint32_t* p, Runs runs,
+                        std::size_t outLine, int shift);
+// The reverse, image bytes shifted right by s onto the words: with J(i) the
+// word made of in[0..3]'s byte i of the run's line (lines inLine bytes apart),
+// word i = (word AND keep) OR (((J(i - 1) << (8 - s) AND L') OR (J(i) >> s AND R'))
+// AND through), L' and R' keeping each part within its plane byte. Each line
+// is read from byte -1 to byte width - 1.
+void JoinShiftedPlanes(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs,
+                       std::size_t inLine, int shift, std::uint32_t keep, std::uint32_t through);
 // Eight pixels per word (bit 7 of each plane byte the leftmost, plane p giving
 // bit p of the colour), each pixel the palette's entry for its colour.
 void RenderPlanar(const std::uint32_t* words, std::uint32_t count, const std::uint32_t* palette,
@@ -67,6 +81,10 @@ void SplitPlanes(std::uint8_t* const out[4], const std::uint32_t* p, Runs runs,
                  std::size_t outLine);
 void JoinPlanes(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs, std::size_t inLine,
                 std::uint32_t keep, std::uint32_t through, std::uint32_t fixed);
+void SplitShiftedPlanes(std::uint8_t* const out[4], const std::uint32_t* p, Runs runs,
+                        std::size_t outLine, int shift);
+void JoinShiftedPlanes(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs,
+                       std::size_t inLine, int shift, std::uint32_t keep, std::uint32_t through);
 }  // namespace portable
 
 }  // namespace velmor::vgakernels

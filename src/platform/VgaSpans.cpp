@@ -431,4 +431,114 @@ void Vga::WriteRectPlanes(std::uint16_t offset, std::uint32_t widthBytes, std::u
         }
 }
 
+void Vga::ReadRectPlanesShifted(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,
+                                int shift, std::span<std::uint8_t> image, ImageLayout layout) {
+    assert(shift >= 0 && shift < 8);
+    assert(image.size() >= ImageBytes(widthBytes, rows, layout, 3));
+    if (rows == 0) return;
+    std::uint8_t* const out[4] = {image.data(), image.data() + layout.planeBytes,
+                                  image.data() + 2 * layout.planeBytes,
+                                  image.data() + 3 * layout.planeBytes};
+    // Reads alone: rows that overlap (wider than a line) do not matter.
+    const bool plain = offset + std::uint64_t{Line} * (rows - 1) + widthBytes + 1 <= Vga::PlaneSize;
+    if (pipe_.readMode == 0 && plain) {
+        k::SplitShiftedPlanes(out, planes_.data() + offset, {widthBytes, rows, Line},
+                              layout.lineBytes, shift);
+    } else {
+        for (std::uint32_t r = 0; r < rows; ++r)
+            for (std::uint32_t i = 0; i < widthBytes; ++i) {
+                const std::uint32_t at = offset + r * Line + i;
+                const std::uint32_t here = planes_[at & OffsetMask];
+                const std::uint32_t next = planes_[(at + 1) & OffsetMask];
+                for (int p = 0; p < 4; ++p) {
+                    // In read mode 1 the plane does not matter: every pass reads the compare.
+                    auto read = [&](std::uint32_t word) -> unsigned {
+                        return pipe_.readMode == 0 ? static_cast<std::uint8_t>(word >> (8 * p))
+                                                   : pipe_.ReadValue(word);
+                    };
+                    out[p][r * layout.lineBytes + i] =
+                        static_cast<std::uint8_t>(read(here) << shift | read(next) >> (8 - shift));
+                }
+            }
+    }
+    latches_ = planes_[(offset + Line * (rows - 1) + widthBytes) & OffsetMask];
+}
+
+bool Vga::WriteRectPlanesShifted(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,
+                                 const ShiftedImage& image, std::uint8_t firstMask,
+                                 std::uint8_t lastMask, std::uint8_t planeMask) {
+    assert(image.shift >= 0 && image.shift < 8);
+    const PlainWrite plain = PlainWriteOf(pipe_, latches_);
+    if (!plain.plain || pipe_.bitMask != ~0u || pipe_.readMode != 0 ||
+        !PlainRect(offset, widthBytes, rows))
+        return false;
+    std::uint32_t* const rect = planes_.data() + offset;
+    latches_ = rect[Line * (rows - 1) + widthBytes - 1];
+    planeMask &= 0x0F;
+    if (planeMask == 0) return true;
+    // A plane left out reads the first plane's lines, which its mask then drops.
+    const int firstPlane = std::countr_zero(planeMask);
+    std::array<const std::uint8_t*, 4> lines;
+    for (int p = 0; p < 4; ++p) {
+        const std::size_t start = image.planeStart[(planeMask >> p) & 1 ? p : firstPlane];
+        assert(start + std::size_t{rows} * image.lineBytes <= image.bytes.size());
+        lines[p] = image.bytes.data() + start;
+    }
+    const std::uint32_t planes = NibbleToPlanes(planeMask);
+    const int shift = image.shift;
+    const auto lineBytes = static_cast<std::int64_t>(image.lineBytes);
+    const auto firstByte = static_cast<std::int64_t>(image.firstByte);
+
+    const std::uint32_t keptLeft = SpreadByte(static_cast<std::uint8_t>(0xFFu << (8 - shift)));
+    const std::uint32_t broughtRight = SpreadByte(static_cast<std::uint8_t>(0xFFu >> shift));
+    // Screen byte k of a row in every plane, bytes outside the line as 0;
+    // whether a byte lies in the line is the same on every row.
+    auto composed = [&](std::size_t row, std::int64_t k) {
+        const std::int64_t before = firstByte + k - 1, at = firstByte + k;
+        std::uint32_t word = 0;
+        if (before >= 0 && before < lineBytes) {
+            const std::size_t i = row + static_cast<std::size_t>(before);
+            word |= ((lines[0][i] | lines[1][i] << 8 | lines[2][i] << 16 |
+                      std::uint32_t{lines[3][i]} << 24)
+                     << (8 - shift)) &
+                    keptLeft;
+        }
+        if (at >= 0 && at < lineBytes) {
+            const std::size_t i = row + static_cast<std::size_t>(at);
+            word |= ((lines[0][i] | lines[1][i] << 8 | lines[2][i] << 16 |
+                      std::uint32_t{lines[3][i]} << 24) >>
+                     shift) &
+                    broughtRight;
+        }
+        return word;
+    };
+    auto put = [&](std::uint32_t* word, std::uint32_t value, std::uint32_t mask) {
+        *word = (*word & ~mask) | (value & mask);
+    };
+    // The middle bytes whose two image bytes both lie in the line go to the
+    // kernel; the edges and any others are composed here.
+    const std::int64_t middleLast =
+        std::min<std::int64_t>(std::int64_t{widthBytes} - 2, lineBytes - 1 - firstByte);
+    const auto middle = static_cast<std::uint32_t>(std::max<std::int64_t>(middleLast, 0));
+    const std::uint32_t firstBits = SpreadByte(firstMask) & planes;
+    const std::uint32_t lastBits = SpreadByte(lastMask) & planes;
+    for (std::uint32_t r = 0; r < rows; ++r) {
+        std::uint32_t* row = rect + r * Line;
+        const std::size_t line = r * image.lineBytes;
+        put(row, composed(line, 0), firstBits);
+        if (widthBytes < 2) continue;
+        for (std::uint32_t k = middle + 1; k + 1 < widthBytes; ++k)
+            put(row + k, composed(line, k), planes);
+        put(row + widthBytes - 1, composed(line, widthBytes - 1), lastBits);
+    }
+    if (middle > 0) {
+        const std::uint8_t* const in[4] = {
+            lines[0] + image.firstByte + 1, lines[1] + image.firstByte + 1,
+            lines[2] + image.firstByte + 1, lines[3] + image.firstByte + 1};
+        k::JoinShiftedPlanes(rect + 1, in, {middle, rows, Line}, image.lineBytes, shift, ~planes,
+                             planes);
+    }
+    return true;
+}
+
 }  // namespace velmor

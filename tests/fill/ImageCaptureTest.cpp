@@ -121,6 +121,42 @@ TEST_F(ImageCaptureTest, CaptureAndPutBackLeaveTheScreenUnchanged) {
     }
 }
 
+TEST_F(ImageCaptureTest, BuffersThatRunIntoTheAdapterGiveTheSameImages) {
+    // Half of a 200 x 100 image is visible: its bytes end below A0000h, the
+    // whole image would not, so the buffer is not one block of ordinary RAM.
+    State().context.run.clipBottom = 79;
+    constexpr std::uint32_t Touched = 3 * 2500 + 50 * 25, Compared = 9000;
+    const FarPtr low = Buffer(4 * 2500);
+    Call(0x60, At(77, 30, 200, 100));
+    const FarPtr high{0x0008, 0x9DCD};  // linear 9DCD8h: 9,000 bytes below A0000h
+    ASSERT_EQ(high.Linear() + Compared, Memory::GraphicsBase);
+    for (std::uint32_t i = 0; i < Compared; ++i) memory().Write8(high.Linear() + i, 0xAA);
+    State().context.saveBuffer = high;
+    Call(0x60, At(77, 30, 200, 100));
+    for (std::uint32_t i = 0; i < Compared; ++i)
+        ASSERT_EQ(memory().Read8(high.Linear() + i),
+                  i < Touched ? memory().Read8(low.Linear() + i) : 0xAA)
+            << "byte " << i;
+
+    std::vector<std::uint32_t> before(80 * 80);
+    for (std::uint32_t at = 0; at < before.size(); ++at)
+        before[at] = vga().PlaneWord(static_cast<std::uint16_t>(at));
+    for (std::uint32_t at = 30 * 80; at < 80 * 80; ++at)
+        vga().SetPlaneWord(static_cast<std::uint16_t>(at), ~before[at]);
+    for (FarPtr buffer : {high, low}) {
+        State().context.saveBuffer = buffer;
+        Call(0x61, At(77, 30, 200, 100));
+        for (std::uint32_t line = 30; line < 80; ++line)
+            for (std::uint32_t k = 77 / 8 + 1; k < (77 + 199) / 8; ++k)
+                ASSERT_EQ(vga().PlaneWord(static_cast<std::uint16_t>(line * 80 + k)),
+                          before[line * 80 + k])
+                    << "line " << line << " byte " << k << " from " << buffer.segment;
+        for (std::uint32_t line = 30; line < 80; ++line)
+            for (std::uint32_t k = 77 / 8 + 1; k < (77 + 199) / 8; ++k)
+                vga().SetPlaneWord(static_cast<std::uint16_t>(line * 80 + k), 0);
+    }
+}
+
 TEST_F(ImageCaptureTest, LargeImagesRunOnIntoTheNext64KiB) {
     // 640 x 210: 16,800 bytes per plane, 67,200 in all.
     FarPtr buffer{0, 0x2000};

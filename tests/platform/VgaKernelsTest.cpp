@@ -69,6 +69,49 @@ TEST(VgaKernels, WideLoopsEqualThePlainOnes) {
     }
 }
 
+TEST(VgaKernels, WideShiftedLinesEqualThePlainOnes) {
+    // One word more than the rows hold: a line is read one word beyond its width.
+    const std::vector<std::uint32_t> words = RandomWords(Stride * Rows + 1, 17);
+    constexpr std::size_t Line = 83;  // buffer lines wider than any run, planes 3 lines apart
+    const std::vector<std::uint8_t> bytes = RandomBytes(4 * Line * Rows + 1, 18);
+    // The joined lines are read from the byte before each line.
+    const std::uint8_t* const in[4] = {&bytes[1], &bytes[1 + Line * Rows],
+                                       &bytes[1 + 2 * Line * Rows], &bytes[1 + 3 * Line * Rows]};
+    for (std::uint32_t width = 1; width <= Stride; ++width)
+        for (int shift = 0; shift < 8; ++shift) {
+            const Runs runs{width, Rows, Stride};
+            SCOPED_TRACE("width " + std::to_string(width) + " shift " + std::to_string(shift));
+            std::vector<std::uint8_t> wide(4 * Line * Rows, 0), plain(wide);
+            std::uint8_t* const wideOut[4] = {&wide[0], &wide[Line * Rows], &wide[2 * Line * Rows],
+                                              &wide[3 * Line * Rows]};
+            std::uint8_t* const plainOut[4] = {&plain[0], &plain[Line * Rows],
+                                               &plain[2 * Line * Rows], &plain[3 * Line * Rows]};
+            SplitShiftedPlanes(wideOut, words.data(), runs, Line, shift);
+            portable::SplitShiftedPlanes(plainOut, words.data(), runs, Line, shift);
+            ASSERT_EQ(wide, plain);
+            // Byte k of a plane's line: the pixels from bit `shift` of word k on.
+            const std::uint32_t r = Rows - 1, k = width - 1;
+            for (int p = 0; p < 4; ++p) {
+                const unsigned here = (words[r * Stride + k] >> (8 * p)) & 0xFF;
+                const unsigned next = (words[r * Stride + k + 1] >> (8 * p)) & 0xFF;
+                ASSERT_EQ(plain[p * Line * Rows + r * Line + k],
+                          static_cast<std::uint8_t>(here << shift | next >> (8 - shift)))
+                    << "plane " << p;
+            }
+
+            std::vector<std::uint32_t> wideWords = words, plainWords = words;
+            JoinShiftedPlanes(wideWords.data(), in, runs, Line, shift, 0xFF0000F0, 0x00FFFF0F);
+            portable::JoinShiftedPlanes(plainWords.data(), in, runs, Line, shift, 0xFF0000F0,
+                                        0x00FFFF0F);
+            ASSERT_EQ(wideWords, plainWords);
+            // Plane 1 of word k: the line's bytes k - 1 and k moved right by `shift`.
+            const unsigned before = in[1][r * Line + k - 1], at = in[1][r * Line + k];
+            const auto expected = static_cast<std::uint8_t>(before << (8 - shift) | at >> shift);
+            ASSERT_EQ(static_cast<std::uint8_t>(plainWords[r * Stride + k] >> 8), expected)
+                << "plane 1, which the masks take whole";
+        }
+}
+
 TEST(VgaKernels, WideRenderEqualsThePlainOne) {
     const std::vector<std::uint32_t> words = RandomWords(101, 3);
     for (std::uint32_t count : {1u, 2u, 7u, 101u}) {
