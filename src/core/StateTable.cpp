@@ -164,8 +164,8 @@ const std::vector<StateVariable>& StateVariables() {
         Flatten(RecordTable<ServiceState>::Fields(), RecordTable<ServiceState>::Group, 0, "", out,
                 nullptr);
         // The colour scheme's slots by their element names.
-        static const char* const slots[] = {"iconColour",   "desktopColour",    "textColour",
-                                            "frameColour",  "menuColour",       "titleColour",
+        static const char* const slots[] = {"iconColour",      "desktopColour",    "textColour",
+                                            "frameColour",     "menuColour",       "titleColour",
                                             "scrollBarColour", "scrollThumbColour"};
         const StateVariable* scheme = nullptr;
         for (const auto& v : out)

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/DocPicture.h"
-
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -18,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/HostInput.h"
 #include "platform/Png.h"
+#include "support/DocPicture.h"
 
 namespace velmor {
 namespace {
