@@ -1,6 +1,7 @@
 #include "controls/ColourScheme.h"
 #include "controls/LineEditor.h"
 #include "controls/ListBox.h"
+#include "controls/ListBoxRun.h"
 #include "controls/ScrollBars.h"
 #include "core/ApiTable.h"
 
@@ -10,6 +11,7 @@ void RegisterControlHandlers(ApiTable& table) {
     RegisterScrollBarHandlers(table);
     RegisterColourSchemeHandlers(table);
     RegisterListBoxHandlers(table);
+    RegisterListBoxRunHandlers(table);
     RegisterLineEditorHandlers(table);
 }
 
