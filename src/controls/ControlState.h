@@ -197,7 +197,10 @@ struct HostValues {
 
 // The list box run, grid chooser and line editor in progress (outside the ContextBlock).
 struct ControlRunState {
-    std::uint8_t edgeHit = 0;
+    std::uint8_t edgeHit =
+        0;  // 0, or the edge of the last edge exit: 1 top, 2 bottom, 3 left, 4 right
+    std::uint8_t arrowPending = 0;     // 1 after a click on an arrow cell until the pacing wait
+    std::uint16_t arrowClickTime = 0;  // low word of the tick count at that click
     // Why and how the last interactive loop ended: exitReason 0 a choice, 1 a
     // hot key (the filter sets 0 or 1 for every key), 2 an edge exit, 3 a
     // region, 4 a menu-bar title; exitCode the KeyCode or value that ended it.
