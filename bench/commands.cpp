@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "GlyphScreen.h"
 #include "Roofline.h"
 #include "client/Client.h"
 #include "client/Host.h"
@@ -22,24 +23,16 @@
 namespace velmor {
 namespace {
 
-constexpr int Columns = 80;
-constexpr int Rows = 60;
-constexpr int Glyphs = Columns * Rows;
-constexpr int Planes = 4;
+using bench::Columns;
+using bench::Glyphs;
+using bench::Planes;
+using bench::RooflineScreen;
+using bench::Rows;
 constexpr int SettingCommands = 12000;
 constexpr std::uint8_t RunCommandListFunction = 0x55;
 
-struct Screen {
-    Screen() : machine(std::make_unique<Machine>(MachineOptions{})) {
-        LoadSystemFont(*machine);
-        service = &StartService(*machine);
-        arena = std::make_unique<ClientArena>(*machine, FarPtr{0, 0x5000}, 0x10000);
-        Call(0x07);
-        Registers r;
-        r.SetAL(5);
-        Call(0x24, r);
-        r.SetAL(0);
-        Call(0x03, r);
+struct Screen : bench::GraphicsSession {
+    Screen() {
         std::vector<std::uint8_t> list;
         for (int row = 0; row < Rows; ++row) {
             std::string line;
@@ -70,10 +63,6 @@ struct Screen {
         settingList = arena->Put(settingBytes);
     }
 
-    Registers Call(std::uint8_t function, Registers regs = {}) {
-        return CallService(*machine, function, regs);
-    }
-
     void RunList(FarPtr list) {
         Registers r;
         r.es = list.segment;
@@ -91,26 +80,11 @@ struct Screen {
         }
     }
 
-    std::unique_ptr<Machine> machine;
-    Service* service = nullptr;
-    std::unique_ptr<ClientArena> arena;
     std::vector<FarPtr> lines;
     FarPtr screenList;
     FarPtr settingList;
     std::vector<std::uint8_t> settingBytes;
 };
-
-void RooflineScreen(std::vector<std::array<std::uint8_t, 0x10000>>& planes) {
-    constexpr std::array<std::uint8_t, 8> rows{0x18, 0x24, 0x42, 0x7E, 0x42, 0x42, 0x42, 0x00};
-    for (int g = 0; g < Glyphs; ++g) {
-        int cell = (g / Columns) * 640 + g % Columns;
-        for (int r = 0; r < 8; ++r) {
-            auto value = static_cast<std::uint8_t>(rows[r] ^ g);
-            for (int p = 0; p < Planes; ++p) planes[p][cell + r * 80] = value;
-        }
-    }
-    benchmark::DoNotOptimize(planes.data());
-}
 
 void BM_CommandListScreenOfText(benchmark::State& state) {
     Screen screen;

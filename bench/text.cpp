@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "GlyphScreen.h"
 #include "Roofline.h"
 #include "client/Client.h"
 #include "client/Host.h"
@@ -21,10 +22,11 @@
 namespace velmor {
 namespace {
 
-constexpr int Columns = 80;
-constexpr int Rows = 60;
-constexpr int Glyphs = Columns * Rows;
-constexpr int Planes = 4;
+using bench::Columns;
+using bench::Glyphs;
+using bench::Planes;
+using bench::RooflineScreen;
+using bench::Rows;
 
 constexpr std::string_view Prose =
     "The service draws every piece of text from fonts that live in the clients' memory; it keeps "
@@ -32,18 +34,9 @@ constexpr std::string_view Prose =
 
 enum class Lines { Prose, DifferentCodes };
 
-struct Screen {
-    explicit Screen(Lines kind = Lines::Prose)
-        : machine(std::make_unique<Machine>(MachineOptions{})) {
-        LoadSystemFont(*machine);
-        service = &StartService(*machine);
-        arena = std::make_unique<ClientArena>(*machine, FarPtr{0, 0x5000}, 0x10000);
-        Call(0x07);
+struct Screen : bench::GraphicsSession {
+    explicit Screen(Lines kind = Lines::Prose) {
         Registers r;
-        r.SetAL(5);
-        Call(0x24, r);
-        r.SetAL(0);
-        Call(0x03, r);
         std::vector<std::uint8_t> font(2048);
         for (int i = 0; i < 2048; ++i) font[i] = static_cast<std::uint8_t>(i * 37 + (i >> 3));
         FarPtr at = arena->Put(font);
@@ -58,10 +51,6 @@ struct Screen {
             }
             lines.push_back(arena->PutString(line));
         }
-    }
-
-    Registers Call(std::uint8_t function, Registers regs = {}) {
-        return CallService(*machine, function, regs);
     }
 
     void DrawScreen() {
@@ -82,25 +71,8 @@ struct Screen {
         Call(0xA9, r);
     }
 
-    std::unique_ptr<Machine> machine;
-    Service* service = nullptr;
-    std::unique_ptr<ClientArena> arena;
     std::vector<FarPtr> lines;
 };
-
-// The stores a screen of glyphs needs at the least: every row byte of every
-// glyph into every plane, at its frame-buffer offset.
-void RooflineScreen(std::vector<std::array<std::uint8_t, 0x10000>>& planes) {
-    constexpr std::array<std::uint8_t, 8> rows{0x18, 0x24, 0x42, 0x7E, 0x42, 0x42, 0x42, 0x00};
-    for (int g = 0; g < Glyphs; ++g) {
-        int cell = (g / Columns) * 640 + g % Columns;
-        for (int r = 0; r < 8; ++r) {
-            auto value = static_cast<std::uint8_t>(rows[r] ^ g);
-            for (int p = 0; p < Planes; ++p) planes[p][cell + r * 80] = value;
-        }
-    }
-    benchmark::DoNotOptimize(planes.data());
-}
 
 template <typename Draw>
 void RunScreen(benchmark::State& state, Screen& screen, Draw draw, double limitNs) {
