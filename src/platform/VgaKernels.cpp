@@ -1,5 +1,6 @@
 #include "platform/VgaKernels.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -25,24 +26,33 @@ namespace {
 #define VELMOR_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
 #define VELMOR_AVX2 __attribute__((target("avx2")))
 
-bool HaveAvx2() {
+// The limit the tests may lower; the loader's choice otherwise.
+KernelWidth widthLimit = KernelWidth::Avx512;
+
+bool CpuHasAvx2() {
     static const bool have = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;
     }();
     return have;
 }
+bool HaveAvx2() {
+    return widthLimit >= KernelWidth::Avx2 && CpuHasAvx2();
+}
 // The shifted image kernels also have a 512-bit form, whose byte permutes
 // and masked loads and stores take a whole image line in one or two steps.
 #define VELMOR_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
 
-bool HaveAvx512() {
+bool CpuHasAvx512() {
     static const bool have = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
     }();
     return have;
+}
+bool HaveAvx512() {
+    return widthLimit >= KernelWidth::Avx512 && CpuHasAvx512();
 }
 #else
 #define VELMOR_WIDE_CLONES
@@ -78,6 +88,26 @@ constexpr std::uint32_t BroughtRight(int shift) {
 
 std::uint32_t JoinedWord(const std::uint8_t* const in[4], std::ptrdiff_t at) {
     return in[0][at] | in[1][at] << 8 | in[2][at] << 16 | std::uint32_t{in[3][at]} << 24;
+}
+
+// V(i) of a shifted image line, the bytes outside `have` counting 0.
+std::uint32_t ShiftedWord(const std::uint8_t* const line[4], std::ptrdiff_t i, int shift,
+                          LineBytes have) {
+    auto joined = [&](std::ptrdiff_t at) {
+        return at >= have.first && at < have.end ? JoinedWord(line, at) : 0u;
+    };
+    return ((joined(i - 1) << (8 - shift)) & KeptLeft(8 - shift)) |
+           ((joined(i) >> shift) & BroughtRight(8 - shift));
+}
+
+std::uint32_t ThroughAt(EdgeBits through, std::uint32_t i, std::uint32_t width) {
+    return i == 0 ? through.first : i + 1 == width ? through.last : through.middle;
+}
+
+void PutShiftedWord(std::uint32_t* p, const std::uint8_t* const line[4], std::uint32_t i,
+                    std::uint32_t width, int shift, LineBytes have, EdgeBits through) {
+    const std::uint32_t t = ThroughAt(through, i, width);
+    p[i] = (p[i] & ~t) | (ShiftedWord(line, i, shift, have) & t);
 }
 
 VELMOR_WIDE_CLONES void FillRuns(std::uint32_t* p, Runs runs, std::uint32_t keep,
@@ -282,87 +312,101 @@ VELMOR_AVX2 void SplitShiftedPlanesAvx2(std::uint8_t* const out[4], const std::u
 }
 
 VELMOR_AVX2 void JoinShiftedPlanesAvx2(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs,
-                                       std::size_t inLine, int shift, std::uint32_t keep,
-                                       std::uint32_t through) {
+                                       std::size_t inLine, int shift, LineBytes have,
+                                       EdgeBits through) {
     const std::uint32_t keptLeft = KeptLeft(8 - shift), broughtRight = BroughtRight(8 - shift);
-    const __m128i k = _mm_set1_epi32(static_cast<int>(keep));
-    const __m128i t = _mm_set1_epi32(static_cast<int>(through));
+    const __m128i t = _mm_set1_epi32(static_cast<int>(through.middle));
     const __m128i left = _mm_set1_epi32(static_cast<int>(keptLeft));
     const __m128i right = _mm_set1_epi32(static_cast<int>(broughtRight));
     const __m128i leftCount = _mm_cvtsi32_si128(8 - shift);
     const __m128i rightCount = _mm_cvtsi32_si128(shift);
+    // The middle words whose two bytes both lie in the line go eight and
+    // sixteen at a time; the edges and any others word by word.
+    const std::ptrdiff_t width = runs.width;
+    const std::ptrdiff_t from = std::max<std::ptrdiff_t>(1, have.first + 1);
+    const std::ptrdiff_t to = std::max(from, std::min(width - 1, have.end));
     for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride) {
         const std::uint8_t* const line[4] = {in[0] + r * inLine, in[1] + r * inLine,
                                              in[2] + r * inLine, in[3] + r * inLine};
-        auto merge = [&](std::uint32_t at, __m128i before, __m128i here) {
-            auto* to = reinterpret_cast<__m128i*>(p + at);
-            __m128i words = _mm_or_si128(_mm_and_si128(_mm_sll_epi32(before, leftCount), left),
-                                         _mm_and_si128(_mm_srl_epi32(here, rightCount), right));
-            __m128i old = _mm_loadu_si128(to);
-            _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(old, k), _mm_and_si128(words, t)));
+        auto merge = [&](std::ptrdiff_t at, __m128i before, __m128i here) {
+            auto* word = reinterpret_cast<__m128i*>(p + at);
+            __m128i joined = _mm_or_si128(_mm_and_si128(_mm_sll_epi32(before, leftCount), left),
+                                          _mm_and_si128(_mm_srl_epi32(here, rightCount), right));
+            __m128i old = _mm_loadu_si128(word);
+            _mm_storeu_si128(word,
+                             _mm_or_si128(_mm_andnot_si128(t, old), _mm_and_si128(joined, t)));
         };
-        std::uint32_t i = 0;
+        for (std::ptrdiff_t i = 0; i < from && i < width; ++i)
+            PutShiftedWord(p, line, static_cast<std::uint32_t>(i), runs.width, shift, have,
+                           through);
+        std::ptrdiff_t i = from;
         // Sixteen words from the sixteen bytes of each plane at i and at i - 1.
-        for (; i + 16 <= runs.width; i += 16) {
+        for (; i + 16 <= to; i += 16) {
             __m128i j[2][4];
-            for (int from = 0; from < 2; ++from) {
+            for (int next = 0; next < 2; ++next) {
                 auto load = [&](int plane) {
                     return _mm_loadu_si128(
-                        reinterpret_cast<const __m128i*>(line[plane] - 1 + from + i));
+                        reinterpret_cast<const __m128i*>(line[plane] - 1 + next + i));
                 };
                 __m128i b0 = load(0), b1 = load(1), b2 = load(2), b3 = load(3);
                 __m128i low01 = _mm_unpacklo_epi8(b0, b1), high01 = _mm_unpackhi_epi8(b0, b1);
                 __m128i low23 = _mm_unpacklo_epi8(b2, b3), high23 = _mm_unpackhi_epi8(b2, b3);
-                j[from][0] = _mm_unpacklo_epi16(low01, low23);
-                j[from][1] = _mm_unpackhi_epi16(low01, low23);
-                j[from][2] = _mm_unpacklo_epi16(high01, high23);
-                j[from][3] = _mm_unpackhi_epi16(high01, high23);
+                j[next][0] = _mm_unpacklo_epi16(low01, low23);
+                j[next][1] = _mm_unpackhi_epi16(low01, low23);
+                j[next][2] = _mm_unpacklo_epi16(high01, high23);
+                j[next][3] = _mm_unpackhi_epi16(high01, high23);
             }
             for (int q = 0; q < 4; ++q) merge(i + 4 * q, j[0][q], j[1][q]);
         }
-        for (; i + 8 <= runs.width; i += 8) {
+        for (; i + 8 <= to; i += 8) {
             __m128i j[2][2];
-            for (int from = 0; from < 2; ++from) {
+            for (int next = 0; next < 2; ++next) {
                 auto load = [&](int plane) {
                     return _mm_loadl_epi64(
-                        reinterpret_cast<const __m128i*>(line[plane] - 1 + from + i));
+                        reinterpret_cast<const __m128i*>(line[plane] - 1 + next + i));
                 };
                 __m128i pairs01 = _mm_unpacklo_epi8(load(0), load(1));
                 __m128i pairs23 = _mm_unpacklo_epi8(load(2), load(3));
-                j[from][0] = _mm_unpacklo_epi16(pairs01, pairs23);
-                j[from][1] = _mm_unpackhi_epi16(pairs01, pairs23);
+                j[next][0] = _mm_unpacklo_epi16(pairs01, pairs23);
+                j[next][1] = _mm_unpackhi_epi16(pairs01, pairs23);
             }
             merge(i, j[0][0], j[1][0]);
             merge(i + 4, j[0][1], j[1][1]);
         }
-        for (; i < runs.width; ++i) {
-            const std::uint32_t word =
-                ((JoinedWord(line, std::ptrdiff_t{i} - 1) << (8 - shift)) & keptLeft) |
-                ((JoinedWord(line, i) >> shift) & broughtRight);
-            p[i] = (p[i] & keep) | (word & through);
-        }
+        for (; i < width; ++i)
+            PutShiftedWord(p, line, static_cast<std::uint32_t>(i), runs.width, shift, have,
+                           through);
     }
 }
-// Byte tables of the sixteen-word permutes: words to plane lanes (lane p
-// holds byte p of the sixteen words) and back.
+// The byte table of the sixteen-word permute: words to plane lanes (lane p
+// holds byte p of the sixteen words).
 constexpr std::array<std::uint8_t, 64> WordsToPlanes = [] {
     std::array<std::uint8_t, 64> table{};
     for (int p = 0; p < 4; ++p)
         for (int j = 0; j < 16; ++j) table[16 * p + j] = static_cast<std::uint8_t>(4 * j + p);
     return table;
 }();
-constexpr std::array<std::uint8_t, 64> PlanesToWords = [] {
+// Words from the four planes' bytes: word j of the joined sixteen (the first
+// or second half of 32) takes byte j of each plane's 32 bytes, planes 0 and 1
+// in the first register, 2 and 3 in the second.
+template <int Half>
+constexpr std::array<std::uint8_t, 64> PlanePairsToWords = [] {
     std::array<std::uint8_t, 64> table{};
-    for (int p = 0; p < 4; ++p)
-        for (int j = 0; j < 16; ++j) table[4 * j + p] = static_cast<std::uint8_t>(16 * p + j);
+    for (int j = 0; j < 16; ++j)
+        for (int p = 0; p < 4; ++p)
+            table[4 * j + p] =
+                static_cast<std::uint8_t>(64 * (p / 2) + 32 * (p % 2) + 16 * Half + j);
     return table;
 }();
 
 // Bitwise a ? b : c for vpternlog.
 constexpr int Select = 0xCA;
 
-__mmask16 FirstOf16(std::uint32_t n) {
-    return static_cast<__mmask16>(n >= 16 ? 0xFFFFu : (1u << n) - 1);
+__mmask16 FirstOf16(std::ptrdiff_t n) {
+    return static_cast<__mmask16>(n >= 16 ? 0xFFFFu : n <= 0 ? 0u : (1u << n) - 1);
+}
+__mmask32 FirstOf32(std::ptrdiff_t n) {
+    return static_cast<__mmask32>(n >= 32 ? 0xFFFFFFFFu : n <= 0 ? 0u : (1u << n) - 1);
 }
 
 // Sixteen words of a line from word i (those of `take`; all of them when
@@ -415,38 +459,82 @@ VELMOR_AVX512 void SplitShiftedPlanesAvx512(std::uint8_t* const out[4], const st
     }
 }
 
-// Sixteen words of the four planes' bytes from `at` on (those of `take`).
-VELMOR_AVX512 inline __m512i JoinedWords(const std::uint8_t* const line[4], std::ptrdiff_t at,
-                                         __mmask16 take, __m512i toWords) {
-    __m512i planes = _mm512_castsi128_si512(_mm_maskz_loadu_epi8(take, line[0] + at));
-    planes = _mm512_inserti32x4(planes, _mm_maskz_loadu_epi8(take, line[1] + at), 1);
-    planes = _mm512_inserti32x4(planes, _mm_maskz_loadu_epi8(take, line[2] + at), 2);
-    planes = _mm512_inserti32x4(planes, _mm_maskz_loadu_epi8(take, line[3] + at), 3);
-    return _mm512_permutexvar_epi8(toWords, planes);
+// The masks of a run's 32 words from word 32 * b on, the same on every row:
+// the bytes of J(i) that lie in the line, the words of each half of sixteen
+// that the run has, and the bits each word takes.
+struct JoinBlock {
+    __mmask32 bytes;
+    __mmask16 take[2];
+    std::array<std::uint32_t, 16> through[2];
+};
+// Runs of up to 128 words (a screen line has 80) go through the blocks.
+constexpr std::ptrdiff_t MaxJoinBlocks = 4;
+
+// Sixteen words of a row: the image's J(i - 1) and J(i) moved onto the
+// screen's bits (the kept and the brought bits are complements), the bits
+// of `through` replaced.
+VELMOR_AVX512 inline void PutSixteen(std::uint32_t* row, __mmask16 take, __m512i through,
+                                     __m512i before, __m512i at, __m512i left, __m128i leftCount,
+                                     __m128i rightCount) {
+    __m512i words = _mm512_ternarylogic_epi32(left, _mm512_sll_epi32(before, leftCount),
+                                              _mm512_srl_epi32(at, rightCount), Select);
+    __m512i old = _mm512_maskz_loadu_epi32(take, row);
+    _mm512_mask_storeu_epi32(row, take, _mm512_ternarylogic_epi32(through, words, old, Select));
 }
 
 VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const std::uint8_t* const in[4],
-                                           Runs runs, std::size_t inLine, int shift,
-                                           std::uint32_t keep, std::uint32_t through) {
-    const __m512i toWords = _mm512_loadu_si512(PlanesToWords.data());
+                                           Runs runs, std::size_t inLine, int shift, LineBytes have,
+                                           EdgeBits through) {
+    const std::ptrdiff_t width = runs.width;
+    if (width > 32 * MaxJoinBlocks)
+        return portable::JoinShiftedPlanes(p, in, runs, inLine, shift, have, through);
+    std::array<JoinBlock, MaxJoinBlocks> blocks;
+    const std::ptrdiff_t blockCount = (width + 31) / 32;
+    for (std::ptrdiff_t b = 0; b < blockCount; ++b) {
+        const std::ptrdiff_t i = 32 * b;
+        const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(have.first - i, 0, 32);
+        const std::ptrdiff_t to =
+            std::clamp<std::ptrdiff_t>(std::min<std::ptrdiff_t>(have.end, width) - i, 0, 32);
+        blocks[b].bytes = FirstOf32(to) & ~FirstOf32(from);
+        for (std::ptrdiff_t h = 0; h < 2; ++h) {
+            blocks[b].take[h] = FirstOf16(width - i - 16 * h);
+            for (std::ptrdiff_t j = 0; j < 16; ++j) {
+                const std::ptrdiff_t word = i + 16 * h + j;
+                blocks[b].through[h][j] =
+                    word < width ? ThroughAt(through, static_cast<std::uint32_t>(word), runs.width)
+                                 : 0;
+            }
+        }
+    }
+    const __m512i toWords0 = _mm512_loadu_si512(PlanePairsToWords<0>.data());
+    const __m512i toWords1 = _mm512_loadu_si512(PlanePairsToWords<1>.data());
     const __m512i left = _mm512_set1_epi32(static_cast<int>(KeptLeft(8 - shift)));
-    const __m512i k = _mm512_set1_epi32(static_cast<int>(keep));
-    const __m512i t = _mm512_set1_epi32(static_cast<int>(through));
     const __m128i leftCount = _mm_cvtsi32_si128(8 - shift);
     const __m128i rightCount = _mm_cvtsi32_si128(shift);
+    const bool beforeFirst = have.first <= -1 && -1 < have.end;
     for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride) {
         const std::uint8_t* const line[4] = {in[0] + r * inLine, in[1] + r * inLine,
                                              in[2] + r * inLine, in[3] + r * inLine};
-        for (std::uint32_t i = 0; i < runs.width; i += 16) {
-            const __mmask16 take = FirstOf16(runs.width - i);
-            __m512i words = _mm512_ternarylogic_epi32(
-                left,
-                _mm512_sll_epi32(JoinedWords(line, i - std::ptrdiff_t{1}, take, toWords),
-                                 leftCount),
-                _mm512_srl_epi32(JoinedWords(line, i, take, toWords), rightCount), Select);
-            __m512i old = _mm512_maskz_loadu_epi32(take, p + i);
-            _mm512_mask_storeu_epi32(
-                p + i, take, _mm512_or_si512(_mm512_and_si512(old, k), _mm512_and_si512(words, t)));
+        // J(-1) in the last word, where the first `before` takes it from.
+        __m512i previous =
+            _mm512_set1_epi32(beforeFirst ? static_cast<int>(JoinedWord(line, -1)) : 0);
+        for (std::ptrdiff_t b = 0; b < blockCount; ++b) {
+            const JoinBlock& block = blocks[b];
+            const std::ptrdiff_t i = 32 * b;
+            const __m512i planes01 = _mm512_inserti64x4(
+                _mm512_castsi256_si512(_mm256_maskz_loadu_epi8(block.bytes, line[0] + i)),
+                _mm256_maskz_loadu_epi8(block.bytes, line[1] + i), 1);
+            const __m512i planes23 = _mm512_inserti64x4(
+                _mm512_castsi256_si512(_mm256_maskz_loadu_epi8(block.bytes, line[2] + i)),
+                _mm256_maskz_loadu_epi8(block.bytes, line[3] + i), 1);
+            const __m512i low = _mm512_permutex2var_epi8(planes01, toWords0, planes23);
+            PutSixteen(p + i, block.take[0], _mm512_loadu_si512(block.through[0].data()),
+                       _mm512_alignr_epi32(low, previous, 15), low, left, leftCount, rightCount);
+            if (block.take[1] == 0) break;
+            const __m512i high = _mm512_permutex2var_epi8(planes01, toWords1, planes23);
+            PutSixteen(p + i + 16, block.take[1], _mm512_loadu_si512(block.through[1].data()),
+                       _mm512_alignr_epi32(high, low, 15), high, left, leftCount, rightCount);
+            previous = high;
         }
     }
 }
@@ -526,17 +614,12 @@ void SplitShiftedPlanes(std::uint8_t* const out[4], const std::uint32_t* p, Runs
 }
 
 void JoinShiftedPlanes(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs,
-                       std::size_t inLine, int shift, std::uint32_t keep, std::uint32_t through) {
-    const std::uint32_t keptLeft = KeptLeft(8 - shift), broughtRight = BroughtRight(8 - shift);
+                       std::size_t inLine, int shift, LineBytes have, EdgeBits through) {
     for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride) {
         const std::uint8_t* const line[4] = {in[0] + r * inLine, in[1] + r * inLine,
                                              in[2] + r * inLine, in[3] + r * inLine};
-        for (std::uint32_t i = 0; i < runs.width; ++i) {
-            const std::uint32_t word =
-                ((JoinedWord(line, std::ptrdiff_t{i} - 1) << (8 - shift)) & keptLeft) |
-                ((JoinedWord(line, i) >> shift) & broughtRight);
-            p[i] = (p[i] & keep) | (word & through);
-        }
+        for (std::uint32_t i = 0; i < runs.width; ++i)
+            PutShiftedWord(p, line, i, runs.width, shift, have, through);
     }
 }
 
@@ -628,12 +711,28 @@ void SplitShiftedPlanes(std::uint8_t* const out[4], const std::uint32_t* p, Runs
 }
 
 void JoinShiftedPlanes(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs,
-                       std::size_t inLine, int shift, std::uint32_t keep, std::uint32_t through) {
+                       std::size_t inLine, int shift, LineBytes have, EdgeBits through) {
 #if VELMOR_X86_KERNELS
-    if (HaveAvx512()) return JoinShiftedPlanesAvx512(p, in, runs, inLine, shift, keep, through);
-    if (HaveAvx2()) return JoinShiftedPlanesAvx2(p, in, runs, inLine, shift, keep, through);
+    if (HaveAvx512()) return JoinShiftedPlanesAvx512(p, in, runs, inLine, shift, have, through);
+    if (HaveAvx2()) return JoinShiftedPlanesAvx2(p, in, runs, inLine, shift, have, through);
 #endif
-    portable::JoinShiftedPlanes(p, in, runs, inLine, shift, keep, through);
+    portable::JoinShiftedPlanes(p, in, runs, inLine, shift, have, through);
+}
+
+KernelWidth WidestKernels() {
+#if VELMOR_X86_KERNELS
+    if (CpuHasAvx512()) return KernelWidth::Avx512;
+    if (CpuHasAvx2()) return KernelWidth::Avx2;
+#endif
+    return KernelWidth::Plain;
+}
+
+void LimitKernels(KernelWidth widest) {
+#if VELMOR_X86_KERNELS
+    widthLimit = widest;
+#else
+    (void)widest;
+#endif
 }
 
 void RenderPlanar(const std::uint32_t* words, std::uint32_t count, const std::uint32_t* palette,

@@ -7,7 +7,8 @@
 // the loop's order is kept.
 //
 // The loops run as wide as the machine allows: where the processor has AVX2
-// they use it (chosen once, at load time or first use), elsewhere plain C++.
+// they use it, and AVX-512 where it has that (chosen once, at first use),
+// elsewhere plain C++.
 
 #include <cstddef>
 #include <cstdint>
@@ -52,13 +53,25 @@ void JoinPlanes(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs, st
 // w the run's words; each run is read for width + 1 words.
 void SplitShiftedPlanes(std::uint8_t* const out[4], const std::uint32_t* p, Runs runs,
                         std::size_t outLine, int shift);
-// The reverse, image bytes shifted right by s onto the words: with J(i) the
+// The reverse, image bytes shifted right by s onto the words. With J(i) the
 // word made of in[0..3]'s byte i of the run's line (lines inLine bytes apart),
-// word i = (word AND keep) OR (((J(i - 1) << (8 - s) AND L') OR (J(i) >> s AND R'))
-// AND through), L' and R' keeping each part within its plane byte. Each line
-// is read from byte -1 to byte width - 1.
+// J(i) = 0 where i lies outside [have.first, have.end), and
+// V(i) = (J(i - 1) << (8 - s) AND L') OR (J(i) >> s AND R'), L' and R' keeping
+// each part within its plane byte:
+// word i = (word AND NOT t) OR (V(i) AND t), t = through.first for word 0,
+// through.last for the last word of a run of two or more, through.middle for
+// the others. Only the bytes of [have.first, have.end) are read.
+struct LineBytes {
+    std::ptrdiff_t first;
+    std::ptrdiff_t end;
+};
+struct EdgeBits {
+    std::uint32_t first;
+    std::uint32_t middle;
+    std::uint32_t last;
+};
 void JoinShiftedPlanes(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs,
-                       std::size_t inLine, int shift, std::uint32_t keep, std::uint32_t through);
+                       std::size_t inLine, int shift, LineBytes have, EdgeBits through);
 // Eight pixels per word (bit 7 of each plane byte the leftmost, plane p giving
 // bit p of the colour), each pixel the palette's entry for its colour.
 void RenderPlanar(const std::uint32_t* words, std::uint32_t count, const std::uint32_t* palette,
@@ -84,7 +97,13 @@ void JoinPlanes(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs, st
 void SplitShiftedPlanes(std::uint8_t* const out[4], const std::uint32_t* p, Runs runs,
                         std::size_t outLine, int shift);
 void JoinShiftedPlanes(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs,
-                       std::size_t inLine, int shift, std::uint32_t keep, std::uint32_t through);
+                       std::size_t inLine, int shift, LineBytes have, EdgeBits through);
 }  // namespace portable
+
+// The widest forms this processor runs. Tests lower the limit to compare each
+// form with the plain one; the drawing code never changes it.
+enum class KernelWidth { Plain, Avx2, Avx512 };
+KernelWidth WidestKernels();
+void LimitKernels(KernelWidth widest);
 
 }  // namespace velmor::vgakernels

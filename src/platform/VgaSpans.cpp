@@ -485,59 +485,12 @@ bool Vga::WriteRectPlanesShifted(std::uint16_t offset, std::uint32_t widthBytes,
         lines[p] = image.bytes.data() + start;
     }
     const std::uint32_t planes = NibbleToPlanes(planeMask);
-    const int shift = image.shift;
-    const auto lineBytes = static_cast<std::int64_t>(image.lineBytes);
-    const auto firstByte = static_cast<std::int64_t>(image.firstByte);
-
-    const std::uint32_t keptLeft = SpreadByte(static_cast<std::uint8_t>(0xFFu << (8 - shift)));
-    const std::uint32_t broughtRight = SpreadByte(static_cast<std::uint8_t>(0xFFu >> shift));
-    // Screen byte k of a row in every plane, bytes outside the line as 0;
-    // whether a byte lies in the line is the same on every row.
-    auto composed = [&](std::size_t row, std::int64_t k) {
-        const std::int64_t before = firstByte + k - 1, at = firstByte + k;
-        std::uint32_t word = 0;
-        if (before >= 0 && before < lineBytes) {
-            const std::size_t i = row + static_cast<std::size_t>(before);
-            word |= ((lines[0][i] | lines[1][i] << 8 | lines[2][i] << 16 |
-                      std::uint32_t{lines[3][i]} << 24)
-                     << (8 - shift)) &
-                    keptLeft;
-        }
-        if (at >= 0 && at < lineBytes) {
-            const std::size_t i = row + static_cast<std::size_t>(at);
-            word |= ((lines[0][i] | lines[1][i] << 8 | lines[2][i] << 16 |
-                      std::uint32_t{lines[3][i]} << 24) >>
-                     shift) &
-                    broughtRight;
-        }
-        return word;
-    };
-    auto put = [&](std::uint32_t* word, std::uint32_t value, std::uint32_t mask) {
-        *word = (*word & ~mask) | (value & mask);
-    };
-    // The middle bytes whose two image bytes both lie in the line go to the
-    // kernel; the edges and any others are composed here.
-    const std::int64_t middleLast =
-        std::min<std::int64_t>(std::int64_t{widthBytes} - 2, lineBytes - 1 - firstByte);
-    const auto middle = static_cast<std::uint32_t>(std::max<std::int64_t>(middleLast, 0));
-    const std::uint32_t firstBits = SpreadByte(firstMask) & planes;
-    const std::uint32_t lastBits = SpreadByte(lastMask) & planes;
-    for (std::uint32_t r = 0; r < rows; ++r) {
-        std::uint32_t* row = rect + r * Line;
-        const std::size_t line = r * image.lineBytes;
-        put(row, composed(line, 0), firstBits);
-        if (widthBytes < 2) continue;
-        for (std::uint32_t k = middle + 1; k + 1 < widthBytes; ++k)
-            put(row + k, composed(line, k), planes);
-        put(row + widthBytes - 1, composed(line, widthBytes - 1), lastBits);
-    }
-    if (middle > 0) {
-        const std::uint8_t* const in[4] = {
-            lines[0] + image.firstByte + 1, lines[1] + image.firstByte + 1,
-            lines[2] + image.firstByte + 1, lines[3] + image.firstByte + 1};
-        k::JoinShiftedPlanes(rect + 1, in, {middle, rows, Line}, image.lineBytes, shift, ~planes,
-                             planes);
-    }
+    const std::uint8_t* const in[4] = {lines[0] + image.firstByte, lines[1] + image.firstByte,
+                                       lines[2] + image.firstByte, lines[3] + image.firstByte};
+    const auto firstByte = static_cast<std::ptrdiff_t>(image.firstByte);
+    const k::LineBytes have{-firstByte, static_cast<std::ptrdiff_t>(image.lineBytes) - firstByte};
+    k::JoinShiftedPlanes(rect, in, {widthBytes, rows, Line}, image.lineBytes, image.shift, have,
+                         {SpreadByte(firstMask) & planes, planes, SpreadByte(lastMask) & planes});
     return true;
 }
 

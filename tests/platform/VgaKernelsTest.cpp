@@ -27,46 +27,67 @@ std::vector<std::uint8_t> RandomBytes(std::size_t count, std::uint32_t seed) {
 constexpr std::uint32_t Stride = 80;
 constexpr std::uint32_t Rows = 3;
 
+// Four planes' buffers of `Rows` lines `line` bytes apart, one after another.
+struct PlaneBuffers {
+    explicit PlaneBuffers(std::size_t line) : bytes(4 * line * Rows, 0) {
+        for (int p = 0; p < 4; ++p) out[p] = &bytes[p * line * Rows];
+    }
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t* out[4];
+};
+
+// Runs `check` once for every wide form this processor has, each the widest
+// allowed in turn, and leaves the widest in force.
+template <class Check>
+void ForEachWideForm(Check&& check) {
+    for (int w = static_cast<int>(KernelWidth::Avx2); w <= static_cast<int>(WidestKernels()); ++w) {
+        LimitKernels(static_cast<KernelWidth>(w));
+        SCOPED_TRACE(w == static_cast<int>(KernelWidth::Avx2) ? "AVX2" : "AVX-512");
+        check();
+    }
+    LimitKernels(KernelWidth::Avx512);
+}
+
 TEST(VgaKernels, WideLoopsEqualThePlainOnes) {
     const std::vector<std::uint32_t> words = RandomWords(Stride * Rows, 7);
     const std::vector<std::uint8_t> bytes = RandomBytes(4 * Stride * Rows, 8);
-    for (std::uint32_t width = 1; width <= Stride; ++width) {
-        const Runs runs{width, Rows, Stride};
-        SCOPED_TRACE("width " + std::to_string(width));
-        for (int plane = 0; plane < 4; ++plane) {
-            std::vector<std::uint8_t> wide(width * Rows), plain(width * Rows);
-            PlaneBytes(wide.data(), words.data(), runs, plane);
-            portable::PlaneBytes(plain.data(), words.data(), runs, plane);
-            ASSERT_EQ(wide, plain) << "plane " << plane;
-        }
-        {
-            std::vector<std::uint32_t> wide = words, plain = words;
-            StoreSpreadBytes(wide.data(), bytes.data(), runs, 0xFF00FF00, 0x00F0F0FF, 0x000F0000);
-            portable::StoreSpreadBytes(plain.data(), bytes.data(), runs, 0xFF00FF00, 0x00F0F0FF,
-                                       0x000F0000);
-            ASSERT_EQ(wide, plain);
-        }
-        {
-            // Lines of the buffers 83 bytes apart, planes 3 lines apart.
-            constexpr std::size_t Line = 83;
-            std::vector<std::uint8_t> wide(4 * Line * Rows, 0), plain(wide);
-            std::uint8_t* const wideOut[4] = {&wide[0], &wide[Line * Rows], &wide[2 * Line * Rows],
-                                              &wide[3 * Line * Rows]};
-            std::uint8_t* const plainOut[4] = {&plain[0], &plain[Line * Rows],
-                                               &plain[2 * Line * Rows], &plain[3 * Line * Rows]};
-            SplitPlanes(wideOut, words.data(), runs, Line);
-            portable::SplitPlanes(plainOut, words.data(), runs, Line);
-            ASSERT_EQ(wide, plain);
+    ForEachWideForm([&] {
+        for (std::uint32_t width = 1; width <= Stride; ++width) {
+            const Runs runs{width, Rows, Stride};
+            SCOPED_TRACE("width " + std::to_string(width));
+            for (int plane = 0; plane < 4; ++plane) {
+                std::vector<std::uint8_t> wide(width * Rows), plain(width * Rows);
+                PlaneBytes(wide.data(), words.data(), runs, plane);
+                portable::PlaneBytes(plain.data(), words.data(), runs, plane);
+                ASSERT_EQ(wide, plain) << "plane " << plane;
+            }
+            {
+                std::vector<std::uint32_t> wide = words, plain = words;
+                StoreSpreadBytes(wide.data(), bytes.data(), runs, 0xFF00FF00, 0x00F0F0FF,
+                                 0x000F0000);
+                portable::StoreSpreadBytes(plain.data(), bytes.data(), runs, 0xFF00FF00, 0x00F0F0FF,
+                                           0x000F0000);
+                ASSERT_EQ(wide, plain);
+            }
+            {
+                // Lines of the buffers 83 bytes apart, planes 3 lines apart.
+                constexpr std::size_t Line = 83;
+                PlaneBuffers wide(Line), plain(Line);
+                SplitPlanes(wide.out, words.data(), runs, Line);
+                portable::SplitPlanes(plain.out, words.data(), runs, Line);
+                ASSERT_EQ(wide.bytes, plain.bytes);
 
-            const std::uint8_t* const in[4] = {&bytes[0], &bytes[Line], &bytes[2 * Line],
-                                               &bytes[3 * Line]};
-            std::vector<std::uint32_t> wideWords = words, plainWords = words;
-            JoinPlanes(wideWords.data(), in, runs, Line / 2, 0x0000FF00, 0xFF00F0FF, 0x000000F0);
-            portable::JoinPlanes(plainWords.data(), in, runs, Line / 2, 0x0000FF00, 0xFF00F0FF,
-                                 0x000000F0);
-            ASSERT_EQ(wideWords, plainWords);
+                const std::uint8_t* const in[4] = {&bytes[0], &bytes[Line], &bytes[2 * Line],
+                                                   &bytes[3 * Line]};
+                std::vector<std::uint32_t> wideWords = words, plainWords = words;
+                JoinPlanes(wideWords.data(), in, runs, Line / 2, 0x0000FF00, 0xFF00F0FF,
+                           0x000000F0);
+                portable::JoinPlanes(plainWords.data(), in, runs, Line / 2, 0x0000FF00, 0xFF00F0FF,
+                                     0x000000F0);
+                ASSERT_EQ(wideWords, plainWords);
+            }
         }
-    }
+    });
 }
 
 TEST(VgaKernels, WideShiftedLinesEqualThePlainOnes) {
@@ -74,42 +95,60 @@ TEST(VgaKernels, WideShiftedLinesEqualThePlainOnes) {
     const std::vector<std::uint32_t> words = RandomWords(Stride * Rows + 1, 17);
     constexpr std::size_t Line = 83;  // buffer lines wider than any run, planes 3 lines apart
     const std::vector<std::uint8_t> bytes = RandomBytes(4 * Line * Rows + 1, 18);
-    // The joined lines are read from the byte before each line.
+    // The joined lines may be read from the byte before each line.
     const std::uint8_t* const in[4] = {&bytes[1], &bytes[1 + Line * Rows],
                                        &bytes[1 + 2 * Line * Rows], &bytes[1 + 3 * Line * Rows]};
-    for (std::uint32_t width = 1; width <= Stride; ++width)
-        for (int shift = 0; shift < 8; ++shift) {
-            const Runs runs{width, Rows, Stride};
-            SCOPED_TRACE("width " + std::to_string(width) + " shift " + std::to_string(shift));
-            std::vector<std::uint8_t> wide(4 * Line * Rows, 0), plain(wide);
-            std::uint8_t* const wideOut[4] = {&wide[0], &wide[Line * Rows], &wide[2 * Line * Rows],
-                                              &wide[3 * Line * Rows]};
-            std::uint8_t* const plainOut[4] = {&plain[0], &plain[Line * Rows],
-                                               &plain[2 * Line * Rows], &plain[3 * Line * Rows]};
-            SplitShiftedPlanes(wideOut, words.data(), runs, Line, shift);
-            portable::SplitShiftedPlanes(plainOut, words.data(), runs, Line, shift);
-            ASSERT_EQ(wide, plain);
-            // Byte k of a plane's line: the pixels from bit `shift` of word k on.
-            const std::uint32_t r = Rows - 1, k = width - 1;
-            for (int p = 0; p < 4; ++p) {
-                const unsigned here = (words[r * Stride + k] >> (8 * p)) & 0xFF;
-                const unsigned next = (words[r * Stride + k + 1] >> (8 * p)) & 0xFF;
-                ASSERT_EQ(plain[p * Line * Rows + r * Line + k],
-                          static_cast<std::uint8_t>(here << shift | next >> (8 - shift)))
-                    << "plane " << p;
-            }
+    const EdgeBits through{0x0F0F0F0F, 0x00FFFF0F, 0xF0F0F0F0};
+    ForEachWideForm([&] {
+        for (std::uint32_t width = 1; width <= Stride; ++width)
+            for (int shift = 0; shift < 8; ++shift) {
+                const Runs runs{width, Rows, Stride};
+                SCOPED_TRACE("width " + std::to_string(width) + " shift " + std::to_string(shift));
+                PlaneBuffers wide(Line), plain(Line);
+                SplitShiftedPlanes(wide.out, words.data(), runs, Line, shift);
+                portable::SplitShiftedPlanes(plain.out, words.data(), runs, Line, shift);
+                ASSERT_EQ(wide.bytes, plain.bytes);
+                // Byte k of a plane's line: the pixels from bit `shift` of word k on.
+                const std::uint32_t r = Rows - 1, k = width - 1;
+                for (int p = 0; p < 4; ++p) {
+                    const unsigned here = (words[r * Stride + k] >> (8 * p)) & 0xFF;
+                    const unsigned next = (words[r * Stride + k + 1] >> (8 * p)) & 0xFF;
+                    ASSERT_EQ(plain.out[p][r * Line + k],
+                              static_cast<std::uint8_t>(here << shift | next >> (8 - shift)))
+                        << "plane " << p;
+                }
 
-            std::vector<std::uint32_t> wideWords = words, plainWords = words;
-            JoinShiftedPlanes(wideWords.data(), in, runs, Line, shift, 0xFF0000F0, 0x00FFFF0F);
-            portable::JoinShiftedPlanes(plainWords.data(), in, runs, Line, shift, 0xFF0000F0,
-                                        0x00FFFF0F);
-            ASSERT_EQ(wideWords, plainWords);
-            // Plane 1 of word k: the line's bytes k - 1 and k moved right by `shift`.
-            const unsigned before = in[1][r * Line + k - 1], at = in[1][r * Line + k];
-            const auto expected = static_cast<std::uint8_t>(before << (8 - shift) | at >> shift);
-            ASSERT_EQ(static_cast<std::uint8_t>(plainWords[r * Stride + k] >> 8), expected)
-                << "plane 1, which the masks take whole";
-        }
+                // Lines whose bytes cover the run, start inside it, end inside it.
+                const auto w = static_cast<std::ptrdiff_t>(width);
+                for (const LineBytes have : {LineBytes{-1, w}, LineBytes{0, w - 1},
+                                             LineBytes{2, w - 3}, LineBytes{-1, 82}}) {
+                    SCOPED_TRACE("line " + std::to_string(have.first) + ".." +
+                                 std::to_string(have.end));
+                    std::vector<std::uint32_t> wideWords = words, plainWords = words;
+                    JoinShiftedPlanes(wideWords.data(), in, runs, Line, shift, have, through);
+                    portable::JoinShiftedPlanes(plainWords.data(), in, runs, Line, shift, have,
+                                                through);
+                    ASSERT_EQ(wideWords, plainWords);
+                }
+                // Plane 1 of a middle word k: the line's bytes k - 1 and k moved
+                // right by `shift`, the bits outside the mask as they were.
+                if (width < 3) continue;
+                std::vector<std::uint32_t> joined = words;
+                portable::JoinShiftedPlanes(joined.data(), in, runs, Line, shift, {-1, Line},
+                                            through);
+                const std::uint32_t m = width - 2;
+                auto shifted = [&](int plane) {
+                    const unsigned before = in[plane][r * Line + m - 1],
+                                   at = in[plane][r * Line + m];
+                    return static_cast<std::uint8_t>(before << (8 - shift) | at >> shift);
+                };
+                const std::uint32_t word = joined[r * Stride + m], old = words[r * Stride + m];
+                ASSERT_EQ(static_cast<std::uint8_t>(word >> 8), shifted(1))
+                    << "plane 1, which the middle takes whole";
+                ASSERT_EQ(word & 0xFF, (old & 0xF0) | (shifted(0) & 0x0F))
+                    << "plane 0, whose high half stays";
+            }
+    });
 }
 
 TEST(VgaKernels, WideRenderEqualsThePlainOne) {
