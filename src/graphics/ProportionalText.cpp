@@ -21,6 +21,7 @@ constexpr int TextColourSlot = 2;
 // GlyphRecord: width, rows, top, then the rows of the bitmap (0 bits are ink).
 constexpr int GlyphBitmap = 3;
 constexpr std::size_t MaxRowBytes = 32;  // a width of 255 pixels
+constexpr std::size_t MaxBitmapBytes = MaxRowBytes * 255;
 
 class ProportionalWriter {
 public:
@@ -38,7 +39,7 @@ public:
 
 private:
     struct Glyph {
-        FarPtr bitmap;
+        const std::uint8_t* bitmap = nullptr;  // the rows, read from the font at once
         int width = 0, rows = 0, top = 0, rowBytes = 0;
     };
     // The ink pixels of bitmap row `row` placed at the pen's bit position:
@@ -57,6 +58,7 @@ private:
     std::uint8_t ink_ = 0;  // the ink colour, a client colour
     std::int32_t startX_, x_, y_;
     std::uint8_t savedTextColour_ = 0, savedDrawColour_ = 0;
+    std::array<std::uint8_t, MaxBitmapBytes> bitmap_;
 };
 
 ProportionalWriter::ProportionalWriter(ServiceContext& ctx, TextStyle style, std::uint16_t x,
@@ -128,7 +130,10 @@ void ProportionalWriter::Character(std::uint8_t code) {
     glyph.rows = head.rows;
     glyph.top = head.top;
     glyph.rowBytes = glyph.width == 0 ? 0 : (glyph.width - 1) / 8 + 1;
-    glyph.bitmap = found.record.Advanced(GlyphBitmap);
+    ctx_.memory.ReadBlock(found.record.Advanced(GlyphBitmap),
+                          std::span(bitmap_.data(), static_cast<std::size_t>(glyph.rows) *
+                                                        static_cast<std::size_t>(glyph.rowBytes)));
+    glyph.bitmap = bitmap_.data();
     if (style_ == TextStyle::Opaque) {
         Opaque(glyph);
     } else {
@@ -138,13 +143,11 @@ void ProportionalWriter::Character(std::uint8_t code) {
 
 int ProportionalWriter::InkRow(const Glyph& glyph, int row,
                                std::array<std::uint8_t, MaxRowBytes + 1>& bytes) const {
-    std::array<std::uint8_t, MaxRowBytes> bitmap{};
-    ctx_.memory.ReadBlock(glyph.bitmap.Advanced(row * glyph.rowBytes),
-                          std::span(bitmap.data(), static_cast<std::size_t>(glyph.rowBytes)));
+    const std::uint8_t* bitmap = glyph.bitmap + row * glyph.rowBytes;
     const int shift = x_ & 7;
     unsigned previous = 0;
     for (int k = 0; k < glyph.rowBytes; ++k) {
-        unsigned ink = static_cast<std::uint8_t>(~bitmap[static_cast<std::size_t>(k)]);
+        unsigned ink = static_cast<std::uint8_t>(~bitmap[k]);
         // Only the glyph's own width is ink, whatever the padding bits hold.
         if (k == glyph.rowBytes - 1) ink &= 0xFFu << (7 - (glyph.width - 1) % 8) & 0xFF;
         bytes[static_cast<std::size_t>(k)] =
@@ -162,7 +165,8 @@ void ProportionalWriter::Transparent(const Glyph& glyph) {
         x_ += glyph.width;
         return;
     }
-    BitMaskSetter bitMask(vga_);
+    // Each ink byte: the bit mask set to its bits, a read, the colour written.
+    Vga::MaskedWriter writes = vga_.MaskedWrites(ink_);
     std::array<std::uint8_t, MaxRowBytes + 1> ink{};
     for (int row = 0; row < glyph.rows; ++row) {
         const int bytes = InkRow(glyph, row, ink);
@@ -170,13 +174,10 @@ void ProportionalWriter::Transparent(const Glyph& glyph) {
                                               static_cast<std::uint32_t>(y_ + glyph.top + row));
         for (int k = 0; k < bytes; ++k) {
             const std::uint8_t mask = ink[static_cast<std::size_t>(k)];
-            if (mask == 0) continue;
-            bitMask.Set(mask);
-            auto address = static_cast<std::uint16_t>(at + k);
-            vga_.Read(address);
-            vga_.Write(address, ink_);
+            if (mask != 0) writes.Put(static_cast<std::uint16_t>(at + k), mask);
         }
     }
+    writes.Finish();
     x_ += glyph.width + spacing_;
 }
 
