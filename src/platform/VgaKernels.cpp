@@ -91,8 +91,9 @@ std::uint32_t JoinedWord(const std::uint8_t* const in[4], std::ptrdiff_t at) {
 }
 
 // V(i) of a shifted image line, the bytes outside `have` counting 0.
-std::uint32_t ShiftedWord(const std::uint8_t* const line[4], std::ptrdiff_t i, int shift,
-                          LineBytes have) {
+[[gnu::always_inline]] inline std::uint32_t ShiftedWord(const std::uint8_t* const line[4],
+                                                        std::ptrdiff_t i, int shift,
+                                                        LineBytes have) {
     auto joined = [&](std::ptrdiff_t at) {
         return at >= have.first && at < have.end ? JoinedWord(line, at) : 0u;
     };
@@ -104,8 +105,10 @@ std::uint32_t ThroughAt(EdgeBits through, std::uint32_t i, std::uint32_t width) 
     return i == 0 ? through.first : i + 1 == width ? through.last : through.middle;
 }
 
-void PutShiftedWord(std::uint32_t* p, const std::uint8_t* const line[4], std::uint32_t i,
-                    std::uint32_t width, int shift, LineBytes have, EdgeBits through) {
+[[gnu::always_inline]] inline void PutShiftedWord(std::uint32_t* p,
+                                                  const std::uint8_t* const line[4],
+                                                  std::uint32_t i, std::uint32_t width, int shift,
+                                                  LineBytes have, EdgeBits through) {
     const std::uint32_t t = ThroughAt(through, i, width);
     p[i] = (p[i] & ~t) | (ShiftedWord(line, i, shift, have) & t);
 }
@@ -311,67 +314,64 @@ VELMOR_AVX2 void SplitShiftedPlanesAvx2(std::uint8_t* const out[4], const std::u
     }
 }
 
+// The bits of a where mask has a 1, those of b elsewhere.
+VELMOR_AVX2 inline __m256i BitSelect(__m256i mask, __m256i a, __m256i b) {
+    return _mm256_or_si256(_mm256_and_si256(mask, a), _mm256_andnot_si256(mask, b));
+}
+
+// J(i) .. J(i + 7) of a line, all of whose bytes lie in it.
+VELMOR_AVX2 inline __m256i JoinedEight(const std::uint8_t* const line[4], std::ptrdiff_t i) {
+    auto load = [&](int plane) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line[plane] + i));
+    };
+    const __m128i pairs01 = _mm_unpacklo_epi8(load(0), load(1));
+    const __m128i pairs23 = _mm_unpacklo_epi8(load(2), load(3));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi16(pairs01, pairs23)),
+                                   _mm_unpackhi_epi16(pairs01, pairs23), 1);
+}
+
 VELMOR_AVX2 void JoinShiftedPlanesAvx2(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs,
                                        std::size_t inLine, int shift, LineBytes have,
                                        EdgeBits through) {
-    const std::uint32_t keptLeft = KeptLeft(8 - shift), broughtRight = BroughtRight(8 - shift);
-    const __m128i t = _mm_set1_epi32(static_cast<int>(through.middle));
-    const __m128i left = _mm_set1_epi32(static_cast<int>(keptLeft));
-    const __m128i right = _mm_set1_epi32(static_cast<int>(broughtRight));
+    const __m256i left = _mm256_set1_epi32(static_cast<int>(KeptLeft(8 - shift)));
+    const __m256i middle = _mm256_set1_epi32(static_cast<int>(through.middle));
+    const __m256i first = _mm256_set1_epi32(static_cast<int>(through.first));
+    const __m256i last = _mm256_set1_epi32(static_cast<int>(through.last));
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // Lane j takes lane j - 1, lane 0 the last lane.
+    const __m256i rotate = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
     const __m128i leftCount = _mm_cvtsi32_si128(8 - shift);
     const __m128i rightCount = _mm_cvtsi32_si128(shift);
-    // The middle words whose two bytes both lie in the line go eight and
-    // sixteen at a time; the edges and any others word by word.
     const std::ptrdiff_t width = runs.width;
-    const std::ptrdiff_t from = std::max<std::ptrdiff_t>(1, have.first + 1);
-    const std::ptrdiff_t to = std::max(from, std::min(width - 1, have.end));
+    // Eight words at a time where their J(i) bytes lie in the line, J(i - 1)
+    // taken from the lane before; the words before and after word by word.
+    const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(have.first, 0, width);
+    const std::ptrdiff_t end = std::max(from, std::min(width, have.end));
     for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride) {
         const std::uint8_t* const line[4] = {in[0] + r * inLine, in[1] + r * inLine,
                                              in[2] + r * inLine, in[3] + r * inLine};
-        auto merge = [&](std::ptrdiff_t at, __m128i before, __m128i here) {
-            auto* word = reinterpret_cast<__m128i*>(p + at);
-            __m128i joined = _mm_or_si128(_mm_and_si128(_mm_sll_epi32(before, leftCount), left),
-                                          _mm_and_si128(_mm_srl_epi32(here, rightCount), right));
-            __m128i old = _mm_loadu_si128(word);
-            _mm_storeu_si128(word,
-                             _mm_or_si128(_mm_andnot_si128(t, old), _mm_and_si128(joined, t)));
-        };
-        for (std::ptrdiff_t i = 0; i < from && i < width; ++i)
+        std::ptrdiff_t i = 0;
+        for (; i < from; ++i)
             PutShiftedWord(p, line, static_cast<std::uint32_t>(i), runs.width, shift, have,
                            through);
-        std::ptrdiff_t i = from;
-        // Sixteen words from the sixteen bytes of each plane at i and at i - 1.
-        for (; i + 16 <= to; i += 16) {
-            __m128i j[2][4];
-            for (int next = 0; next < 2; ++next) {
-                auto load = [&](int plane) {
-                    return _mm_loadu_si128(
-                        reinterpret_cast<const __m128i*>(line[plane] - 1 + next + i));
-                };
-                __m128i b0 = load(0), b1 = load(1), b2 = load(2), b3 = load(3);
-                __m128i low01 = _mm_unpacklo_epi8(b0, b1), high01 = _mm_unpackhi_epi8(b0, b1);
-                __m128i low23 = _mm_unpacklo_epi8(b2, b3), high23 = _mm_unpackhi_epi8(b2, b3);
-                j[next][0] = _mm_unpacklo_epi16(low01, low23);
-                j[next][1] = _mm_unpackhi_epi16(low01, low23);
-                j[next][2] = _mm_unpacklo_epi16(high01, high23);
-                j[next][3] = _mm_unpackhi_epi16(high01, high23);
-            }
-            for (int q = 0; q < 4; ++q) merge(i + 4 * q, j[0][q], j[1][q]);
-        }
-        for (; i + 8 <= to; i += 8) {
-            __m128i j[2][2];
-            for (int next = 0; next < 2; ++next) {
-                auto load = [&](int plane) {
-                    return _mm_loadl_epi64(
-                        reinterpret_cast<const __m128i*>(line[plane] - 1 + next + i));
-                };
-                __m128i pairs01 = _mm_unpacklo_epi8(load(0), load(1));
-                __m128i pairs23 = _mm_unpacklo_epi8(load(2), load(3));
-                j[next][0] = _mm_unpacklo_epi16(pairs01, pairs23);
-                j[next][1] = _mm_unpackhi_epi16(pairs01, pairs23);
-            }
-            merge(i, j[0][0], j[1][0]);
-            merge(i + 4, j[0][1], j[1][1]);
+        // Lane 0 holds J(i - 1) for the first eight.
+        const std::ptrdiff_t before = i - 1;
+        __m256i previous = _mm256_set1_epi32(static_cast<int>(
+            before >= have.first && before < have.end ? JoinedWord(line, before) : 0));
+        for (; i + 8 <= end; i += 8) {
+            const __m256i at = JoinedEight(line, i);
+            const __m256i rotated = _mm256_permutevar8x32_epi32(at, rotate);
+            const __m256i prior = _mm256_blend_epi32(rotated, previous, 0x01);
+            previous = rotated;
+            const __m256i words = BitSelect(left, _mm256_sll_epi32(prior, leftCount),
+                                            _mm256_srl_epi32(at, rightCount));
+            __m256i t = i == 0 ? _mm256_blend_epi32(middle, first, 0x01) : middle;
+            if (width > 1 && width - 1 - i < 8)
+                t = _mm256_blendv_epi8(
+                    t, last,
+                    _mm256_cmpeq_epi32(lanes, _mm256_set1_epi32(static_cast<int>(width - 1 - i))));
+            auto* word = reinterpret_cast<__m256i*>(p + i);
+            _mm256_storeu_si256(word, BitSelect(t, words, _mm256_loadu_si256(word)));
         }
         for (; i < width; ++i)
             PutShiftedWord(p, line, static_cast<std::uint32_t>(i), runs.width, shift, have,
