@@ -273,50 +273,68 @@ VELMOR_AVX2 void JoinPlanesAvx2(std::uint32_t* p, const std::uint8_t* const in[4
         }
     }
 }
-VELMOR_AVX2 void SplitShiftedPlanesAvx2(std::uint8_t* const out[4], const std::uint32_t* p,
-                                        Runs runs, std::size_t outLine, int shift) {
-    const __m256i byPlane = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,
-                                             0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
-    const __m256i pair = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    const std::uint32_t keptLeft = KeptLeft(shift), broughtRight = BroughtRight(shift);
-    const __m256i left = _mm256_set1_epi32(static_cast<int>(keptLeft));
-    const __m256i right = _mm256_set1_epi32(static_cast<int>(broughtRight));
-    const __m128i leftCount = _mm_cvtsi32_si128(shift);
-    const __m128i rightCount = _mm_cvtsi32_si128(8 - shift);
-    for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride) {
-        std::uint8_t* o0 = out[0] + r * outLine;
-        std::uint8_t* o1 = out[1] + r * outLine;
-        std::uint8_t* o2 = out[2] + r * outLine;
-        std::uint8_t* o3 = out[3] + r * outLine;
-        std::uint32_t i = 0;
-        for (; i + 8 <= runs.width; i += 8) {
-            __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-            __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
-            __m256i words =
-                _mm256_or_si256(_mm256_and_si256(_mm256_sll_epi32(here, leftCount), left),
-                                _mm256_and_si256(_mm256_srl_epi32(next, rightCount), right));
-            __m256i planes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, byPlane), pair);
-            __m128i low = _mm256_castsi256_si128(planes);
-            __m128i high = _mm256_extracti128_si256(planes, 1);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(o0 + i), low);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(o1 + i), _mm_unpackhi_epi64(low, low));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(o2 + i), high);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(o3 + i), _mm_unpackhi_epi64(high, high));
-        }
-        for (; i < runs.width; ++i) {
-            const std::uint32_t word =
-                ((p[i] << shift) & keptLeft) | ((p[i + 1] >> (8 - shift)) & broughtRight);
-            o0[i] = static_cast<std::uint8_t>(word);
-            o1[i] = static_cast<std::uint8_t>(word >> 8);
-            o2[i] = static_cast<std::uint8_t>(word >> 16);
-            o3[i] = static_cast<std::uint8_t>(word >> 24);
-        }
-    }
-}
-
 // The bits of a where mask has a 1, those of b elsewhere.
 VELMOR_AVX2 inline __m256i BitSelect(__m256i mask, __m256i a, __m256i b) {
     return _mm256_or_si256(_mm256_and_si256(mask, a), _mm256_andnot_si256(mask, b));
+}
+
+// What SplitShiftedPlanesAvx2 takes eight words at a time.
+struct SplitEight {
+    __m256i byPlane, pair, left;
+    __m128i leftCount, rightCount;
+};
+
+// Words i .. i + 7 moved left within their plane bytes, their bytes grouped
+// by plane: quadword p holds plane p's eight bytes.
+VELMOR_AVX2 inline __m256i ShiftedPlaneBytes(const SplitEight& k, const std::uint32_t* p,
+                                             std::ptrdiff_t i) {
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
+    // The kept and the brought bits are complements of each other.
+    const __m256i words = BitSelect(k.left, _mm256_sll_epi32(here, k.leftCount),
+                                    _mm256_srl_epi32(next, k.rightCount));
+    return _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, k.byPlane), k.pair);
+}
+
+// Sixteen words to each plane's sixteen bytes, from two groups of eight.
+VELMOR_AVX2 inline void SplitSixteen(const SplitEight& k, std::uint8_t* const line[4],
+                                     const std::uint32_t* p, std::ptrdiff_t i) {
+    const __m256i a = ShiftedPlaneBytes(k, p, i), b = ShiftedPlaneBytes(k, p, i + 8);
+    const __m256i even = _mm256_unpacklo_epi64(a, b), odd = _mm256_unpackhi_epi64(a, b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line[0] + i), _mm256_castsi256_si128(even));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line[1] + i), _mm256_castsi256_si128(odd));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line[2] + i), _mm256_extracti128_si256(even, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line[3] + i), _mm256_extracti128_si256(odd, 1));
+}
+
+VELMOR_AVX2 void SplitShiftedPlanesAvx2(std::uint8_t* const out[4], const std::uint32_t* p,
+                                        Runs runs, std::size_t outLine, int shift) {
+    const SplitEight k{_mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4,
+                                        8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15),
+                       _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7),
+                       _mm256_set1_epi32(static_cast<int>(KeptLeft(shift))),
+                       _mm_cvtsi32_si128(shift), _mm_cvtsi32_si128(8 - shift)};
+    const std::uint32_t keptLeft = KeptLeft(shift), broughtRight = BroughtRight(shift);
+    const std::ptrdiff_t width = runs.width;
+    for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride) {
+        std::uint8_t* const line[4] = {out[0] + r * outLine, out[1] + r * outLine,
+                                       out[2] + r * outLine, out[3] + r * outLine};
+        std::ptrdiff_t i = 0;
+        for (; i + 16 <= width; i += 16) SplitSixteen(k, line, p, i);
+        if (i == width) continue;
+        // The rest of a long line as its last sixteen words again: the stores
+        // repeat what they stored.
+        if (width >= 16) {
+            SplitSixteen(k, line, p, width - 16);
+            continue;
+        }
+        for (; i < width; ++i) {
+            const std::uint32_t word =
+                ((p[i] << shift) & keptLeft) | ((p[i + 1] >> (8 - shift)) & broughtRight);
+            for (int plane = 0; plane < 4; ++plane)
+                line[plane][i] = static_cast<std::uint8_t>(word >> (8 * plane));
+        }
+    }
 }
 
 // J(i) .. J(i + 7) of a line, all of whose bytes lie in it.
