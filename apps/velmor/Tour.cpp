@@ -3,58 +3,15 @@
 #include <array>
 #include <string>
 
-#include "client/Client.h"
+#include "TourClient.h"
+#include "TourDialog.h"
 #include "platform/Clock.h"
 
 namespace velmor {
 
 namespace {
 
-// Function numbers the tour calls (the catalogue's names).
-namespace Fn {
-inline constexpr std::uint8_t ClearScreen = 0x00;
-inline constexpr std::uint8_t SetDisplayMode = 0x03;
-inline constexpr std::uint8_t ResetService = 0x07;
-inline constexpr std::uint8_t EndDisplay = 0x09;
-inline constexpr std::uint8_t DrawString = 0x0A;
-inline constexpr std::uint8_t ClearCells = 0x11;
-inline constexpr std::uint8_t PatternCells = 0x13;
-inline constexpr std::uint8_t SetScreenLines = 0x24;
-inline constexpr std::uint8_t SetDesktopPattern = 0x2D;
-inline constexpr std::uint8_t SetSaveBuffer = 0x2E;
-inline constexpr std::uint8_t SetDrawColour = 0x32;
-inline constexpr std::uint8_t SetGlyphSize = 0x36;
-inline constexpr std::uint8_t SetBrush = 0x3E;
-inline constexpr std::uint8_t ColourCells = 0x3F;
-inline constexpr std::uint8_t PaintDesktop = 0x42;
-inline constexpr std::uint8_t DrawLine = 0x48;
-inline constexpr std::uint8_t DrawBox = 0x49;
-inline constexpr std::uint8_t GetMainFont = 0x51;
-inline constexpr std::uint8_t FillArea = 0x54;
-inline constexpr std::uint8_t DrawEllipse = 0x5E;
-inline constexpr std::uint8_t GetImage = 0x60;
-inline constexpr std::uint8_t PutImage = 0x61;
-inline constexpr std::uint8_t InitHorizontalScrollBar = 0x64;
-inline constexpr std::uint8_t SetHorizontalThumb = 0x67;
-inline constexpr std::uint8_t ShowPointer = 0x77;
-inline constexpr std::uint8_t HidePointer = 0x78;
-inline constexpr std::uint8_t SetPointerPosition = 0x7A;
-inline constexpr std::uint8_t ListSystemFonts = 0x7F;
-inline constexpr std::uint8_t SelectSystemFont = 0x80;
-inline constexpr std::uint8_t DrawTextAt = 0x89;
-inline constexpr std::uint8_t ScrollUp = 0x95;
-inline constexpr std::uint8_t XorBox = 0x97;
-inline constexpr std::uint8_t GetFontMetrics = 0x9A;
-inline constexpr std::uint8_t ClearPixels = 0x9B;
-inline constexpr std::uint8_t XorLine = 0xA2;
-inline constexpr std::uint8_t SetColourScheme = 0xA3;
-inline constexpr std::uint8_t GetColourScheme = 0xA4;
-inline constexpr std::uint8_t InitVerticalScrollBar = 0xB3;
-inline constexpr std::uint8_t MoveVerticalThumbDown = 0xB5;
-inline constexpr std::uint8_t FillPixels = 0xC6;
-inline constexpr std::uint8_t AccessFontSlot = 0xD2;
-inline constexpr std::uint8_t SetGreyedGlyphs = 0xD3;
-}  // namespace Fn
+namespace Fn = tour::Fn;
 
 enum class Scene : std::uint8_t {
     Desktop,
@@ -68,10 +25,11 @@ enum class Scene : std::uint8_t {
     ScrollBars,
     Fill,
     Scrolling,
+    Dialog,
     Pointer,
 };
 
-constexpr std::array<TourScene, 12> Scenes = {{
+constexpr std::array<TourScene, 13> Scenes = {{
     {"desktop", "The desktop: a two-byte pattern, painted from row 3 down"},
     {"colours", "The sixteen colours"},
     {"patterns", "Cell rectangles with two-byte patterns in the drawing colour"},
@@ -83,6 +41,7 @@ constexpr std::array<TourScene, 12> Scenes = {{
     {"scrollbars", "Scroll bars: vertical and horizontal, with and without ends"},
     {"fill", "Seed fill: an outline, and the same outline filled"},
     {"scrolling", "Scrolling a window of text up by rows"},
+    {"dialog", "A menu, a list box and a line editor"},
     {"pointer", "The pointer follows the mouse"},
 }};
 
@@ -116,130 +75,13 @@ std::uint16_t Doubled(std::uint8_t bits) {
     return wide;
 }
 
-class Tour {
+class Tour : public tour::TourClient {
 public:
-    explicit Tour(Session& session) : session_(session), machine_(session.machine()) {}
+    using TourClient::TourClient;
 
-    Registers Call(std::uint8_t function, Registers regs = {}) {
-        return CallService(machine_, function, regs);
-    }
-
-    // Every string goes through one buffer of the tour's own memory.
-    FarPtr Text(std::string_view text) {
-        if (textBuffer_.IsNull()) textBuffer_ = session_.AllocateBlock(TextBufferBytes);
-        machine_.memory().WriteString(textBuffer_, text.substr(0, TextBufferBytes - 1), true);
-        return textBuffer_;
-    }
-
-    void String(int row, int column, std::string_view text, std::uint8_t selector = 0) {
-        FarPtr at = Text(text);
-        Registers r;
-        r.SetBH(static_cast<std::uint8_t>(row));
-        r.SetBL(static_cast<std::uint8_t>(column));
-        r.SetDH(selector);
-        r.es = at.segment;
-        r.si = at.offset;
-        Call(Fn::DrawString, r);
-    }
-
-    // Proportional text in the font of slot 0; returns the pen's x after it.
-    int TextAt(int x, int y, std::string_view text) {
-        FarPtr at = Text(text);
-        Registers r;
-        r.es = at.segment;
-        r.si = at.offset;
-        r.dx = static_cast<std::uint16_t>(x);
-        r.cx = static_cast<std::uint16_t>(y);
-        return Call(Fn::DrawTextAt, r).di;
-    }
-
-    void Font(int number) {
-        Registers r;
-        r.SetAL(static_cast<std::uint8_t>(number));
-        Call(Fn::SelectSystemFont, r);
-    }
-
-    void Pixels(std::uint8_t function, int x, int y, int width, int height,
-                std::uint8_t colour = 0) {
-        Registers r;
-        r.si = static_cast<std::uint16_t>(x);
-        r.di = static_cast<std::uint16_t>(y);
-        r.bx = static_cast<std::uint16_t>(width);
-        r.dx = static_cast<std::uint16_t>(height);
-        r.SetAL(colour);
-        Call(function, r);
-    }
-
-    void Cells(std::uint8_t function, int row, int column, int width, int height,
-               std::uint8_t colour = 0) {
-        Registers r;
-        r.SetBH(static_cast<std::uint8_t>(row));
-        r.SetBL(static_cast<std::uint8_t>(column));
-        r.cx = static_cast<std::uint16_t>(width);
-        r.dx = static_cast<std::uint16_t>(height);
-        r.SetAL(colour);
-        Call(function, r);
-    }
-
-    void Colour(std::uint8_t colour) {
-        Registers r;
-        r.SetAL(colour);
-        Call(Fn::SetDrawColour, r);
-    }
-
-    // One slot of the colour scheme changed, the others kept (2 text, 6 scroll
-    // bar, 7 thumb).
-    void SchemeColour(int slot, std::uint8_t colour) {
-        Registers r = Call(Fn::GetColourScheme);
-        std::array<std::uint8_t, 8> scheme = {r.BH(), r.BL(), r.CH(), r.CL(),
-                                              r.DH(), r.DL(), r.AL(), r.AH()};
-        scheme[static_cast<std::size_t>(slot)] = colour;
-        Registers set;
-        set.SetBH(scheme[0]);
-        set.SetBL(scheme[1]);
-        set.SetCH(scheme[2]);
-        set.SetCL(scheme[3]);
-        set.SetDH(scheme[4]);
-        set.SetDL(scheme[5]);
-        set.si = static_cast<std::uint16_t>(scheme[6] | scheme[7] << 8);
-        Call(Fn::SetColourScheme, set);
-    }
-    void TextColour(std::uint8_t colour) { SchemeColour(2, colour); }
-
-    // x1, y1 to x2, y2 through DrawLine (or XorLine).
-    void Line(int x1, int y1, int x2, int y2, std::uint8_t function = Fn::DrawLine) {
-        Registers r;
-        r.bx = static_cast<std::uint16_t>(x1);
-        r.cx = static_cast<std::uint16_t>(y1);
-        r.si = static_cast<std::uint16_t>(x2);
-        r.di = static_cast<std::uint16_t>(y2);
-        Call(function, r);
-    }
-
-    void Box(int x1, int y1, int x2, int y2, std::uint8_t function = Fn::DrawBox) {
-        Registers r;
-        r.si = static_cast<std::uint16_t>(x1);
-        r.di = static_cast<std::uint16_t>(y1);
-        r.bx = static_cast<std::uint16_t>(x2);
-        r.cx = static_cast<std::uint16_t>(y2);
-        Call(function, r);
-    }
-
-    void Ellipse(int operation, int x, int y, int a, int b) {
-        Registers r;
-        r.SetAL(static_cast<std::uint8_t>(operation));
-        r.bx = static_cast<std::uint16_t>(x);
-        r.cx = static_cast<std::uint16_t>(y);
-        r.si = static_cast<std::uint16_t>(a);
-        r.di = static_cast<std::uint16_t>(b);
-        Call(Fn::DrawEllipse, r);
-    }
-
-    // The white panel most scenes draw on.
-    void Panel() { Pixels(Fn::ClearPixels, 16, 40, 608, 424); }
-
-    // The screen every scene starts from: the desktop with a caption bar.
-    void Frame(const TourScene& scene, int number) {
+    // The screen every scene starts from: the desktop with a caption of two
+    // rows, at the top unless the scene needs the top rows itself.
+    void Frame(const TourScene& scene, int number, int captionRow) {
         Font(0);
         TextColour(0);
         Colour(0);
@@ -251,10 +93,11 @@ public:
         Registers desktop;
         desktop.SetAL(3);
         Call(Fn::PaintDesktop, desktop);
-        String(0, 1,
+        Cells(Fn::ClearCells, captionRow, 0, 80, 2);
+        String(captionRow, 1,
                "velmor tour " + std::to_string(number) + "/" + std::to_string(Scenes.size()) +
                    ": " + scene.caption);
-        String(1, 1, "Any key: next scene    Esc: end of the tour");
+        String(captionRow + 1, 1, "Any key: next scene    Esc: end of the tour");
     }
 
     void Colours() {
@@ -288,10 +131,10 @@ public:
     // slot 1 at it.
     void BuildScaledFont() {
         if (!scaledFont_.IsNull()) return;
-        Memory& memory = machine_.memory();
+        Memory& memory = machine().memory();
         Registers main = Call(Fn::GetMainFont);
         const FarPtr system{main.si, main.di};
-        scaledFont_ = session_.AllocateBlock(ScaledFontBytes);
+        scaledFont_ = session().AllocateBlock(ScaledFontBytes);
         for (int code = FirstPrintable; code <= LastPrintable; ++code) {
             const FarPtr glyph = scaledFont_.Advanced(code * 8 * ScaledTiles);
             for (int row = 0; row < 8; ++row) {
@@ -420,7 +263,7 @@ public:
         Colour(0);
         String(23, 5, "the image: 160 x 96 at (40, 80)");
 
-        if (imageBuffer_.IsNull()) imageBuffer_ = session_.AllocateBlock(ImageBytes);
+        if (imageBuffer_.IsNull()) imageBuffer_ = session().AllocateBlock(ImageBytes);
         Registers buffer;
         buffer.es = imageBuffer_.segment;
         buffer.si = imageBuffer_.offset;
@@ -448,7 +291,7 @@ public:
 
     void Fonts() {
         Panel();
-        const FarPtr names = session_.AllocateBlock(FontListBytes);
+        const FarPtr names = session().AllocateBlock(FontListBytes);
         Registers list;
         list.es = names.segment;
         list.si = names.offset;
@@ -456,7 +299,7 @@ public:
         int y = 56;
         for (int n = 1; n <= count && y < 440; ++n) {
             Font(n);
-            std::string name = machine_.memory().ReadString(names.Advanced(16 * (n - 1)), 16);
+            std::string name = machine().memory().ReadString(names.Advanced(16 * (n - 1)), 16);
             name.erase(name.find_last_not_of(' ') + 1);
             TextColour(static_cast<std::uint8_t>(n % 2 ? 0 : 1));
             const int height = Call(Fn::GetFontMetrics).cx & 0xFF;
@@ -611,7 +454,9 @@ public:
         Call(Fn::ShowPointer);
     }
 
-    void Draw(Scene scene) {
+    // Draws the scene and presents it (shows it and waits); true when the
+    // person asked to end the tour.
+    bool Show(Scene scene, const std::function<bool()>& present) {
         switch (scene) {
             case Scene::Desktop:
                 break;
@@ -645,26 +490,29 @@ public:
             case Scene::Scrolling:
                 Scrolling();
                 break;
+            case Scene::Dialog:
+                return tour::ShowDialogScene(*this, present);  // presented with its menu open
             case Scene::Pointer:
                 PointerScene();
                 break;
         }
+        return present();
     }
 
     // True when the person asked to end the tour.
     bool Wait() {
-        const std::uint64_t deadline = machine_.clock().NowUs() + SceneTimeUs;
+        const std::uint64_t deadline = machine().clock().NowUs() + SceneTimeUs;
         for (int polls = 0; polls < MaxPollsPerWait; ++polls) {
             Registers r;
             r.SetAH(0x01);
             r.flags |= Registers::ZeroFlag;
-            machine_.Interrupt(0x16, r);
+            machine().Interrupt(0x16, r);
             if (!r.Zero()) {
                 Registers read;
-                machine_.Interrupt(0x16, read);
+                machine().Interrupt(0x16, read);
                 return read.ax == EscKey;
             }
-            if (machine_.clock().NowUs() >= deadline) break;
+            if (machine().clock().NowUs() >= deadline) break;
         }
         return false;
     }
@@ -680,11 +528,12 @@ public:
         int count = 0;
         for (const TourScene& scene : Scenes) {
             ++count;
-            Frame(scene, count);
             const auto which = static_cast<Scene>(count - 1);
-            Draw(which);
-            if (shown) shown(count, scene);
-            bool end = Wait();
+            Frame(scene, count, which == Scene::Dialog ? tour::DialogCaptionRow : 0);
+            const bool end = Show(which, [&] {
+                if (shown) shown(count, scene);
+                return Wait();
+            });
             if (which == Scene::Pointer) Call(Fn::HidePointer);
             if (end) break;
         }
@@ -693,11 +542,6 @@ public:
     }
 
 private:
-    static constexpr std::uint32_t TextBufferBytes = 256;
-
-    Session& session_;
-    Machine& machine_;
-    FarPtr textBuffer_;
     FarPtr scaledFont_;
     FarPtr imageBuffer_;
 };
@@ -710,6 +554,8 @@ int RunTour(Session& session, const SceneShown& shown) {
 
 std::string_view TourInputScript() {
     return R"(# The headless tour: a key for every scene, the mouse moving in the last.
+pause 200
+key Space
 pause 200
 key Space
 pause 200

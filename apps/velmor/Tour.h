@@ -2,8 +2,9 @@
 // The built-in tour: a native client that shows what the service draws, scene
 // by scene (the desktop, the colours, the patterns, text in every blitter,
 // lines and boxes, ellipses, images, proportional fonts, scroll bars, seed
-// fill, scrolling, the pointer). It calls the service by function number, as
-// any client does, with the fonts and buffers it needs in its own memory.
+// fill, scrolling, a dialog of menu, list box and line editor, the pointer).
+// It calls the service by function number, as any client does, with the
+// fonts and buffers it needs in its own memory.
 //
 // Between scenes it waits for a key (Esc ends the tour) or for the scene's
 // time to pass, polling the keyboard through the BIOS. In a window the person
