@@ -496,7 +496,12 @@ VELMOR_AVX512 inline void PutSixteen(std::uint32_t* row, __mmask16 take, __m512i
                                      __m128i rightCount) {
     __m512i words = _mm512_ternarylogic_epi32(left, _mm512_sll_epi32(before, leftCount),
                                               _mm512_srl_epi32(at, rightCount), Select);
-    __m512i old = _mm512_maskz_loadu_epi32(take, row);
+    if (take == 0xFFFF) {
+        const __m512i old = _mm512_loadu_si512(row);
+        _mm512_storeu_si512(row, _mm512_ternarylogic_epi32(through, words, old, Select));
+        return;
+    }
+    const __m512i old = _mm512_maskz_loadu_epi32(take, row);
     _mm512_mask_storeu_epi32(row, take, _mm512_ternarylogic_epi32(through, words, old, Select));
 }
 
