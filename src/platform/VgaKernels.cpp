@@ -427,19 +427,24 @@ __mmask32 FirstOf32(std::ptrdiff_t n) {
     return static_cast<__mmask32>(n >= 32 ? 0xFFFFFFFFu : n <= 0 ? 0u : (1u << n) - 1);
 }
 
-// Sixteen words of a line from word i (those of `take`; all of them when
-// Whole, without masks) to the four planes.
-template <bool Whole>
-VELMOR_AVX512 inline void SplitShifted16(std::uint8_t* const out[4], const std::uint32_t* p,
-                                         std::uint32_t i, __mmask16 take, __m512i toPlanes,
-                                         __m512i left, __m128i leftCount, __m128i rightCount) {
-    __m512i here = Whole ? _mm512_loadu_si512(p + i) : _mm512_maskz_loadu_epi32(take, p + i);
-    __m512i next =
-        Whole ? _mm512_loadu_si512(p + i + 1) : _mm512_maskz_loadu_epi32(take, p + i + 1);
+// Sixteen words of a run from word i on (those of `take`), with their next
+// ones, shifted left within their plane bytes and split: lane p holds plane
+// p's sixteen bytes.
+VELMOR_AVX512 inline __m512i SplitWordsAt(const std::uint32_t* p, std::uint32_t i, __mmask16 take,
+                                          __m512i toPlanes, __m512i left, __m128i leftCount,
+                                          __m128i rightCount) {
+    const __m512i here = _mm512_maskz_loadu_epi32(take, p + i);
+    const __m512i next = _mm512_maskz_loadu_epi32(take, p + i + 1);
     // The kept and the brought bits are complements of each other.
-    __m512i words = _mm512_ternarylogic_epi32(left, _mm512_sll_epi32(here, leftCount),
-                                              _mm512_srl_epi32(next, rightCount), Select);
-    __m512i planes = _mm512_permutexvar_epi8(toPlanes, words);
+    const __m512i words = _mm512_ternarylogic_epi32(left, _mm512_sll_epi32(here, leftCount),
+                                                    _mm512_srl_epi32(next, rightCount), Select);
+    return _mm512_permutexvar_epi8(toPlanes, words);
+}
+
+// The four lanes to out[p] + i, the bytes of `take` (all of them when Whole).
+template <bool Whole>
+VELMOR_AVX512 inline void StorePlaneLanes(std::uint8_t* const out[4], std::size_t i, __mmask16 take,
+                                          __m512i planes) {
     const __m128i lanes[4] = {_mm512_castsi512_si128(planes), _mm512_extracti32x4_epi32(planes, 1),
                               _mm512_extracti32x4_epi32(planes, 2),
                               _mm512_extracti32x4_epi32(planes, 3)};
@@ -458,21 +463,50 @@ VELMOR_AVX512 void SplitShiftedPlanesAvx512(std::uint8_t* const out[4], const st
     const __m512i left = _mm512_set1_epi32(static_cast<int>(KeptLeft(shift)));
     const __m128i leftCount = _mm_cvtsi32_si128(shift);
     const __m128i rightCount = _mm_cvtsi32_si128(8 - shift);
-    for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride) {
-        std::uint8_t* const line[4] = {out[0] + r * outLine, out[1] + r * outLine,
-                                       out[2] + r * outLine, out[3] + r * outLine};
+    const std::uint32_t width = runs.width;
+    auto lineOf = [&](std::uint32_t r, std::uint8_t* line[4]) {
+        for (int q = 0; q < 4; ++q) line[q] = out[q] + r * outLine;
+    };
+    std::uint32_t r = 0;
+    if (width >= 16 && width <= 32) {
+        // Two rows at a time of sixteen words and the last sixteen, all read
+        // before any is stored, so that the second row's reads need not wait
+        // for the first row's stores.
+        constexpr std::uint32_t Rows = 2;
+        const std::uint32_t tail = width - 16;
+        for (; r + Rows <= runs.rows; r += Rows, p += Rows * runs.stride) {
+            __m512i head[Rows], rest[Rows];
+            for (std::uint32_t k = 0; k < Rows; ++k) {
+                const std::uint32_t* const run = p + k * runs.stride;
+                head[k] = SplitWordsAt(run, 0, 0xFFFF, toPlanes, left, leftCount, rightCount);
+                rest[k] = SplitWordsAt(run, tail, 0xFFFF, toPlanes, left, leftCount, rightCount);
+            }
+            for (std::uint32_t k = 0; k < Rows; ++k) {
+                std::uint8_t* line[4];
+                lineOf(r + k, line);
+                StorePlaneLanes<true>(line, 0, 0xFFFF, head[k]);
+                StorePlaneLanes<true>(line, tail, 0xFFFF, rest[k]);
+            }
+        }
+    }
+    for (; r < runs.rows; ++r, p += runs.stride) {
+        std::uint8_t* line[4];
+        lineOf(r, line);
         std::uint32_t i = 0;
-        for (; i + 16 <= runs.width; i += 16)
-            SplitShifted16<true>(line, p, i, 0xFFFF, toPlanes, left, leftCount, rightCount);
-        if (i == runs.width) continue;
+        for (; i + 16 <= width; i += 16)
+            StorePlaneLanes<true>(
+                line, i, 0xFFFF, SplitWordsAt(p, i, 0xFFFF, toPlanes, left, leftCount, rightCount));
+        if (i == width) continue;
         // The rest of a long line as the last sixteen words again: the
         // stores repeat what they stored, and whole stores are quicker.
-        if (runs.width >= 16) {
-            SplitShifted16<true>(line, p, runs.width - 16, 0xFFFF, toPlanes, left, leftCount,
-                                 rightCount);
+        if (width >= 16) {
+            StorePlaneLanes<true>(
+                line, width - 16, 0xFFFF,
+                SplitWordsAt(p, width - 16, 0xFFFF, toPlanes, left, leftCount, rightCount));
         } else {
-            SplitShifted16<false>(line, p, i, FirstOf16(runs.width - i), toPlanes, left, leftCount,
-                                  rightCount);
+            const __mmask16 take = FirstOf16(width - i);
+            StorePlaneLanes<false>(line, i, take,
+                                   SplitWordsAt(p, i, take, toPlanes, left, leftCount, rightCount));
         }
     }
 }
@@ -505,6 +539,24 @@ VELMOR_AVX512 inline void PutSixteen(std::uint32_t* row, __mmask16 take, __m512i
     _mm512_mask_storeu_epi32(row, take, _mm512_ternarylogic_epi32(through, words, old, Select));
 }
 
+// J(i) .. J(i + 31) of a line, the bytes of `bytes` (others 0): words
+// i .. i + 15 in low, the rest in high.
+struct JoinedThirtyTwo {
+    __m512i low, high;
+};
+VELMOR_AVX512 inline JoinedThirtyTwo JoinedWords(const std::uint8_t* const line[4],
+                                                 std::ptrdiff_t i, __mmask32 bytes,
+                                                 __m512i toWords0, __m512i toWords1) {
+    const __m512i planes01 =
+        _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_maskz_loadu_epi8(bytes, line[0] + i)),
+                           _mm256_maskz_loadu_epi8(bytes, line[1] + i), 1);
+    const __m512i planes23 =
+        _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_maskz_loadu_epi8(bytes, line[2] + i)),
+                           _mm256_maskz_loadu_epi8(bytes, line[3] + i), 1);
+    return {_mm512_permutex2var_epi8(planes01, toWords0, planes23),
+            _mm512_permutex2var_epi8(planes01, toWords1, planes23)};
+}
+
 VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const std::uint8_t* const in[4],
                                            Runs runs, std::size_t inLine, int shift, LineBytes have,
                                            EdgeBits through) {
@@ -535,29 +587,57 @@ VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const std::uint8_t*
     const __m128i leftCount = _mm_cvtsi32_si128(8 - shift);
     const __m128i rightCount = _mm_cvtsi32_si128(shift);
     const bool beforeFirst = have.first <= -1 && -1 < have.end;
-    for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride) {
-        const std::uint8_t* const line[4] = {in[0] + r * inLine, in[1] + r * inLine,
-                                             in[2] + r * inLine, in[3] + r * inLine};
+    auto lineOf = [&](std::uint32_t r, const std::uint8_t* line[4]) {
+        for (int q = 0; q < 4; ++q) line[q] = in[q] + r * inLine;
+    };
+    std::uint32_t r = 0;
+    if (blockCount == 1) {
+        // Several rows at a time, all read before any is written, so that
+        // the later rows' reads need not wait for the earlier rows' writes.
+        constexpr std::uint32_t Rows = 2;
+        const JoinBlock& block = blocks[0];
+        const __m512i through0 = _mm512_loadu_si512(block.through[0].data());
+        const __m512i through1 = _mm512_loadu_si512(block.through[1].data());
+        for (; r + Rows <= runs.rows; r += Rows, p += Rows * runs.stride) {
+            JoinedThirtyTwo words[Rows];
+            __m512i before[Rows];
+            for (std::uint32_t k = 0; k < Rows; ++k) {
+                const std::uint8_t* line[4];
+                lineOf(r + k, line);
+                before[k] =
+                    _mm512_set1_epi32(beforeFirst ? static_cast<int>(JoinedWord(line, -1)) : 0);
+                words[k] = JoinedWords(line, 0, block.bytes, toWords0, toWords1);
+            }
+            for (std::uint32_t k = 0; k < Rows; ++k) {
+                std::uint32_t* const row = p + k * runs.stride;
+                PutSixteen(row, block.take[0], through0,
+                           _mm512_alignr_epi32(words[k].low, before[k], 15), words[k].low, left,
+                           leftCount, rightCount);
+                if (block.take[1] == 0) continue;
+                PutSixteen(row + 16, block.take[1], through1,
+                           _mm512_alignr_epi32(words[k].high, words[k].low, 15), words[k].high,
+                           left, leftCount, rightCount);
+            }
+        }
+    }
+    for (; r < runs.rows; ++r, p += runs.stride) {
+        const std::uint8_t* line[4];
+        lineOf(r, line);
         // J(-1) in the last word, where the first `before` takes it from.
         __m512i previous =
             _mm512_set1_epi32(beforeFirst ? static_cast<int>(JoinedWord(line, -1)) : 0);
         for (std::ptrdiff_t b = 0; b < blockCount; ++b) {
             const JoinBlock& block = blocks[b];
             const std::ptrdiff_t i = 32 * b;
-            const __m512i planes01 = _mm512_inserti64x4(
-                _mm512_castsi256_si512(_mm256_maskz_loadu_epi8(block.bytes, line[0] + i)),
-                _mm256_maskz_loadu_epi8(block.bytes, line[1] + i), 1);
-            const __m512i planes23 = _mm512_inserti64x4(
-                _mm512_castsi256_si512(_mm256_maskz_loadu_epi8(block.bytes, line[2] + i)),
-                _mm256_maskz_loadu_epi8(block.bytes, line[3] + i), 1);
-            const __m512i low = _mm512_permutex2var_epi8(planes01, toWords0, planes23);
+            const JoinedThirtyTwo words = JoinedWords(line, i, block.bytes, toWords0, toWords1);
             PutSixteen(p + i, block.take[0], _mm512_loadu_si512(block.through[0].data()),
-                       _mm512_alignr_epi32(low, previous, 15), low, left, leftCount, rightCount);
+                       _mm512_alignr_epi32(words.low, previous, 15), words.low, left, leftCount,
+                       rightCount);
             if (block.take[1] == 0) break;
-            const __m512i high = _mm512_permutex2var_epi8(planes01, toWords1, planes23);
             PutSixteen(p + i + 16, block.take[1], _mm512_loadu_si512(block.through[1].data()),
-                       _mm512_alignr_epi32(high, low, 15), high, left, leftCount, rightCount);
-            previous = high;
+                       _mm512_alignr_epi32(words.high, words.low, 15), words.high, left, leftCount,
+                       rightCount);
+            previous = words.high;
         }
     }
 }
