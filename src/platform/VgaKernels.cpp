@@ -522,20 +522,18 @@ struct JoinBlock {
 // Runs of up to 128 words (a screen line has 80) go through the blocks.
 constexpr std::ptrdiff_t MaxJoinBlocks = 4;
 
-// Sixteen words of a row: the image's J(i - 1) and J(i) moved onto the
-// screen's bits (the kept and the brought bits are complements), the bits
-// of `through` replaced.
-VELMOR_AVX512 inline void PutSixteen(std::uint32_t* row, __mmask16 take, __m512i through,
-                                     __m512i before, __m512i at, __m512i left, __m128i leftCount,
-                                     __m128i rightCount) {
-    __m512i words = _mm512_ternarylogic_epi32(left, _mm512_sll_epi32(before, leftCount),
-                                              _mm512_srl_epi32(at, rightCount), Select);
-    if (take == 0xFFFF) {
-        const __m512i old = _mm512_loadu_si512(row);
-        _mm512_storeu_si512(row, _mm512_ternarylogic_epi32(through, words, old, Select));
-        return;
-    }
-    const __m512i old = _mm512_maskz_loadu_epi32(take, row);
+// What JoinShiftedPlanesAvx512 puts on the words of a row: the image's
+// J(i - 1) and J(i) of sixteen words moved onto the screen's bits (the kept
+// and the brought bits are complements), the bits of `through` replaced in
+// the old words.
+struct ShiftOnto {
+    __m512i left;
+    __m128i leftCount, rightCount;
+};
+VELMOR_AVX512 inline void PutSixteen(const ShiftOnto& k, std::uint32_t* row, __mmask16 take,
+                                     __m512i through, __m512i before, __m512i at, __m512i old) {
+    const __m512i words = _mm512_ternarylogic_epi32(k.left, _mm512_sll_epi32(before, k.leftCount),
+                                                    _mm512_srl_epi32(at, k.rightCount), Select);
     _mm512_mask_storeu_epi32(row, take, _mm512_ternarylogic_epi32(through, words, old, Select));
 }
 
@@ -583,60 +581,64 @@ VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const std::uint8_t*
     }
     const __m512i toWords0 = _mm512_loadu_si512(PlanePairsToWords<0>.data());
     const __m512i toWords1 = _mm512_loadu_si512(PlanePairsToWords<1>.data());
-    const __m512i left = _mm512_set1_epi32(static_cast<int>(KeptLeft(8 - shift)));
-    const __m128i leftCount = _mm_cvtsi32_si128(8 - shift);
-    const __m128i rightCount = _mm_cvtsi32_si128(shift);
+    const ShiftOnto onto{_mm512_set1_epi32(static_cast<int>(KeptLeft(8 - shift))),
+                         _mm_cvtsi32_si128(8 - shift), _mm_cvtsi32_si128(shift)};
     const bool beforeFirst = have.first <= -1 && -1 < have.end;
     auto lineOf = [&](std::uint32_t r, const std::uint8_t* line[4]) {
         for (int q = 0; q < 4; ++q) line[q] = in[q] + r * inLine;
     };
+    // J(-1) in the last word, where the first `before` takes it from.
+    auto beforeLine = [&](const std::uint8_t* const line[4]) {
+        return beforeFirst ? static_cast<int>(JoinedWord(line, -1)) : 0;
+    };
+    // Everything a group of words needs is read before any of it is written:
+    // the reads need not wait for the writes, which the compiler cannot tell
+    // apart from them.
     std::uint32_t r = 0;
     if (blockCount == 1) {
-        // Several rows at a time, all read before any is written, so that
-        // the later rows' reads need not wait for the earlier rows' writes.
+        // Two rows at a time.
         constexpr std::uint32_t Rows = 2;
         const JoinBlock& block = blocks[0];
         const __m512i through0 = _mm512_loadu_si512(block.through[0].data());
         const __m512i through1 = _mm512_loadu_si512(block.through[1].data());
         for (; r + Rows <= runs.rows; r += Rows, p += Rows * runs.stride) {
             JoinedThirtyTwo words[Rows];
-            __m512i before[Rows];
+            __m512i before[Rows], old[Rows][2];
             for (std::uint32_t k = 0; k < Rows; ++k) {
                 const std::uint8_t* line[4];
                 lineOf(r + k, line);
-                before[k] =
-                    _mm512_set1_epi32(beforeFirst ? static_cast<int>(JoinedWord(line, -1)) : 0);
+                before[k] = _mm512_set1_epi32(beforeLine(line));
                 words[k] = JoinedWords(line, 0, block.bytes, toWords0, toWords1);
+                std::uint32_t* const row = p + k * runs.stride;
+                old[k][0] = _mm512_maskz_loadu_epi32(block.take[0], row);
+                old[k][1] = _mm512_maskz_loadu_epi32(block.take[1], row + 16);
             }
             for (std::uint32_t k = 0; k < Rows; ++k) {
                 std::uint32_t* const row = p + k * runs.stride;
-                PutSixteen(row, block.take[0], through0,
-                           _mm512_alignr_epi32(words[k].low, before[k], 15), words[k].low, left,
-                           leftCount, rightCount);
-                if (block.take[1] == 0) continue;
-                PutSixteen(row + 16, block.take[1], through1,
+                PutSixteen(onto, row, block.take[0], through0,
+                           _mm512_alignr_epi32(words[k].low, before[k], 15), words[k].low,
+                           old[k][0]);
+                PutSixteen(onto, row + 16, block.take[1], through1,
                            _mm512_alignr_epi32(words[k].high, words[k].low, 15), words[k].high,
-                           left, leftCount, rightCount);
+                           old[k][1]);
             }
         }
     }
     for (; r < runs.rows; ++r, p += runs.stride) {
         const std::uint8_t* line[4];
         lineOf(r, line);
-        // J(-1) in the last word, where the first `before` takes it from.
-        __m512i previous =
-            _mm512_set1_epi32(beforeFirst ? static_cast<int>(JoinedWord(line, -1)) : 0);
+        __m512i previous = _mm512_set1_epi32(beforeLine(line));
         for (std::ptrdiff_t b = 0; b < blockCount; ++b) {
             const JoinBlock& block = blocks[b];
-            const std::ptrdiff_t i = 32 * b;
-            const JoinedThirtyTwo words = JoinedWords(line, i, block.bytes, toWords0, toWords1);
-            PutSixteen(p + i, block.take[0], _mm512_loadu_si512(block.through[0].data()),
-                       _mm512_alignr_epi32(words.low, previous, 15), words.low, left, leftCount,
-                       rightCount);
-            if (block.take[1] == 0) break;
-            PutSixteen(p + i + 16, block.take[1], _mm512_loadu_si512(block.through[1].data()),
-                       _mm512_alignr_epi32(words.high, words.low, 15), words.high, left, leftCount,
-                       rightCount);
+            std::uint32_t* const row = p + 32 * b;
+            const JoinedThirtyTwo words =
+                JoinedWords(line, 32 * b, block.bytes, toWords0, toWords1);
+            const __m512i old0 = _mm512_maskz_loadu_epi32(block.take[0], row);
+            const __m512i old1 = _mm512_maskz_loadu_epi32(block.take[1], row + 16);
+            PutSixteen(onto, row, block.take[0], _mm512_loadu_si512(block.through[0].data()),
+                       _mm512_alignr_epi32(words.low, previous, 15), words.low, old0);
+            PutSixteen(onto, row + 16, block.take[1], _mm512_loadu_si512(block.through[1].data()),
+                       _mm512_alignr_epi32(words.high, words.low, 15), words.high, old1);
             previous = words.high;
         }
     }
