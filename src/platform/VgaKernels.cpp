@@ -348,21 +348,50 @@ VELMOR_AVX2 inline __m256i JoinedEight(const std::uint8_t* const line[4], std::p
                                    _mm_unpackhi_epi16(pairs01, pairs23), 1);
 }
 
+// What JoinShiftedPlanesAvx2 puts on eight words at a time.
+struct JoinEight {
+    __m256i left, middle, first, last, lanes, rotate;
+    __m128i leftCount, rightCount;
+    std::ptrdiff_t width;
+};
+
+// Words i .. i + 7 from their J(i) (`at`, read with the old words `old`)
+// and, in `previous`, the lane before theirs; `previous` moves on.
+VELMOR_AVX2 inline void PutEight(const JoinEight& k, std::uint32_t* p, std::ptrdiff_t i, __m256i at,
+                                 __m256i old, __m256i& previous) {
+    const __m256i rotated = _mm256_permutevar8x32_epi32(at, k.rotate);
+    const __m256i prior = _mm256_blend_epi32(rotated, previous, 0x01);
+    previous = rotated;
+    const __m256i words =
+        BitSelect(k.left, _mm256_sll_epi32(prior, k.leftCount), _mm256_srl_epi32(at, k.rightCount));
+    __m256i t = i == 0 ? _mm256_blend_epi32(k.middle, k.first, 0x01) : k.middle;
+    if (k.width > 1 && k.width - 1 - i < 8)
+        t = _mm256_blendv_epi8(
+            t, k.last,
+            _mm256_cmpeq_epi32(k.lanes, _mm256_set1_epi32(static_cast<int>(k.width - 1 - i))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), BitSelect(t, words, old));
+}
+
+VELMOR_AVX2 inline __m256i OldEight(const std::uint32_t* p, std::ptrdiff_t i) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+}
+
 VELMOR_AVX2 void JoinShiftedPlanesAvx2(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs,
                                        std::size_t inLine, int shift, LineBytes have,
                                        EdgeBits through) {
-    const __m256i left = _mm256_set1_epi32(static_cast<int>(KeptLeft(8 - shift)));
-    const __m256i middle = _mm256_set1_epi32(static_cast<int>(through.middle));
-    const __m256i first = _mm256_set1_epi32(static_cast<int>(through.first));
-    const __m256i last = _mm256_set1_epi32(static_cast<int>(through.last));
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    // Lane j takes lane j - 1, lane 0 the last lane.
-    const __m256i rotate = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
-    const __m128i leftCount = _mm_cvtsi32_si128(8 - shift);
-    const __m128i rightCount = _mm_cvtsi32_si128(shift);
+    const JoinEight k{_mm256_set1_epi32(static_cast<int>(KeptLeft(8 - shift))),
+                      _mm256_set1_epi32(static_cast<int>(through.middle)),
+                      _mm256_set1_epi32(static_cast<int>(through.first)),
+                      _mm256_set1_epi32(static_cast<int>(through.last)),
+                      _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                      // Lane j takes lane j - 1, lane 0 the last lane.
+                      _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6), _mm_cvtsi32_si128(8 - shift),
+                      _mm_cvtsi32_si128(shift), runs.width};
     const std::ptrdiff_t width = runs.width;
     // Eight words at a time where their J(i) bytes lie in the line, J(i - 1)
     // taken from the lane before; the words before and after word by word.
+    // Sixteen words are read before any of them is written: the reads need
+    // not wait for the writes, which the compiler cannot tell apart from them.
     const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(have.first, 0, width);
     const std::ptrdiff_t end = std::max(from, std::min(width, have.end));
     for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride) {
@@ -376,21 +405,14 @@ VELMOR_AVX2 void JoinShiftedPlanesAvx2(std::uint32_t* p, const std::uint8_t* con
         const std::ptrdiff_t before = i - 1;
         __m256i previous = _mm256_set1_epi32(static_cast<int>(
             before >= have.first && before < have.end ? JoinedWord(line, before) : 0));
-        for (; i + 8 <= end; i += 8) {
-            const __m256i at = JoinedEight(line, i);
-            const __m256i rotated = _mm256_permutevar8x32_epi32(at, rotate);
-            const __m256i prior = _mm256_blend_epi32(rotated, previous, 0x01);
-            previous = rotated;
-            const __m256i words = BitSelect(left, _mm256_sll_epi32(prior, leftCount),
-                                            _mm256_srl_epi32(at, rightCount));
-            __m256i t = i == 0 ? _mm256_blend_epi32(middle, first, 0x01) : middle;
-            if (width > 1 && width - 1 - i < 8)
-                t = _mm256_blendv_epi8(
-                    t, last,
-                    _mm256_cmpeq_epi32(lanes, _mm256_set1_epi32(static_cast<int>(width - 1 - i))));
-            auto* word = reinterpret_cast<__m256i*>(p + i);
-            _mm256_storeu_si256(word, BitSelect(t, words, _mm256_loadu_si256(word)));
+        for (; i + 16 <= end; i += 16) {
+            const __m256i at0 = JoinedEight(line, i), at1 = JoinedEight(line, i + 8);
+            const __m256i old0 = OldEight(p, i), old1 = OldEight(p, i + 8);
+            PutEight(k, p, i, at0, old0, previous);
+            PutEight(k, p, i + 8, at1, old1, previous);
         }
+        for (; i + 8 <= end; i += 8)
+            PutEight(k, p, i, JoinedEight(line, i), OldEight(p, i), previous);
         for (; i < width; ++i)
             PutShiftedWord(p, line, static_cast<std::uint32_t>(i), runs.width, shift, have,
                            through);
