@@ -1,0 +1,497 @@
+// The kernels of image lines at any pixel position (VgaKernels.h): the
+// planes' words shifted and split into plane bytes (an image captured) and
+// plane bytes shifted and joined onto the words (an image put), in AVX-512,
+// AVX2 and plain forms that give the same words and bytes.
+
+#include <algorithm>
+#include <array>
+
+#include "platform/VgaKernelTargets.h"
+#include "platform/VgaKernels.h"
+#include "platform/VgaPipeline.h"
+
+namespace velmor::vgakernels {
+
+using targets::HaveAvx2;
+using targets::HaveAvx512;
+
+namespace {
+
+// The bits of each plane byte of a word that a shift left by `shift` keeps
+// inside the byte, and those that a shift right by 8 - shift brings in.
+constexpr std::uint32_t KeptLeft(int shift) {
+    return SpreadByte(static_cast<std::uint8_t>(0xFFu << shift));
+}
+constexpr std::uint32_t BroughtRight(int shift) {
+    return SpreadByte(static_cast<std::uint8_t>(0xFFu >> (8 - shift)));
+}
+
+std::uint32_t JoinedWord(const std::uint8_t* const in[4], std::ptrdiff_t at) {
+    return in[0][at] | in[1][at] << 8 | in[2][at] << 16 | std::uint32_t{in[3][at]} << 24;
+}
+
+// V(i) of a shifted image line, the bytes outside `have` counting 0.
+[[gnu::always_inline]] inline std::uint32_t ShiftedWord(const std::uint8_t* const line[4],
+                                                        std::ptrdiff_t i, int shift,
+                                                        LineBytes have) {
+    auto joined = [&](std::ptrdiff_t at) {
+        return at >= have.first && at < have.end ? JoinedWord(line, at) : 0u;
+    };
+    return ((joined(i - 1) << (8 - shift)) & KeptLeft(8 - shift)) |
+           ((joined(i) >> shift) & BroughtRight(8 - shift));
+}
+
+std::uint32_t ThroughAt(EdgeBits through, std::uint32_t i, std::uint32_t width) {
+    return i == 0 ? through.first : i + 1 == width ? through.last : through.middle;
+}
+
+[[gnu::always_inline]] inline void PutShiftedWord(std::uint32_t* p,
+                                                  const std::uint8_t* const line[4],
+                                                  std::uint32_t i, std::uint32_t width, int shift,
+                                                  LineBytes have, EdgeBits through) {
+    const std::uint32_t t = ThroughAt(through, i, width);
+    p[i] = (p[i] & ~t) | (ShiftedWord(line, i, shift, have) & t);
+}
+
+#if VELMOR_X86_KERNELS
+// The bits of a where mask has a 1, those of b elsewhere.
+VELMOR_AVX2 inline __m256i BitSelect(__m256i mask, __m256i a, __m256i b) {
+    return _mm256_or_si256(_mm256_and_si256(mask, a), _mm256_andnot_si256(mask, b));
+}
+
+// What SplitShiftedPlanesAvx2 takes eight words at a time.
+struct SplitEight {
+    __m256i byPlane, pair, left;
+    __m128i leftCount, rightCount;
+};
+
+// Words i .. i + 7 moved left within their plane bytes, their bytes grouped
+// by plane: quadword p holds plane p's eight bytes.
+VELMOR_AVX2 inline __m256i ShiftedPlaneBytes(const SplitEight& k, const std::uint32_t* p,
+                                             std::ptrdiff_t i) {
+    const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
+    // The kept and the brought bits are complements of each other.
+    const __m256i words = BitSelect(k.left, _mm256_sll_epi32(here, k.leftCount),
+                                    _mm256_srl_epi32(next, k.rightCount));
+    return _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, k.byPlane), k.pair);
+}
+
+// Sixteen words to each plane's sixteen bytes, from two groups of eight.
+VELMOR_AVX2 inline void SplitSixteen(const SplitEight& k, std::uint8_t* const line[4],
+                                     const std::uint32_t* p, std::ptrdiff_t i) {
+    const __m256i a = ShiftedPlaneBytes(k, p, i), b = ShiftedPlaneBytes(k, p, i + 8);
+    const __m256i even = _mm256_unpacklo_epi64(a, b), odd = _mm256_unpackhi_epi64(a, b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line[0] + i), _mm256_castsi256_si128(even));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line[1] + i), _mm256_castsi256_si128(odd));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line[2] + i), _mm256_extracti128_si256(even, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line[3] + i), _mm256_extracti128_si256(odd, 1));
+}
+
+VELMOR_AVX2 void SplitShiftedPlanesAvx2(std::uint8_t* const out[4], const std::uint32_t* p,
+                                        Runs runs, std::size_t outLine, int shift) {
+    const SplitEight k{_mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4,
+                                        8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15),
+                       _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7),
+                       _mm256_set1_epi32(static_cast<int>(KeptLeft(shift))),
+                       _mm_cvtsi32_si128(shift), _mm_cvtsi32_si128(8 - shift)};
+    const std::uint32_t keptLeft = KeptLeft(shift), broughtRight = BroughtRight(shift);
+    const std::ptrdiff_t width = runs.width;
+    for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride) {
+        std::uint8_t* const line[4] = {out[0] + r * outLine, out[1] + r * outLine,
+                                       out[2] + r * outLine, out[3] + r * outLine};
+        std::ptrdiff_t i = 0;
+        for (; i + 16 <= width; i += 16) SplitSixteen(k, line, p, i);
+        if (i == width) continue;
+        // The rest of a long line as its last sixteen words again: the stores
+        // repeat what they stored.
+        if (width >= 16) {
+            SplitSixteen(k, line, p, width - 16);
+            continue;
+        }
+        for (; i < width; ++i) {
+            const std::uint32_t word =
+                ((p[i] << shift) & keptLeft) | ((p[i + 1] >> (8 - shift)) & broughtRight);
+            for (int plane = 0; plane < 4; ++plane)
+                line[plane][i] = static_cast<std::uint8_t>(word >> (8 * plane));
+        }
+    }
+}
+
+// J(i) .. J(i + 7) of a line, all of whose bytes lie in it.
+VELMOR_AVX2 inline __m256i JoinedEight(const std::uint8_t* const line[4], std::ptrdiff_t i) {
+    auto load = [&](int plane) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line[plane] + i));
+    };
+    const __m128i pairs01 = _mm_unpacklo_epi8(load(0), load(1));
+    const __m128i pairs23 = _mm_unpacklo_epi8(load(2), load(3));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi16(pairs01, pairs23)),
+                                   _mm_unpackhi_epi16(pairs01, pairs23), 1);
+}
+
+// What JoinShiftedPlanesAvx2 puts on eight words at a time.
+struct JoinEight {
+    __m256i left, middle, first, last, lanes, rotate;
+    __m128i leftCount, rightCount;
+    std::ptrdiff_t width;
+};
+
+// Words i .. i + 7 from their J(i) (`at`, read with the old words `old`)
+// and, in `previous`, the lane before theirs; `previous` moves on.
+VELMOR_AVX2 inline void PutEight(const JoinEight& k, std::uint32_t* p, std::ptrdiff_t i, __m256i at,
+                                 __m256i old, __m256i& previous) {
+    const __m256i rotated = _mm256_permutevar8x32_epi32(at, k.rotate);
+    const __m256i prior = _mm256_blend_epi32(rotated, previous, 0x01);
+    previous = rotated;
+    const __m256i words =
+        BitSelect(k.left, _mm256_sll_epi32(prior, k.leftCount), _mm256_srl_epi32(at, k.rightCount));
+    __m256i t = i == 0 ? _mm256_blend_epi32(k.middle, k.first, 0x01) : k.middle;
+    if (k.width > 1 && k.width - 1 - i < 8)
+        t = _mm256_blendv_epi8(
+            t, k.last,
+            _mm256_cmpeq_epi32(k.lanes, _mm256_set1_epi32(static_cast<int>(k.width - 1 - i))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), BitSelect(t, words, old));
+}
+
+VELMOR_AVX2 inline __m256i OldEight(const std::uint32_t* p, std::ptrdiff_t i) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+}
+
+VELMOR_AVX2 void JoinShiftedPlanesAvx2(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs,
+                                       std::size_t inLine, int shift, LineBytes have,
+                                       EdgeBits through) {
+    const JoinEight k{_mm256_set1_epi32(static_cast<int>(KeptLeft(8 - shift))),
+                      _mm256_set1_epi32(static_cast<int>(through.middle)),
+                      _mm256_set1_epi32(static_cast<int>(through.first)),
+                      _mm256_set1_epi32(static_cast<int>(through.last)),
+                      _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                      // Lane j takes lane j - 1, lane 0 the last lane.
+                      _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6), _mm_cvtsi32_si128(8 - shift),
+                      _mm_cvtsi32_si128(shift), runs.width};
+    const std::ptrdiff_t width = runs.width;
+    // Eight words at a time where their J(i) bytes lie in the line, J(i - 1)
+    // taken from the lane before; the words before and after word by word.
+    // Sixteen words are read before any of them is written: the reads need
+    // not wait for the writes, which the compiler cannot tell apart from them.
+    const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(have.first, 0, width);
+    const std::ptrdiff_t end = std::max(from, std::min(width, have.end));
+    for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride) {
+        const std::uint8_t* const line[4] = {in[0] + r * inLine, in[1] + r * inLine,
+                                             in[2] + r * inLine, in[3] + r * inLine};
+        std::ptrdiff_t i = 0;
+        for (; i < from; ++i)
+            PutShiftedWord(p, line, static_cast<std::uint32_t>(i), runs.width, shift, have,
+                           through);
+        // Lane 0 holds J(i - 1) for the first eight.
+        const std::ptrdiff_t before = i - 1;
+        __m256i previous = _mm256_set1_epi32(static_cast<int>(
+            before >= have.first && before < have.end ? JoinedWord(line, before) : 0));
+        for (; i + 16 <= end; i += 16) {
+            const __m256i at0 = JoinedEight(line, i), at1 = JoinedEight(line, i + 8);
+            const __m256i old0 = OldEight(p, i), old1 = OldEight(p, i + 8);
+            PutEight(k, p, i, at0, old0, previous);
+            PutEight(k, p, i + 8, at1, old1, previous);
+        }
+        for (; i + 8 <= end; i += 8)
+            PutEight(k, p, i, JoinedEight(line, i), OldEight(p, i), previous);
+        for (; i < width; ++i)
+            PutShiftedWord(p, line, static_cast<std::uint32_t>(i), runs.width, shift, have,
+                           through);
+    }
+}
+// The byte table of the sixteen-word permute: words to plane lanes (lane p
+// holds byte p of the sixteen words).
+constexpr std::array<std::uint8_t, 64> WordsToPlanes = [] {
+    std::array<std::uint8_t, 64> table{};
+    for (int p = 0; p < 4; ++p)
+        for (int j = 0; j < 16; ++j) table[16 * p + j] = static_cast<std::uint8_t>(4 * j + p);
+    return table;
+}();
+// Words from the four planes' bytes: word j of the joined sixteen (the first
+// or second half of 32) takes byte j of each plane's 32 bytes, planes 0 and 1
+// in the first register, 2 and 3 in the second.
+template <int Half>
+constexpr std::array<std::uint8_t, 64> PlanePairsToWords = [] {
+    std::array<std::uint8_t, 64> table{};
+    for (int j = 0; j < 16; ++j)
+        for (int p = 0; p < 4; ++p)
+            table[4 * j + p] =
+                static_cast<std::uint8_t>(64 * (p / 2) + 32 * (p % 2) + 16 * Half + j);
+    return table;
+}();
+
+// Bitwise a ? b : c for vpternlog.
+constexpr int Select = 0xCA;
+
+__mmask16 FirstOf16(std::ptrdiff_t n) {
+    return static_cast<__mmask16>(n >= 16 ? 0xFFFFu : n <= 0 ? 0u : (1u << n) - 1);
+}
+__mmask32 FirstOf32(std::ptrdiff_t n) {
+    return static_cast<__mmask32>(n >= 32 ? 0xFFFFFFFFu : n <= 0 ? 0u : (1u << n) - 1);
+}
+
+// Sixteen words of a run from word i on (those of `take`), with their next
+// ones, shifted left within their plane bytes and split: lane p holds plane
+// p's sixteen bytes.
+VELMOR_AVX512 inline __m512i SplitWordsAt(const std::uint32_t* p, std::uint32_t i, __mmask16 take,
+                                          __m512i toPlanes, __m512i left, __m128i leftCount,
+                                          __m128i rightCount) {
+    const __m512i here = _mm512_maskz_loadu_epi32(take, p + i);
+    const __m512i next = _mm512_maskz_loadu_epi32(take, p + i + 1);
+    // The kept and the brought bits are complements of each other.
+    const __m512i words = _mm512_ternarylogic_epi32(left, _mm512_sll_epi32(here, leftCount),
+                                                    _mm512_srl_epi32(next, rightCount), Select);
+    return _mm512_permutexvar_epi8(toPlanes, words);
+}
+
+// The four lanes to out[p] + i, the bytes of `take` (all of them when Whole).
+template <bool Whole>
+VELMOR_AVX512 inline void StorePlaneLanes(std::uint8_t* const out[4], std::size_t i, __mmask16 take,
+                                          __m512i planes) {
+    const __m128i lanes[4] = {_mm512_castsi512_si128(planes), _mm512_extracti32x4_epi32(planes, 1),
+                              _mm512_extracti32x4_epi32(planes, 2),
+                              _mm512_extracti32x4_epi32(planes, 3)};
+    for (int plane = 0; plane < 4; ++plane) {
+        if (Whole) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out[plane] + i), lanes[plane]);
+        } else {
+            _mm_mask_storeu_epi8(out[plane] + i, take, lanes[plane]);
+        }
+    }
+}
+
+VELMOR_AVX512 void SplitShiftedPlanesAvx512(std::uint8_t* const out[4], const std::uint32_t* p,
+                                            Runs runs, std::size_t outLine, int shift) {
+    const __m512i toPlanes = _mm512_loadu_si512(WordsToPlanes.data());
+    const __m512i left = _mm512_set1_epi32(static_cast<int>(KeptLeft(shift)));
+    const __m128i leftCount = _mm_cvtsi32_si128(shift);
+    const __m128i rightCount = _mm_cvtsi32_si128(8 - shift);
+    const std::uint32_t width = runs.width;
+    auto lineOf = [&](std::uint32_t r, std::uint8_t* line[4]) {
+        for (int q = 0; q < 4; ++q) line[q] = out[q] + r * outLine;
+    };
+    std::uint32_t r = 0;
+    if (width >= 16 && width <= 32) {
+        // Two rows at a time of sixteen words and the last sixteen, all read
+        // before any is stored, so that the second row's reads need not wait
+        // for the first row's stores.
+        constexpr std::uint32_t Rows = 2;
+        const std::uint32_t tail = width - 16;
+        for (; r + Rows <= runs.rows; r += Rows, p += Rows * runs.stride) {
+            __m512i head[Rows], rest[Rows];
+            for (std::uint32_t k = 0; k < Rows; ++k) {
+                const std::uint32_t* const run = p + k * runs.stride;
+                head[k] = SplitWordsAt(run, 0, 0xFFFF, toPlanes, left, leftCount, rightCount);
+                rest[k] = SplitWordsAt(run, tail, 0xFFFF, toPlanes, left, leftCount, rightCount);
+            }
+            for (std::uint32_t k = 0; k < Rows; ++k) {
+                std::uint8_t* line[4];
+                lineOf(r + k, line);
+                StorePlaneLanes<true>(line, 0, 0xFFFF, head[k]);
+                StorePlaneLanes<true>(line, tail, 0xFFFF, rest[k]);
+            }
+        }
+    }
+    for (; r < runs.rows; ++r, p += runs.stride) {
+        std::uint8_t* line[4];
+        lineOf(r, line);
+        std::uint32_t i = 0;
+        for (; i + 16 <= width; i += 16)
+            StorePlaneLanes<true>(
+                line, i, 0xFFFF, SplitWordsAt(p, i, 0xFFFF, toPlanes, left, leftCount, rightCount));
+        if (i == width) continue;
+        // The rest of a long line as the last sixteen words again: the
+        // stores repeat what they stored, and whole stores are quicker.
+        if (width >= 16) {
+            StorePlaneLanes<true>(
+                line, width - 16, 0xFFFF,
+                SplitWordsAt(p, width - 16, 0xFFFF, toPlanes, left, leftCount, rightCount));
+        } else {
+            const __mmask16 take = FirstOf16(width - i);
+            StorePlaneLanes<false>(line, i, take,
+                                   SplitWordsAt(p, i, take, toPlanes, left, leftCount, rightCount));
+        }
+    }
+}
+
+// The masks of a run's 32 words from word 32 * b on, the same on every row:
+// the bytes of J(i) that lie in the line, the words of each half of sixteen
+// that the run has, and the bits each word takes.
+struct JoinBlock {
+    __mmask32 bytes;
+    __mmask16 take[2];
+    std::array<std::uint32_t, 16> through[2];
+};
+// Runs of up to 128 words (a screen line has 80) go through the blocks.
+constexpr std::ptrdiff_t MaxJoinBlocks = 4;
+
+// What JoinShiftedPlanesAvx512 puts on the words of a row: the image's
+// J(i - 1) and J(i) of sixteen words moved onto the screen's bits (the kept
+// and the brought bits are complements), the bits of `through` replaced in
+// the old words.
+struct ShiftOnto {
+    __m512i left;
+    __m128i leftCount, rightCount;
+};
+VELMOR_AVX512 inline void PutSixteen(const ShiftOnto& k, std::uint32_t* row, __mmask16 take,
+                                     __m512i through, __m512i before, __m512i at, __m512i old) {
+    const __m512i words = _mm512_ternarylogic_epi32(k.left, _mm512_sll_epi32(before, k.leftCount),
+                                                    _mm512_srl_epi32(at, k.rightCount), Select);
+    _mm512_mask_storeu_epi32(row, take, _mm512_ternarylogic_epi32(through, words, old, Select));
+}
+
+// J(i) .. J(i + 31) of a line, the bytes of `bytes` (others 0): words
+// i .. i + 15 in low, the rest in high.
+struct JoinedThirtyTwo {
+    __m512i low, high;
+};
+VELMOR_AVX512 inline JoinedThirtyTwo JoinedWords(const std::uint8_t* const line[4],
+                                                 std::ptrdiff_t i, __mmask32 bytes,
+                                                 __m512i toWords0, __m512i toWords1) {
+    const __m512i planes01 =
+        _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_maskz_loadu_epi8(bytes, line[0] + i)),
+                           _mm256_maskz_loadu_epi8(bytes, line[1] + i), 1);
+    const __m512i planes23 =
+        _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_maskz_loadu_epi8(bytes, line[2] + i)),
+                           _mm256_maskz_loadu_epi8(bytes, line[3] + i), 1);
+    return {_mm512_permutex2var_epi8(planes01, toWords0, planes23),
+            _mm512_permutex2var_epi8(planes01, toWords1, planes23)};
+}
+
+VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const std::uint8_t* const in[4],
+                                           Runs runs, std::size_t inLine, int shift, LineBytes have,
+                                           EdgeBits through) {
+    const std::ptrdiff_t width = runs.width;
+    if (width > 32 * MaxJoinBlocks)
+        return portable::JoinShiftedPlanes(p, in, runs, inLine, shift, have, through);
+    std::array<JoinBlock, MaxJoinBlocks> blocks;
+    const std::ptrdiff_t blockCount = (width + 31) / 32;
+    for (std::ptrdiff_t b = 0; b < blockCount; ++b) {
+        const std::ptrdiff_t i = 32 * b;
+        const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(have.first - i, 0, 32);
+        const std::ptrdiff_t to =
+            std::clamp<std::ptrdiff_t>(std::min<std::ptrdiff_t>(have.end, width) - i, 0, 32);
+        blocks[b].bytes = FirstOf32(to) & ~FirstOf32(from);
+        for (std::ptrdiff_t h = 0; h < 2; ++h) {
+            blocks[b].take[h] = FirstOf16(width - i - 16 * h);
+            for (std::ptrdiff_t j = 0; j < 16; ++j) {
+                const std::ptrdiff_t word = i + 16 * h + j;
+                blocks[b].through[h][j] =
+                    word < width ? ThroughAt(through, static_cast<std::uint32_t>(word), runs.width)
+                                 : 0;
+            }
+        }
+    }
+    const __m512i toWords0 = _mm512_loadu_si512(PlanePairsToWords<0>.data());
+    const __m512i toWords1 = _mm512_loadu_si512(PlanePairsToWords<1>.data());
+    const ShiftOnto onto{_mm512_set1_epi32(static_cast<int>(KeptLeft(8 - shift))),
+                         _mm_cvtsi32_si128(8 - shift), _mm_cvtsi32_si128(shift)};
+    const bool beforeFirst = have.first <= -1 && -1 < have.end;
+    auto lineOf = [&](std::uint32_t r, const std::uint8_t* line[4]) {
+        for (int q = 0; q < 4; ++q) line[q] = in[q] + r * inLine;
+    };
+    // J(-1) in the last word, where the first `before` takes it from.
+    auto beforeLine = [&](const std::uint8_t* const line[4]) {
+        return beforeFirst ? static_cast<int>(JoinedWord(line, -1)) : 0;
+    };
+    // Everything a group of words needs is read before any of it is written:
+    // the reads need not wait for the writes, which the compiler cannot tell
+    // apart from them.
+    std::uint32_t r = 0;
+    if (blockCount == 1) {
+        // Two rows at a time.
+        constexpr std::uint32_t Rows = 2;
+        const JoinBlock& block = blocks[0];
+        const __m512i through0 = _mm512_loadu_si512(block.through[0].data());
+        const __m512i through1 = _mm512_loadu_si512(block.through[1].data());
+        for (; r + Rows <= runs.rows; r += Rows, p += Rows * runs.stride) {
+            JoinedThirtyTwo words[Rows];
+            __m512i before[Rows], old[Rows][2];
+            for (std::uint32_t k = 0; k < Rows; ++k) {
+                const std::uint8_t* line[4];
+                lineOf(r + k, line);
+                before[k] = _mm512_set1_epi32(beforeLine(line));
+                words[k] = JoinedWords(line, 0, block.bytes, toWords0, toWords1);
+                std::uint32_t* const row = p + k * runs.stride;
+                old[k][0] = _mm512_maskz_loadu_epi32(block.take[0], row);
+                old[k][1] = _mm512_maskz_loadu_epi32(block.take[1], row + 16);
+            }
+            for (std::uint32_t k = 0; k < Rows; ++k) {
+                std::uint32_t* const row = p + k * runs.stride;
+                PutSixteen(onto, row, block.take[0], through0,
+                           _mm512_alignr_epi32(words[k].low, before[k], 15), words[k].low,
+                           old[k][0]);
+                PutSixteen(onto, row + 16, block.take[1], through1,
+                           _mm512_alignr_epi32(words[k].high, words[k].low, 15), words[k].high,
+                           old[k][1]);
+            }
+        }
+    }
+    for (; r < runs.rows; ++r, p += runs.stride) {
+        const std::uint8_t* line[4];
+        lineOf(r, line);
+        __m512i previous = _mm512_set1_epi32(beforeLine(line));
+        for (std::ptrdiff_t b = 0; b < blockCount; ++b) {
+            const JoinBlock& block = blocks[b];
+            std::uint32_t* const row = p + 32 * b;
+            const JoinedThirtyTwo words =
+                JoinedWords(line, 32 * b, block.bytes, toWords0, toWords1);
+            const __m512i old0 = _mm512_maskz_loadu_epi32(block.take[0], row);
+            const __m512i old1 = _mm512_maskz_loadu_epi32(block.take[1], row + 16);
+            PutSixteen(onto, row, block.take[0], _mm512_loadu_si512(block.through[0].data()),
+                       _mm512_alignr_epi32(words.low, previous, 15), words.low, old0);
+            PutSixteen(onto, row + 16, block.take[1], _mm512_loadu_si512(block.through[1].data()),
+                       _mm512_alignr_epi32(words.high, words.low, 15), words.high, old1);
+            previous = words.high;
+        }
+    }
+}
+#endif
+
+}  // namespace
+
+namespace portable {
+
+void SplitShiftedPlanes(std::uint8_t* const out[4], const std::uint32_t* p, Runs runs,
+                        std::size_t outLine, int shift) {
+    const std::uint32_t keptLeft = KeptLeft(shift), broughtRight = BroughtRight(shift);
+    for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride)
+        for (std::uint32_t i = 0; i < runs.width; ++i) {
+            const std::uint32_t word =
+                ((p[i] << shift) & keptLeft) | ((p[i + 1] >> (8 - shift)) & broughtRight);
+            for (int plane = 0; plane < 4; ++plane)
+                out[plane][r * outLine + i] = static_cast<std::uint8_t>(word >> (8 * plane));
+        }
+}
+
+void JoinShiftedPlanes(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs,
+                       std::size_t inLine, int shift, LineBytes have, EdgeBits through) {
+    for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride) {
+        const std::uint8_t* const line[4] = {in[0] + r * inLine, in[1] + r * inLine,
+                                             in[2] + r * inLine, in[3] + r * inLine};
+        for (std::uint32_t i = 0; i < runs.width; ++i)
+            PutShiftedWord(p, line, i, runs.width, shift, have, through);
+    }
+}
+
+}  // namespace portable
+
+void SplitShiftedPlanes(std::uint8_t* const out[4], const std::uint32_t* p, Runs runs,
+                        std::size_t outLine, int shift) {
+#if VELMOR_X86_KERNELS
+    if (HaveAvx512()) return SplitShiftedPlanesAvx512(out, p, runs, outLine, shift);
+    if (HaveAvx2()) return SplitShiftedPlanesAvx2(out, p, runs, outLine, shift);
+#endif
+    portable::SplitShiftedPlanes(out, p, runs, outLine, shift);
+}
+
+void JoinShiftedPlanes(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs,
+                       std::size_t inLine, int shift, LineBytes have, EdgeBits through) {
+#if VELMOR_X86_KERNELS
+    if (HaveAvx512()) return JoinShiftedPlanesAvx512(p, in, runs, inLine, shift, have, through);
+    if (HaveAvx2()) return JoinShiftedPlanesAvx2(p, in, runs, inLine, shift, have, through);
+#endif
+    portable::JoinShiftedPlanes(p, in, runs, inLine, shift, have, through);
+}
+
+}  // namespace velmor::vgakernels
