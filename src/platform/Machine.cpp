@@ -39,16 +39,51 @@ FarPtr Machine::AddRomTrap(Trap trap) {
 }
 
 void Machine::SetTrap(FarPtr at, Trap trap) {
-    traps_[at.Linear()] = std::make_shared<const Trap>(std::move(trap));
+    std::shared_ptr<const Trap>& slot = traps_[at.Linear()];
+    Retire(std::move(slot));
+    slot = std::make_shared<const Trap>(std::move(trap));
 }
 
 void Machine::RemoveTrap(FarPtr at) {
-    traps_.erase(at.Linear());
+    auto it = traps_.find(at.Linear());
+    if (it == traps_.end()) return;
+    Retire(std::move(it->second));
+    traps_.erase(it);
 }
 
 void Machine::RemoveTrapsIn(std::uint32_t begin, std::uint32_t end) {
-    std::erase_if(traps_,
-                  [&](const auto& entry) { return entry.first >= begin && entry.first < end; });
+    std::erase_if(traps_, [&](auto& entry) {
+        if (entry.first < begin || entry.first >= end) return false;
+        Retire(std::move(entry.second));
+        return true;
+    });
+}
+
+void Machine::Retire(std::shared_ptr<const Trap> trap) {
+    foundTraps_.fill(FoundTrap{});
+    if (trap && trapDepth_ > 0) retiredTraps_.push_back(std::move(trap));
+}
+
+const Machine::Trap* Machine::FindTrap(std::uint32_t linear) const {
+    FoundTrap& found = foundTraps_[(linear ^ linear >> 6) % foundTraps_.size()];
+    if (found.linear == linear) return found.trap;
+    auto it = traps_.find(linear);
+    if (it == traps_.end()) return nullptr;
+    found = FoundTrap{linear, it->second.get()};
+    return found.trap;
+}
+
+void Machine::RunTrap(const Trap& trap, Registers& regs) {
+    struct Depth {
+        Machine& machine;
+        explicit Depth(Machine& m) : machine(m) { ++machine.trapDepth_; }
+        ~Depth() {
+            if (--machine.trapDepth_ == 0) machine.retiredTraps_.clear();
+        }
+        Depth(const Depth&) = delete;
+        Depth& operator=(const Depth&) = delete;
+    } depth(*this);
+    trap(regs);
 }
 
 bool Machine::HasTrap(FarPtr at) const {
@@ -65,23 +100,21 @@ void Machine::SetVector(std::uint8_t number, FarPtr handler) {
 
 void Machine::Interrupt(std::uint8_t vector, Registers& regs) {
     FarPtr target = Vector(vector);
-    auto it = traps_.find(target.Linear());
-    if (it == traps_.end()) {
+    const Trap* trap = FindTrap(target.Linear());
+    if (trap == nullptr) {
         throw MachineFault("INT " + Hex(vector) + " leads to " + Hex(target.segment) + ":" +
                            Hex(target.offset) + ", where no code runs");
     }
-    std::shared_ptr<const Trap> trap = it->second;  // the trap may remove itself
-    (*trap)(regs);
+    RunTrap(*trap, regs);
 }
 
 void Machine::CallFar(FarPtr target, Registers& regs) {
-    auto it = traps_.find(target.Linear());
-    if (it == traps_.end()) {
+    const Trap* trap = FindTrap(target.Linear());
+    if (trap == nullptr) {
         throw MachineFault("far call to " + Hex(target.segment) + ":" + Hex(target.offset) +
                            ", where no code runs");
     }
-    std::shared_ptr<const Trap> trap = it->second;
-    (*trap)(regs);
+    RunTrap(*trap, regs);
 }
 
 void Machine::Out(std::uint16_t port, std::uint8_t value) {

@@ -5,6 +5,7 @@
 // vector or far call that leads to such an address runs the callable.
 // Interrupt() and CallFar() are the only ways code is entered.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/FarPtr.h"
 #include "platform/Memory.h"
@@ -127,7 +129,24 @@ private:
     std::unique_ptr<Bios> bios_;
     std::unique_ptr<Dos> dos_;
     std::unique_ptr<MouseDriver> mouse_;
+    // The trap at an address, or null; the call that runs it.
+    const Trap* FindTrap(std::uint32_t linear) const;
+    void RunTrap(const Trap& trap, Registers& regs);
+    // A trap replaced or removed while traps run is kept until the outermost
+    // one returns: it may be the one running.
+    void Retire(std::shared_ptr<const Trap> trap);
+
     std::unordered_map<std::uint32_t, std::shared_ptr<const Trap>> traps_;
+    // The traps found last, by address: every call looks its trap up, and the
+    // map's hashing costs more than the rest of entering the service. Emptied
+    // whenever a trap is set or removed.
+    struct FoundTrap {
+        std::uint32_t linear = ~0u;
+        const Trap* trap = nullptr;
+    };
+    mutable std::array<FoundTrap, 64> foundTraps_{};
+    int trapDepth_ = 0;
+    std::vector<std::shared_ptr<const Trap>> retiredTraps_;
     std::uint16_t nextRomTrap_ = 0x1000;
     std::map<std::uint16_t, std::shared_ptr<Resident>> residents_;
     std::uint8_t keyboardData_ = 0;

@@ -37,17 +37,34 @@ void Memory::Write16(std::uint32_t linear, std::uint16_t value) {
     Write8(linear + 1, static_cast<std::uint8_t>(value >> 8));
 }
 
+// Words and far pointers in ordinary RAM are read and written in place, the
+// bytes in little-endian order; others byte by byte through the adapter.
 std::uint16_t Memory::Read16(FarPtr p) {
+    if (PlainRam(p, 2)) {
+        const std::uint8_t* at = ram_.data() + p.Linear();
+        return static_cast<std::uint16_t>(at[0] | at[1] << 8);
+    }
     std::uint8_t low = Read8(p);
     return static_cast<std::uint16_t>(low | (Read8(p.Advanced(1)) << 8));
 }
 
 void Memory::Write16(FarPtr p, std::uint16_t value) {
+    if (PlainRam(p, 2)) {
+        std::uint8_t* at = ram_.data() + p.Linear();
+        at[0] = static_cast<std::uint8_t>(value);
+        at[1] = static_cast<std::uint8_t>(value >> 8);
+        return;
+    }
     Write8(p, static_cast<std::uint8_t>(value));
     Write8(p.Advanced(1), static_cast<std::uint8_t>(value >> 8));
 }
 
 FarPtr Memory::ReadFarPtr(FarPtr p) {
+    if (PlainRam(p, 4)) {
+        const std::uint8_t* at = ram_.data() + p.Linear();
+        return FarPtr{static_cast<std::uint16_t>(at[0] | at[1] << 8),
+                      static_cast<std::uint16_t>(at[2] | at[3] << 8)};
+    }
     return FarPtr{Read16(p), Read16(p.Advanced(2))};
 }
 

@@ -320,7 +320,7 @@ VELMOR_AVX512 void SplitShiftedPlanesAvx512(std::uint8_t* const out[4], const st
 struct JoinBlock {
     __mmask32 bytes;
     __mmask16 take[2];
-    std::array<std::uint32_t, 16> through[2];
+    __m512i through[2];
 };
 // Runs of up to 128 words (a screen line has 80) go through the blocks.
 constexpr std::ptrdiff_t MaxJoinBlocks = 4;
@@ -364,6 +364,9 @@ VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const std::uint8_t*
     const std::ptrdiff_t width = runs.width;
     if (width > 32 * MaxJoinBlocks)
         return portable::JoinShiftedPlanes(p, in, runs, inLine, shift, have, through);
+    const __m512i first = _mm512_set1_epi32(static_cast<int>(through.first));
+    const __m512i middle = _mm512_set1_epi32(static_cast<int>(through.middle));
+    const __m512i last = _mm512_set1_epi32(static_cast<int>(through.last));
     std::array<JoinBlock, MaxJoinBlocks> blocks;
     const std::ptrdiff_t blockCount = (width + 31) / 32;
     for (std::ptrdiff_t b = 0; b < blockCount; ++b) {
@@ -373,13 +376,15 @@ VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const std::uint8_t*
             std::clamp<std::ptrdiff_t>(std::min<std::ptrdiff_t>(have.end, width) - i, 0, 32);
         blocks[b].bytes = FirstOf32(to) & ~FirstOf32(from);
         for (std::ptrdiff_t h = 0; h < 2; ++h) {
-            blocks[b].take[h] = FirstOf16(width - i - 16 * h);
-            for (std::ptrdiff_t j = 0; j < 16; ++j) {
-                const std::ptrdiff_t word = i + 16 * h + j;
-                blocks[b].through[h][j] =
-                    word < width ? ThroughAt(through, static_cast<std::uint32_t>(word), runs.width)
-                                 : 0;
-            }
+            const std::ptrdiff_t at = i + 16 * h;  // the half's first word
+            const __mmask16 take = FirstOf16(width - at);
+            __m512i bits = _mm512_maskz_mov_epi32(take, middle);
+            if (at == 0) bits = _mm512_mask_mov_epi32(bits, 1, first);
+            if (width > 1 && width - 1 - at >= 0 && width - 1 - at < 16)
+                bits = _mm512_mask_mov_epi32(bits, static_cast<__mmask16>(1u << (width - 1 - at)),
+                                             last);
+            blocks[b].take[h] = take;
+            blocks[b].through[h] = bits;
         }
     }
     const __m512i toWords0 = _mm512_loadu_si512(PlanePairsToWords<0>.data());
@@ -402,8 +407,8 @@ VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const std::uint8_t*
         // Two rows at a time.
         constexpr std::uint32_t Rows = 2;
         const JoinBlock& block = blocks[0];
-        const __m512i through0 = _mm512_loadu_si512(block.through[0].data());
-        const __m512i through1 = _mm512_loadu_si512(block.through[1].data());
+        const __m512i through0 = block.through[0];
+        const __m512i through1 = block.through[1];
         for (; r + Rows <= runs.rows; r += Rows, p += Rows * runs.stride) {
             JoinedThirtyTwo words[Rows];
             __m512i before[Rows], old[Rows][2];
@@ -438,9 +443,9 @@ VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const std::uint8_t*
                 JoinedWords(line, 32 * b, block.bytes, toWords0, toWords1);
             const __m512i old0 = _mm512_maskz_loadu_epi32(block.take[0], row);
             const __m512i old1 = _mm512_maskz_loadu_epi32(block.take[1], row + 16);
-            PutSixteen(onto, row, block.take[0], _mm512_loadu_si512(block.through[0].data()),
+            PutSixteen(onto, row, block.take[0], block.through[0],
                        _mm512_alignr_epi32(words.low, previous, 15), words.low, old0);
-            PutSixteen(onto, row + 16, block.take[1], _mm512_loadu_si512(block.through[1].data()),
+            PutSixteen(onto, row + 16, block.take[1], block.through[1],
                        _mm512_alignr_epi32(words.high, words.low, 15), words.high, old1);
             previous = words.high;
         }
