@@ -337,7 +337,13 @@ VELMOR_AVX512 inline void PutSixteen(const ShiftOnto& k, std::uint32_t* row, __m
                                      __m512i through, __m512i before, __m512i at, __m512i old) {
     const __m512i words = _mm512_ternarylogic_epi32(k.left, _mm512_sll_epi32(before, k.leftCount),
                                                     _mm512_srl_epi32(at, k.rightCount), Select);
-    _mm512_mask_storeu_epi32(row, take, _mm512_ternarylogic_epi32(through, words, old, Select));
+    const __m512i merged = _mm512_ternarylogic_epi32(through, words, old, Select);
+    // Sixteen whole words are stored without a mask: masked stores are slower.
+    if (take == 0xFFFF) {
+        _mm512_storeu_si512(row, merged);
+    } else {
+        _mm512_mask_storeu_epi32(row, take, merged);
+    }
 }
 
 // J(i) .. J(i + 31) of a line, the bytes of `bytes` (others 0): words
@@ -356,6 +362,26 @@ VELMOR_AVX512 inline JoinedThirtyTwo JoinedWords(const std::uint8_t* const line[
                            _mm256_maskz_loadu_epi8(bytes, line[3] + i), 1);
     return {_mm512_permutex2var_epi8(planes01, toWords0, planes23),
             _mm512_permutex2var_epi8(planes01, toWords1, planes23)};
+}
+
+// Of a run of 17 to 32 words: J of words 0 to 15, of the last sixteen words
+// and of the words before those (`toTail` and `beforeTail` the permutes of the
+// last sixteen and of the sixteen before them).
+struct JoinedEnds {
+    __m512i low, tail, beforeTail;
+};
+VELMOR_AVX512 inline JoinedEnds JoinedEndWords(const std::uint8_t* const line[4], __mmask32 bytes,
+                                               __m512i toWords0, __m512i toTail,
+                                               __m512i toBeforeTail) {
+    const __m512i planes01 =
+        _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_maskz_loadu_epi8(bytes, line[0])),
+                           _mm256_maskz_loadu_epi8(bytes, line[1]), 1);
+    const __m512i planes23 =
+        _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_maskz_loadu_epi8(bytes, line[2])),
+                           _mm256_maskz_loadu_epi8(bytes, line[3]), 1);
+    return {_mm512_permutex2var_epi8(planes01, toWords0, planes23),
+            _mm512_permutex2var_epi8(planes01, toTail, planes23),
+            _mm512_permutex2var_epi8(planes01, toBeforeTail, planes23)};
 }
 
 VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const std::uint8_t* const in[4],
@@ -403,32 +429,36 @@ VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const std::uint8_t*
     // the reads need not wait for the writes, which the compiler cannot tell
     // apart from them.
     std::uint32_t r = 0;
-    if (blockCount == 1) {
-        // Two rows at a time.
+    if (width > 16 && width <= 32) {
+        // Two rows at a time, each as its first sixteen words and its last
+        // sixteen: the words in both are written twice with the same value,
+        // and no store needs a mask.
         constexpr std::uint32_t Rows = 2;
         const JoinBlock& block = blocks[0];
-        const __m512i through0 = block.through[0];
-        const __m512i through1 = block.through[1];
+        const std::ptrdiff_t tail = width - 16;
+        const __m512i toTail = _mm512_add_epi8(toWords0, _mm512_set1_epi8(static_cast<char>(tail)));
+        const __m512i toBeforeTail =
+            _mm512_add_epi8(toWords0, _mm512_set1_epi8(static_cast<char>(tail - 1)));
+        const __m512i throughTail = _mm512_mask_mov_epi32(middle, 0x8000, last);
         for (; r + Rows <= runs.rows; r += Rows, p += Rows * runs.stride) {
-            JoinedThirtyTwo words[Rows];
+            JoinedEnds words[Rows];
             __m512i before[Rows], old[Rows][2];
             for (std::uint32_t k = 0; k < Rows; ++k) {
                 const std::uint8_t* line[4];
                 lineOf(r + k, line);
                 before[k] = _mm512_set1_epi32(beforeLine(line));
-                words[k] = JoinedWords(line, 0, block.bytes, toWords0, toWords1);
+                words[k] = JoinedEndWords(line, block.bytes, toWords0, toTail, toBeforeTail);
                 std::uint32_t* const row = p + k * runs.stride;
-                old[k][0] = _mm512_maskz_loadu_epi32(block.take[0], row);
-                old[k][1] = _mm512_maskz_loadu_epi32(block.take[1], row + 16);
+                old[k][0] = _mm512_loadu_si512(row);
+                old[k][1] = _mm512_loadu_si512(row + tail);
             }
             for (std::uint32_t k = 0; k < Rows; ++k) {
                 std::uint32_t* const row = p + k * runs.stride;
-                PutSixteen(onto, row, block.take[0], through0,
+                PutSixteen(onto, row, 0xFFFF, block.through[0],
                            _mm512_alignr_epi32(words[k].low, before[k], 15), words[k].low,
                            old[k][0]);
-                PutSixteen(onto, row + 16, block.take[1], through1,
-                           _mm512_alignr_epi32(words[k].high, words[k].low, 15), words[k].high,
-                           old[k][1]);
+                PutSixteen(onto, row + tail, 0xFFFF, throughTail, words[k].beforeTail,
+                           words[k].tail, old[k][1]);
             }
         }
     }
