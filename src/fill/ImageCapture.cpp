@@ -20,25 +20,14 @@ void GetImageHandler(ServiceContext& ctx, Registers& regs) {
 
 }  // namespace
 
-void GetImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16_t width,
-              std::uint16_t height) {
-    const FarPtr buffer = ctx.state.context.saveBuffer;
-    if (buffer.segment == 0) {
-        ctx.Fail(StatusCode::NoSaveBuffer);
-        return;
-    }
-    const auto& run = ctx.state.context.run;
-    if (y > run.clipBottom || x > run.clipRight || height == 0 || width == 0) return;
+namespace {
 
-    const std::uint32_t visibleLines = std::min<std::uint32_t>(height, run.clipBottom - y + 1u);
-    const std::uint32_t visibleWidth = std::min<std::uint32_t>(width, run.clipRight - x + 1u);
-    const std::uint32_t bytesPerLine = (width + 7u) / 8;
-    const std::uint32_t copiedBytes = (visibleWidth + 7) / 8;
-    const std::uint32_t planeSize = bytesPerLine * height;
-
-    // The service's own pointer is taken off the screen so that it is not
-    // captured with the pixels under it.
-    PointerGuard guard(ctx);
+// The capture composed a batch of lines at a time, for a buffer that is not
+// in ordinary RAM (kept out of line: its buffers are large).
+[[gnu::noinline]] void GetImageComposed(ServiceContext& ctx, FarPtr buffer, std::uint16_t x,
+                                        std::uint16_t y, std::uint32_t visibleLines,
+                                        std::uint32_t copiedBytes, std::uint32_t bytesPerLine,
+                                        std::uint32_t planeSize) {
     Vga& vga = ctx.vga;
     const int shift = x & 7;
     // Each image byte comes from the screen byte that holds its first pixel
@@ -46,16 +35,6 @@ void GetImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16
     const std::uint32_t screenBytes = copiedBytes + 1;
     const std::uint32_t batchLines =
         std::clamp<std::uint32_t>(BatchBytes / screenBytes, 1, visibleLines);
-    // A buffer in ordinary RAM takes the lines straight from the planes.
-    const std::span<std::uint8_t> view =
-        ctx.memory.PlainRamView(buffer.Linear(), std::size_t{4} * planeSize);
-    if (!view.empty()) {
-        vga.ReadRectPlanesShifted(static_cast<std::uint16_t>(y * Vga::BytesPerLine + x / 8),
-                                  copiedBytes, visibleLines, shift, view,
-                                  Vga::ImageLayout{bytesPerLine, planeSize});
-        ctx.RestoreDrawColour();
-        return;
-    }
     const bool wholeLines = copiedBytes == bytesPerLine;
     std::array<std::uint8_t, 4 * BatchBytes> screen;
     std::array<std::uint8_t, BatchBytes> image;
@@ -79,6 +58,39 @@ void GetImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16
                                           std::span(image.data() + j * copiedBytes, copiedBytes));
             }
         }
+    }
+}
+
+}  // namespace
+
+void GetImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16_t width,
+              std::uint16_t height) {
+    const FarPtr buffer = ctx.state.context.saveBuffer;
+    if (buffer.segment == 0) {
+        ctx.Fail(StatusCode::NoSaveBuffer);
+        return;
+    }
+    const auto& run = ctx.state.context.run;
+    if (y > run.clipBottom || x > run.clipRight || height == 0 || width == 0) return;
+
+    const std::uint32_t visibleLines = std::min<std::uint32_t>(height, run.clipBottom - y + 1u);
+    const std::uint32_t visibleWidth = std::min<std::uint32_t>(width, run.clipRight - x + 1u);
+    const std::uint32_t bytesPerLine = (width + 7u) / 8;
+    const std::uint32_t copiedBytes = (visibleWidth + 7) / 8;
+    const std::uint32_t planeSize = bytesPerLine * height;
+
+    // The service's own pointer is taken off the screen so that it is not
+    // captured with the pixels under it.
+    PointerGuard guard(ctx);
+    // A buffer in ordinary RAM takes the lines straight from the planes.
+    const std::span<std::uint8_t> view =
+        ctx.memory.PlainRamView(buffer.Linear(), std::size_t{4} * planeSize);
+    if (!view.empty()) {
+        ctx.vga.ReadRectPlanesShifted(static_cast<std::uint16_t>(y * Vga::BytesPerLine + x / 8),
+                                      copiedBytes, visibleLines, x & 7, view,
+                                      Vga::ImageLayout{bytesPerLine, planeSize});
+    } else {
+        GetImageComposed(ctx, buffer, x, y, visibleLines, copiedBytes, bytesPerLine, planeSize);
     }
     // Read map select was not changed: the adapter's four-plane read leaves it.
     ctx.RestoreDrawColour();

@@ -27,6 +27,79 @@ void PutMonoImageHandler(ServiceContext& ctx, Registers& regs) {
     PutImage(ctx, regs.bx, regs.di, regs.dx, regs.cx, ImagePlanes::Mono);
 }
 
+// Where an image goes: its top line, the visible lines and screen bytes, and
+// how its bytes meet them.
+struct ImagePlacement {
+    std::int32_t top, visibleTop, visibleBottom, firstByte;
+    std::size_t screenBytes;
+    std::int32_t skip;
+    int shift;
+    std::uint32_t bytesPerLine, planeSize;
+    std::uint8_t firstMask, lastMask, planeMask;
+};
+
+// The put composed a batch of lines at a time, for an image outside ordinary
+// RAM or a write the adapter does not take in one pass (kept out of line: its
+// buffers are large).
+[[gnu::noinline]] void PutImageComposed(ServiceContext& ctx, FarPtr buffer,
+                                        const ImagePlacement& place, ImagePlanes planes) {
+    Vga& vga = ctx.vga;
+    const auto [top, visibleTop, visibleBottom, firstByte, screenBytes, skip, shift, bytesPerLine,
+                planeSize, firstMask, lastMask, planeMask] = place;
+    // The planes are composed a batch of lines at a time: the image's lines
+    // from the client's buffer, shifted to the screen's bit positions, with
+    // the screen's own pixels beside the image in the first and last byte.
+    const auto lineBytes = std::max<std::size_t>(bytesPerLine, screenBytes);
+    const auto batchLines = static_cast<std::int32_t>(
+        std::clamp<std::size_t>(BatchBytes / lineBytes, 1, MaxBatchLines));
+    // Each plane's lines with a spare byte before and after: the bytes just
+    // outside an image line only reach screen pixels that the edge masks keep.
+    constexpr std::size_t PlaneRoom = BatchBytes + 2 * Spare;
+    std::array<std::uint8_t, 4 * PlaneRoom> image;
+    std::array<std::uint8_t, 4 * BatchBytes> screen;
+    std::array<std::uint8_t, 4 * MaxBatchLines> firstColumn, lastColumn;
+    for (std::int32_t from = visibleTop; from <= visibleBottom; from += batchLines) {
+        const auto lines = static_cast<std::size_t>(std::min(batchLines, visibleBottom - from + 1));
+        const std::uint16_t at = static_cast<std::uint16_t>(
+            PixelAddress(0, static_cast<std::uint32_t>(from)) + firstByte);
+        const Vga::ImageLayout columnLayout{1, lines};
+        vga.ReadRectPlanes(at, 1, static_cast<std::uint32_t>(lines), firstColumn, columnLayout);
+        vga.ReadRectPlanes(static_cast<std::uint16_t>(at + screenBytes - 1), 1,
+                           static_cast<std::uint32_t>(lines), lastColumn, columnLayout);
+        const std::size_t batchBytes = lines * bytesPerLine;
+        for (int plane = 0; plane < 4; ++plane) {
+            std::uint8_t* planeImage = image.data() + plane * PlaneRoom + Spare;
+            std::fill_n(planeImage - Spare, Spare, 0);
+            if (planes == ImagePlanes::Four || plane == 0) {
+                const std::uint32_t start = buffer.Linear() +
+                                            (planes == ImagePlanes::Mono ? 0 : plane * planeSize) +
+                                            static_cast<std::uint32_t>(from - top) * bytesPerLine;
+                ctx.memory.ReadBlock(start, std::span(planeImage, batchBytes));
+            } else {
+                std::copy_n(image.data() + Spare, batchBytes, planeImage);
+            }
+            std::fill_n(planeImage + batchBytes, Spare, 0);
+            for (std::size_t j = 0; j < lines; ++j) {
+                const std::uint8_t* from = planeImage + j * bytesPerLine + skip - 1;
+                std::uint8_t* out = screen.data() + plane * BatchBytes + j * screenBytes;
+                ShiftPixels(out, from, screenBytes, static_cast<unsigned>(8 - shift));
+                const std::size_t edge = plane * lines + j;
+                out[0] = static_cast<std::uint8_t>((firstColumn[edge] & ~firstMask) |
+                                                   (out[0] & firstMask));
+                if (screenBytes > 1) {
+                    std::uint8_t& last = out[screenBytes - 1];
+                    last = static_cast<std::uint8_t>((lastColumn[edge] & ~lastMask) |
+                                                     (last & lastMask));
+                }
+            }
+        }
+        vga.WriteRectPlanes(at, static_cast<std::uint32_t>(screenBytes),
+                            static_cast<std::uint32_t>(lines),
+                            std::span(screen.data(), screen.size()),
+                            Vga::ImageLayout{screenBytes, BatchBytes}, planeMask);
+    }
+}
+
 }  // namespace
 
 void PutImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16_t width,
@@ -90,58 +163,10 @@ void PutImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16
         }
     }
 
-    // The planes are composed a batch of lines at a time: the image's lines
-    // from the client's buffer, shifted to the screen's bit positions, with
-    // the screen's own pixels beside the image in the first and last byte.
-    const auto lineBytes = std::max<std::size_t>(bytesPerLine, screenBytes);
-    const auto batchLines = static_cast<std::int32_t>(
-        std::clamp<std::size_t>(BatchBytes / lineBytes, 1, MaxBatchLines));
-    // Each plane's lines with a spare byte before and after: the bytes just
-    // outside an image line only reach screen pixels that the edge masks keep.
-    constexpr std::size_t PlaneRoom = BatchBytes + 2 * Spare;
-    std::array<std::uint8_t, 4 * PlaneRoom> image;
-    std::array<std::uint8_t, 4 * BatchBytes> screen;
-    std::array<std::uint8_t, 4 * MaxBatchLines> firstColumn, lastColumn;
-    for (std::int32_t from = visibleTop; from <= visibleBottom; from += batchLines) {
-        const auto lines = static_cast<std::size_t>(std::min(batchLines, visibleBottom - from + 1));
-        const std::uint16_t at = static_cast<std::uint16_t>(
-            PixelAddress(0, static_cast<std::uint32_t>(from)) + firstByte);
-        const Vga::ImageLayout columnLayout{1, lines};
-        vga.ReadRectPlanes(at, 1, static_cast<std::uint32_t>(lines), firstColumn, columnLayout);
-        vga.ReadRectPlanes(static_cast<std::uint16_t>(at + screenBytes - 1), 1,
-                           static_cast<std::uint32_t>(lines), lastColumn, columnLayout);
-        const std::size_t batchBytes = lines * bytesPerLine;
-        for (int plane = 0; plane < 4; ++plane) {
-            std::uint8_t* planeImage = image.data() + plane * PlaneRoom + Spare;
-            std::fill_n(planeImage - Spare, Spare, 0);
-            if (planes == ImagePlanes::Four || plane == 0) {
-                const std::uint32_t start = buffer.Linear() +
-                                            (planes == ImagePlanes::Mono ? 0 : plane * planeSize) +
-                                            static_cast<std::uint32_t>(from - top) * bytesPerLine;
-                ctx.memory.ReadBlock(start, std::span(planeImage, batchBytes));
-            } else {
-                std::copy_n(image.data() + Spare, batchBytes, planeImage);
-            }
-            std::fill_n(planeImage + batchBytes, Spare, 0);
-            for (std::size_t j = 0; j < lines; ++j) {
-                const std::uint8_t* from = planeImage + j * bytesPerLine + skip - 1;
-                std::uint8_t* out = screen.data() + plane * BatchBytes + j * screenBytes;
-                ShiftPixels(out, from, screenBytes, static_cast<unsigned>(8 - shift));
-                const std::size_t edge = plane * lines + j;
-                out[0] = static_cast<std::uint8_t>((firstColumn[edge] & ~firstMask) |
-                                                   (out[0] & firstMask));
-                if (screenBytes > 1) {
-                    std::uint8_t& last = out[screenBytes - 1];
-                    last = static_cast<std::uint8_t>((lastColumn[edge] & ~lastMask) |
-                                                     (last & lastMask));
-                }
-            }
-        }
-        vga.WriteRectPlanes(at, static_cast<std::uint32_t>(screenBytes),
-                            static_cast<std::uint32_t>(lines),
-                            std::span(screen.data(), screen.size()),
-                            Vga::ImageLayout{screenBytes, BatchBytes}, planeMask);
-    }
+    PutImageComposed(ctx, buffer,
+                     {top, visibleTop, visibleBottom, firstByte, screenBytes, skip, shift,
+                      bytesPerLine, planeSize, firstMask, lastMask, planeMask},
+                     planes);
     ctx.RestoreDrawColour();
 }
 
