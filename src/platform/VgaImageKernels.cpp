@@ -220,6 +220,12 @@ constexpr std::array<std::uint8_t, 64> PlanePairsToWords = [] {
     return table;
 }();
 
+constexpr std::array<std::uint8_t, 64> Iota64 = [] {
+    std::array<std::uint8_t, 64> table{};
+    for (int b = 0; b < 64; ++b) table[b] = static_cast<std::uint8_t>(b);
+    return table;
+}();
+
 // Bitwise a ? b : c for vpternlog.
 constexpr int Select = 0xCA;
 
@@ -231,17 +237,49 @@ __mmask32 FirstOf32(std::ptrdiff_t n) {
 }
 
 // Sixteen words of a run from word i on (those of `take`), with their next
-// ones, shifted left within their plane bytes and split: lane p holds plane
-// p's sixteen bytes.
-VELMOR_AVX512 inline __m512i SplitWordsAt(const std::uint32_t* p, std::uint32_t i, __mmask16 take,
-                                          __m512i toPlanes, __m512i left, __m128i leftCount,
-                                          __m128i rightCount) {
+// ones, shifted left within their plane bytes.
+VELMOR_AVX512 inline __m512i ShiftedWordsAt(const std::uint32_t* p, std::uint32_t i, __mmask16 take,
+                                            __m512i left, __m128i leftCount, __m128i rightCount) {
     const __m512i here = _mm512_maskz_loadu_epi32(take, p + i);
     const __m512i next = _mm512_maskz_loadu_epi32(take, p + i + 1);
     // The kept and the brought bits are complements of each other.
-    const __m512i words = _mm512_ternarylogic_epi32(left, _mm512_sll_epi32(here, leftCount),
-                                                    _mm512_srl_epi32(next, rightCount), Select);
-    return _mm512_permutexvar_epi8(toPlanes, words);
+    return _mm512_ternarylogic_epi32(left, _mm512_sll_epi32(here, leftCount),
+                                     _mm512_srl_epi32(next, rightCount), Select);
+}
+
+// The same split: lane p holds plane p's sixteen bytes.
+VELMOR_AVX512 inline __m512i SplitWordsAt(const std::uint32_t* p, std::uint32_t i, __mmask16 take,
+                                          __m512i toPlanes, __m512i left, __m128i leftCount,
+                                          __m128i rightCount) {
+    return _mm512_permutexvar_epi8(toPlanes,
+                                   ShiftedWordsAt(p, i, take, left, leftCount, rightCount));
+}
+
+// Thirty-two words of a run (those of its `width`, 17 to 32) as two planes'
+// 32 bytes each: plane FirstPlane's in the low half, the next plane's in the
+// high half.
+template <int FirstPlane>
+constexpr std::array<std::uint8_t, 64> WordsToPlanePair = [] {
+    std::array<std::uint8_t, 64> table{};
+    for (int b = 0; b < 64; ++b)
+        table[b] = static_cast<std::uint8_t>(4 * (b % 32) + FirstPlane + b / 32);
+    return table;
+}();
+
+// The byte permute that takes 32 bytes of each half's plane from two runs'
+// plane pairs laid one after the other (`width` bytes each), from byte
+// `start` of the pair of lines on.
+VELMOR_AVX512 inline __m512i PairOfLinesAt(std::uint32_t width, std::uint32_t start) {
+    const __m512i byte = _mm512_loadu_si512(Iota64.data());
+    const __m512i half = _mm512_and_si512(byte, _mm512_set1_epi8(32));
+    const __m512i at = _mm512_add_epi8(_mm512_and_si512(byte, _mm512_set1_epi8(31)),
+                                       _mm512_set1_epi8(static_cast<char>(start)));
+    const __mmask64 inFirst =
+        _mm512_cmplt_epu8_mask(at, _mm512_set1_epi8(static_cast<char>(width)));
+    const __m512i first = _mm512_add_epi8(half, at);
+    const __m512i second =
+        _mm512_add_epi8(first, _mm512_set1_epi8(static_cast<char>(64 - static_cast<int>(width))));
+    return _mm512_mask_blend_epi8(inFirst, second, first);
 }
 
 // The four lanes to out[p] + i, the bytes of `take` (all of them when Whole).
@@ -271,6 +309,41 @@ VELMOR_AVX512 void SplitShiftedPlanesAvx512(std::uint8_t* const out[4], const st
         for (int q = 0; q < 4; ++q) line[q] = out[q] + r * outLine;
     };
     std::uint32_t r = 0;
+    if (outLine == width && width > 16 && width <= 32) {
+        // Lines that follow each other in every plane, two rows at a time:
+        // each plane's two lines are stored as their first 32 bytes and their
+        // last 32, overlapping.
+        const __m512i toPlanes01 = _mm512_loadu_si512(WordsToPlanePair<0>.data());
+        const __m512i toPlanes23 = _mm512_loadu_si512(WordsToPlanePair<2>.data());
+        const __m512i head = PairOfLinesAt(width, 0);
+        const __m512i tail = PairOfLinesAt(width, 2 * width - 32);
+        const __mmask16 rest = FirstOf16(width - 16);
+        for (; r + 2 <= runs.rows; r += 2, p += 2 * runs.stride) {
+            const std::uint32_t* const next = p + runs.stride;
+            const __m512i a0 = ShiftedWordsAt(p, 0, 0xFFFF, left, leftCount, rightCount);
+            const __m512i a1 = ShiftedWordsAt(p, 16, rest, left, leftCount, rightCount);
+            const __m512i b0 = ShiftedWordsAt(next, 0, 0xFFFF, left, leftCount, rightCount);
+            const __m512i b1 = ShiftedWordsAt(next, 16, rest, left, leftCount, rightCount);
+            const std::size_t at = std::size_t{r} * width, later = at + 2 * width - 32;
+            for (int q = 0; q < 4; q += 2) {
+                const __m512i toPair = q == 0 ? toPlanes01 : toPlanes23;
+                const __m512i upper = _mm512_permutex2var_epi8(a0, toPair, a1);
+                const __m512i lower = _mm512_permutex2var_epi8(b0, toPair, b1);
+                const __m512i first = _mm512_permutex2var_epi8(upper, head, lower);
+                const __m512i last = _mm512_permutex2var_epi8(upper, tail, lower);
+                auto* const even = out[q];
+                auto* const odd = out[q + 1];
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(even + at),
+                                    _mm512_castsi512_si256(first));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(odd + at),
+                                    _mm512_extracti64x4_epi64(first, 1));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(even + later),
+                                    _mm512_castsi512_si256(last));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(odd + later),
+                                    _mm512_extracti64x4_epi64(last, 1));
+            }
+        }
+    }
     if (width >= 16 && width <= 32) {
         // Two rows at a time of sixteen words and the last sixteen, all read
         // before any is stored, so that the second row's reads need not wait

@@ -108,6 +108,13 @@ TEST(VgaKernels, WideShiftedLinesEqualThePlainOnes) {
                 SplitShiftedPlanes(wide.out, words.data(), runs, Line, shift);
                 portable::SplitShiftedPlanes(plain.out, words.data(), runs, Line, shift);
                 ASSERT_EQ(wide.bytes, plain.bytes);
+                {
+                    // Lines packed one after another, as a captured image holds them.
+                    PlaneBuffers packedWide(width), packedPlain(width);
+                    SplitShiftedPlanes(packedWide.out, words.data(), runs, width, shift);
+                    portable::SplitShiftedPlanes(packedPlain.out, words.data(), runs, width, shift);
+                    ASSERT_EQ(packedWide.bytes, packedPlain.bytes) << "packed lines";
+                }
                 // Byte k of a plane's line: the pixels from bit `shift` of word k on.
                 const std::uint32_t r = Rows - 1, k = width - 1;
                 for (int p = 0; p < 4; ++p) {
