@@ -137,6 +137,20 @@ TEST(VgaKernels, WideShiftedLinesEqualThePlainOnes) {
                                                 through);
                     ASSERT_EQ(wideWords, plainWords);
                 }
+                {
+                    // Image lines packed one after another, as an image holds them.
+                    const std::uint8_t* const packed[4] = {&bytes[1], &bytes[1 + width * Rows],
+                                                           &bytes[1 + 2 * width * Rows],
+                                                           &bytes[1 + 3 * width * Rows]};
+                    for (const LineBytes have : {LineBytes{-1, w}, LineBytes{0, w - 1}}) {
+                        std::vector<std::uint32_t> wideWords = words, plainWords = words;
+                        JoinShiftedPlanes(wideWords.data(), packed, runs, width, shift, have,
+                                          through);
+                        portable::JoinShiftedPlanes(plainWords.data(), packed, runs, width, shift,
+                                                    have, through);
+                        ASSERT_EQ(wideWords, plainWords) << "packed lines " << have.first;
+                    }
+                }
                 // Plane 1 of a middle word k: the line's bytes k - 1 and k moved
                 // right by `shift`, the bits outside the mask as they were.
                 if (width < 3) continue;
