@@ -18,10 +18,6 @@ void GetImageHandler(ServiceContext& ctx, Registers& regs) {
     GetImage(ctx, regs.bx, regs.di, regs.dx, regs.cx);
 }
 
-}  // namespace
-
-namespace {
-
 // The capture composed a batch of lines at a time, for a buffer that is not
 // in ordinary RAM (kept out of line: its buffers are large).
 [[gnu::noinline]] void GetImageComposed(ServiceContext& ctx, FarPtr buffer, std::uint16_t x,

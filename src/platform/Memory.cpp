@@ -37,8 +37,8 @@ void Memory::Write16(std::uint32_t linear, std::uint16_t value) {
     Write8(linear + 1, static_cast<std::uint8_t>(value >> 8));
 }
 
-// Words and far pointers in ordinary RAM are read and written in place, the
-// bytes in little-endian order; others byte by byte through the adapter.
+// Words in ordinary RAM are read and written in place, the bytes in
+// little-endian order; others byte by byte through the adapter.
 std::uint16_t Memory::Read16(FarPtr p) {
     if (PlainRam(p, 2)) {
         const std::uint8_t* at = ram_.data() + p.Linear();
@@ -60,11 +60,6 @@ void Memory::Write16(FarPtr p, std::uint16_t value) {
 }
 
 FarPtr Memory::ReadFarPtr(FarPtr p) {
-    if (PlainRam(p, 4)) {
-        const std::uint8_t* at = ram_.data() + p.Linear();
-        return FarPtr{static_cast<std::uint16_t>(at[0] | at[1] << 8),
-                      static_cast<std::uint16_t>(at[2] | at[3] << 8)};
-    }
     return FarPtr{Read16(p), Read16(p.Advanced(2))};
 }
 

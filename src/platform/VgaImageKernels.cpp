@@ -419,6 +419,25 @@ VELMOR_AVX512 inline void PutSixteen(const ShiftOnto& k, std::uint32_t* row, __m
     }
 }
 
+// The bytes i .. i + 31 of a line's planes, those of `bytes` (others 0), as
+// two pairs of planes: 0 and 1, 2 and 3, one plane in each half.
+struct PlanePairs {
+    __m512i planes01, planes23;
+};
+// Planes p and p + 1 of the bytes, one in each half.
+VELMOR_AVX512 inline __m512i PlanePair(const std::uint8_t* const line[4], int p, std::ptrdiff_t i,
+                                       __mmask32 bytes) {
+    return _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_maskz_loadu_epi8(bytes, line[p] + i)),
+                              _mm256_maskz_loadu_epi8(bytes, line[p + 1] + i), 1);
+}
+VELMOR_AVX512 inline PlanePairs PlanePairsAt(const std::uint8_t* const line[4], std::ptrdiff_t i,
+                                             __mmask32 bytes) {
+    return {PlanePair(line, 0, i, bytes), PlanePair(line, 2, i, bytes)};
+}
+VELMOR_AVX512 inline __m512i WordsOf(const PlanePairs& pairs, __m512i toWords) {
+    return _mm512_permutex2var_epi8(pairs.planes01, toWords, pairs.planes23);
+}
+
 // J(i) .. J(i + 31) of a line, the bytes of `bytes` (others 0): words
 // i .. i + 15 in low, the rest in high.
 struct JoinedThirtyTwo {
@@ -427,14 +446,8 @@ struct JoinedThirtyTwo {
 VELMOR_AVX512 inline JoinedThirtyTwo JoinedWords(const std::uint8_t* const line[4],
                                                  std::ptrdiff_t i, __mmask32 bytes,
                                                  __m512i toWords0, __m512i toWords1) {
-    const __m512i planes01 =
-        _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_maskz_loadu_epi8(bytes, line[0] + i)),
-                           _mm256_maskz_loadu_epi8(bytes, line[1] + i), 1);
-    const __m512i planes23 =
-        _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_maskz_loadu_epi8(bytes, line[2] + i)),
-                           _mm256_maskz_loadu_epi8(bytes, line[3] + i), 1);
-    return {_mm512_permutex2var_epi8(planes01, toWords0, planes23),
-            _mm512_permutex2var_epi8(planes01, toWords1, planes23)};
+    const PlanePairs pairs = PlanePairsAt(line, i, bytes);
+    return {WordsOf(pairs, toWords0), WordsOf(pairs, toWords1)};
 }
 
 // Of a run of 17 to 32 words: J of words 0 to 15, of the last sixteen words
@@ -446,15 +459,23 @@ struct JoinedEnds {
 VELMOR_AVX512 inline JoinedEnds JoinedEndWords(const std::uint8_t* const line[4], __mmask32 bytes,
                                                __m512i toWords0, __m512i toTail,
                                                __m512i toBeforeTail) {
-    const __m512i planes01 =
-        _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_maskz_loadu_epi8(bytes, line[0])),
-                           _mm256_maskz_loadu_epi8(bytes, line[1]), 1);
-    const __m512i planes23 =
-        _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_maskz_loadu_epi8(bytes, line[2])),
-                           _mm256_maskz_loadu_epi8(bytes, line[3]), 1);
-    return {_mm512_permutex2var_epi8(planes01, toWords0, planes23),
-            _mm512_permutex2var_epi8(planes01, toTail, planes23),
-            _mm512_permutex2var_epi8(planes01, toBeforeTail, planes23)};
+    const PlanePairs pairs = PlanePairsAt(line, 0, bytes);
+    return {WordsOf(pairs, toWords0), WordsOf(pairs, toTail), WordsOf(pairs, toBeforeTail)};
+}
+
+// The bits each of the sixteen words from word `at` on takes: the middle
+// words' bits, the first and last word's own, none past the run's end.
+struct EdgeVectors {
+    __m512i first, middle, last;
+};
+VELMOR_AVX512 inline __m512i ThroughSixteen(const EdgeVectors& edges, std::ptrdiff_t at,
+                                            std::ptrdiff_t width) {
+    __m512i bits = _mm512_maskz_mov_epi32(FirstOf16(width - at), edges.middle);
+    if (at == 0) bits = _mm512_mask_mov_epi32(bits, 1, edges.first);
+    if (width > 1 && width - 1 - at >= 0 && width - 1 - at < 16)
+        bits =
+            _mm512_mask_mov_epi32(bits, static_cast<__mmask16>(1u << (width - 1 - at)), edges.last);
+    return bits;
 }
 
 VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const std::uint8_t* const in[4],
@@ -463,9 +484,9 @@ VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const std::uint8_t*
     const std::ptrdiff_t width = runs.width;
     if (width > 32 * MaxJoinBlocks)
         return portable::JoinShiftedPlanes(p, in, runs, inLine, shift, have, through);
-    const __m512i first = _mm512_set1_epi32(static_cast<int>(through.first));
-    const __m512i middle = _mm512_set1_epi32(static_cast<int>(through.middle));
-    const __m512i last = _mm512_set1_epi32(static_cast<int>(through.last));
+    const EdgeVectors edges{_mm512_set1_epi32(static_cast<int>(through.first)),
+                            _mm512_set1_epi32(static_cast<int>(through.middle)),
+                            _mm512_set1_epi32(static_cast<int>(through.last))};
     std::array<JoinBlock, MaxJoinBlocks> blocks;
     const std::ptrdiff_t blockCount = (width + 31) / 32;
     for (std::ptrdiff_t b = 0; b < blockCount; ++b) {
@@ -476,14 +497,8 @@ VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const std::uint8_t*
         blocks[b].bytes = FirstOf32(to) & ~FirstOf32(from);
         for (std::ptrdiff_t h = 0; h < 2; ++h) {
             const std::ptrdiff_t at = i + 16 * h;  // the half's first word
-            const __mmask16 take = FirstOf16(width - at);
-            __m512i bits = _mm512_maskz_mov_epi32(take, middle);
-            if (at == 0) bits = _mm512_mask_mov_epi32(bits, 1, first);
-            if (width > 1 && width - 1 - at >= 0 && width - 1 - at < 16)
-                bits = _mm512_mask_mov_epi32(bits, static_cast<__mmask16>(1u << (width - 1 - at)),
-                                             last);
-            blocks[b].take[h] = take;
-            blocks[b].through[h] = bits;
+            blocks[b].take[h] = FirstOf16(width - at);
+            blocks[b].through[h] = ThroughSixteen(edges, at, width);
         }
     }
     const __m512i toWords0 = _mm512_loadu_si512(PlanePairsToWords<0>.data());
@@ -512,7 +527,7 @@ VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const std::uint8_t*
         const __m512i toTail = _mm512_add_epi8(toWords0, _mm512_set1_epi8(static_cast<char>(tail)));
         const __m512i toBeforeTail =
             _mm512_add_epi8(toWords0, _mm512_set1_epi8(static_cast<char>(tail - 1)));
-        const __m512i throughTail = _mm512_mask_mov_epi32(middle, 0x8000, last);
+        const __m512i throughTail = ThroughSixteen(edges, tail, width);
         for (; r + Rows <= runs.rows; r += Rows, p += Rows * runs.stride) {
             JoinedEnds words[Rows];
             __m512i before[Rows], old[Rows][2];

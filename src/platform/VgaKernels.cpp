@@ -1,6 +1,5 @@
 #include "platform/VgaKernels.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>

@@ -183,25 +183,40 @@ void Vga::ReadWriteSpan(std::uint16_t offset, std::uint32_t count, std::uint8_t 
     Write(last, value);
 }
 
-void Vga::CopySpanLatched(std::uint16_t from, std::uint16_t to, std::uint32_t count) {
-    if (count == 0) return;
-    const VgaPipeline pipe = pipe_;
+namespace {
+
+// One run of a copy through the latches: word i of dst from word i of src,
+// i upwards or downwards as the byte loop it stands for goes.
+template <bool Backward>
+void CopyLatchedRun(const VgaPipeline& pipe, std::uint32_t* dst, const std::uint32_t* src,
+                    std::uint32_t n) {
     const VgaPipeline::Operand op = pipe.OperandFor(0);
     const std::uint32_t take = pipe.mapMask;
     const std::uint32_t keep = ~take;
+    if (pipe.writeMode == 1)
+        return Backward ? k::MergeBackward(dst, src, n, keep) : k::MergeForward(dst, src, n, keep);
+    WithFunction(pipe.function, [&](auto f) {
+        if constexpr (Backward) {
+            for (std::uint32_t i = n; i-- > 0;)
+                dst[i] = (dst[i] & keep) | (ResultWith<f()>(op, src[i]) & take);
+        } else {
+            for (std::uint32_t i = 0; i < n; ++i)
+                dst[i] = (dst[i] & keep) | (ResultWith<f()>(op, src[i]) & take);
+        }
+    });
+}
+
+}  // namespace
+
+void Vga::CopySpanLatched(std::uint16_t from, std::uint16_t to, std::uint32_t count) {
+    if (count == 0) return;
+    const VgaPipeline pipe = pipe_;
     std::uint32_t* planes = planes_.data();
     // The loops run forwards like the byte loop, so an overlapping copy to a
     // higher offset repeats the source as the byte loop does.
-    auto run = [&](std::uint32_t a, std::uint32_t b, std::uint32_t n) {
-        const std::uint32_t* src = planes + a;
-        std::uint32_t* dst = planes + b;
-        if (pipe.writeMode == 1) return k::MergeForward(dst, src, n, keep);
-        WithFunction(pipe.function, [&](auto f) {
-            for (std::uint32_t i = 0; i < n; ++i)
-                dst[i] = (dst[i] & keep) | (ResultWith<f()>(op, src[i]) & take);
-        });
-    };
-    ForEachRunPair(from, to, count - 1, run);
+    ForEachRunPair(from, to, count - 1, [&](std::uint32_t a, std::uint32_t b, std::uint32_t n) {
+        CopyLatchedRun<false>(pipe, planes + b, planes + a, n);
+    });
     Read(static_cast<std::uint16_t>(from + count - 1));
     Write(static_cast<std::uint16_t>(to + count - 1), 0);
 }
@@ -209,21 +224,12 @@ void Vga::CopySpanLatched(std::uint16_t from, std::uint16_t to, std::uint32_t co
 void Vga::CopySpanLatchedBackward(std::uint16_t from, std::uint16_t to, std::uint32_t count) {
     if (count == 0) return;
     const VgaPipeline pipe = pipe_;
-    const VgaPipeline::Operand op = pipe.OperandFor(0);
-    const std::uint32_t take = pipe.mapMask;
-    const std::uint32_t keep = ~take;
     std::uint32_t* planes = planes_.data();
-    auto run = [&](std::uint32_t a, std::uint32_t b, std::uint32_t n) {
-        const std::uint32_t* src = planes + a;
-        std::uint32_t* dst = planes + b;
-        if (pipe.writeMode == 1) return k::MergeBackward(dst, src, n, keep);
-        WithFunction(pipe.function, [&](auto f) {
-            for (std::uint32_t i = n; i-- > 0;)
-                dst[i] = (dst[i] & keep) | (ResultWith<f()>(op, src[i]) & take);
-        });
-    };
     // Indices count - 1 down to 1 here; index 0 last, through Read and Write.
-    ForEachRunPairBackward(from + 1u, to + 1u, count - 1, run);
+    ForEachRunPairBackward(from + 1u, to + 1u, count - 1,
+                           [&](std::uint32_t a, std::uint32_t b, std::uint32_t n) {
+                               CopyLatchedRun<true>(pipe, planes + b, planes + a, n);
+                           });
     Read(from);
     Write(to, 0);
 }

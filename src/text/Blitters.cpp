@@ -68,20 +68,24 @@ GlyphPainter::GlyphPainter(ServiceContext& ctx, BlitterChoice choice, std::uint1
 
 GlyphPainter::~GlyphPainter() {
     if (!armed_) return;
-    Vga& vga = ctx_.vga;
+    RestoreModeRegisters();
+    SettleLatches();
+}
+
+// The registers the blitter's mode changed, back at rest.
+void GlyphPainter::RestoreModeRegisters() {
     switch (choice_.mode) {
         case TileMode::Transparent:
-            vga.SetGc(GcRegister::Mode, ModeRest);
+            ctx_.vga.SetGc(GcRegister::Mode, ModeRest);
             ctx_.SetPlaneMask(callerMask_);
             break;
         case TileMode::Xor:
-            vga.SetGc(GcRegister::DataRotate, FunctionReplace);
+            ctx_.vga.SetGc(GcRegister::DataRotate, FunctionReplace);
             break;
         case TileMode::Opaque:
         case TileMode::Greyed:
             break;
     }
-    SettleLatches();
 }
 
 std::uint64_t GlyphPainter::Transformed(std::uint64_t storedRows) const {
@@ -332,20 +336,9 @@ void GlyphPainter::ExactRow(std::uint16_t offset, std::uint8_t row) {
 }
 
 void GlyphPainter::EndExactTile() {
-    Vga& vga = ctx_.vga;
-    switch (choice_.mode) {
-        case TileMode::Transparent:
-            vga.SetGc(GcRegister::BitMask, 0xFF);
-            vga.SetGc(GcRegister::Mode, ModeRest);
-            ctx_.SetPlaneMask(callerMask_);
-            break;
-        case TileMode::Xor:
-            vga.SetGc(GcRegister::DataRotate, FunctionReplace);
-            break;
-        case TileMode::Opaque:
-        case TileMode::Greyed:
-            break;
-    }
+    // The transparent tile set the bit mask byte by byte.
+    if (choice_.mode == TileMode::Transparent) ctx_.vga.SetGc(GcRegister::BitMask, 0xFF);
+    RestoreModeRegisters();
 }
 
 // The adapter has no way to load its latches but a read; the last row's

@@ -98,6 +98,7 @@ private:
     void BeginExactTile();
     void ExactRow(std::uint16_t offset, std::uint8_t row);
     void EndExactTile();
+    void RestoreModeRegisters();
     void SettleLatches();
 
     ServiceContext& ctx_;
