@@ -53,6 +53,20 @@ std::uint32_t ThroughAt(EdgeBits through, std::uint32_t i, std::uint32_t width) 
     p[i] = (p[i] & ~t) | (ShiftedWord(line, i, shift, have) & t);
 }
 
+// A join's arguments as local copies: a store could write what the
+// references point at, so they would be read again after every store.
+struct JoinArguments {
+    const std::uint8_t* const* in;
+    std::size_t inLine;
+    int shift;
+    LineBytes have;
+    Runs runs;
+    EdgeBits through;
+};
+JoinArguments JoinCopies(const ShiftedLines& lines, const Runs& runs, const EdgeBits& through) {
+    return {lines.planes, lines.lineBytes, lines.shift, lines.have, runs, through};
+}
+
 #if VELMOR_X86_KERNELS
 // The bits of a where mask has a 1, those of b elsewhere.
 VELMOR_AVX2 inline __m256i BitSelect(__m256i mask, __m256i a, __m256i b) {
@@ -89,7 +103,8 @@ VELMOR_AVX2 inline void SplitSixteen(const SplitEight& k, std::uint8_t* const li
 }
 
 VELMOR_AVX2 void SplitShiftedPlanesAvx2(std::uint8_t* const out[4], const std::uint32_t* p,
-                                        Runs runs, std::size_t outLine, int shift) {
+                                        const Runs& shape, std::size_t outLine, int shift) {
+    const Runs runs = shape;  // a local copy: a store could write what shape points at
     const SplitEight k{_mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4,
                                         8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15),
                        _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7),
@@ -157,9 +172,9 @@ VELMOR_AVX2 inline __m256i OldEight(const std::uint32_t* p, std::ptrdiff_t i) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
 }
 
-VELMOR_AVX2 void JoinShiftedPlanesAvx2(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs,
-                                       std::size_t inLine, int shift, LineBytes have,
-                                       EdgeBits through) {
+VELMOR_AVX2 void JoinShiftedPlanesAvx2(std::uint32_t* p, const ShiftedLines& lines,
+                                       const Runs& shape, const EdgeBits& bits) {
+    const auto [in, inLine, shift, have, runs, through] = JoinCopies(lines, shape, bits);
     const JoinEight k{_mm256_set1_epi32(static_cast<int>(KeptLeft(8 - shift))),
                       _mm256_set1_epi32(static_cast<int>(through.middle)),
                       _mm256_set1_epi32(static_cast<int>(through.first)),
@@ -226,8 +241,10 @@ constexpr std::array<std::uint8_t, 64> Iota64 = [] {
     return table;
 }();
 
-// Bitwise a ? b : c for vpternlog.
+// Bitwise a ? b : c for vpternlog, and b ? a : c: with a result in the
+// first operand no constant has to be copied to be overwritten.
 constexpr int Select = 0xCA;
+constexpr int SelectByB = 0xE2;
 
 __mmask16 FirstOf16(std::ptrdiff_t n) {
     return static_cast<__mmask16>(n >= 16 ? 0xFFFFu : n <= 0 ? 0u : (1u << n) - 1);
@@ -243,8 +260,8 @@ VELMOR_AVX512 inline __m512i ShiftedWordsAt(const std::uint32_t* p, std::uint32_
     const __m512i here = _mm512_maskz_loadu_epi32(take, p + i);
     const __m512i next = _mm512_maskz_loadu_epi32(take, p + i + 1);
     // The kept and the brought bits are complements of each other.
-    return _mm512_ternarylogic_epi32(left, _mm512_sll_epi32(here, leftCount),
-                                     _mm512_srl_epi32(next, rightCount), Select);
+    return _mm512_ternarylogic_epi32(_mm512_sll_epi32(here, leftCount), left,
+                                     _mm512_srl_epi32(next, rightCount), SelectByB);
 }
 
 // The same split: lane p holds plane p's sixteen bytes.
@@ -298,8 +315,64 @@ VELMOR_AVX512 inline void StorePlaneLanes(std::uint8_t* const out[4], std::size_
     }
 }
 
+// What the rows of a split into packed lines of 17 to 32 bytes share.
+struct SplitPacked {
+    std::array<std::uint8_t*, 4> out;
+    std::uint32_t width, stride;
+    __m512i left;
+    __m128i leftCount, rightCount;
+};
+
+// Pairs of rows into lines that follow each other in every plane: each
+// plane's two lines are stored as their first 32 bytes and their last 32,
+// overlapping. A row is read as its first sixteen words and its last sixteen,
+// so no read needs a mask. The loop keeps its own copy of what it shares, in
+// registers (a store could write anything not local to it), and walks each
+// plane's lines with a pointer of its own.
+VELMOR_AVX512 void SplitPackedRows(const std::uint32_t* p, const SplitPacked& shared,
+                                   std::uint32_t pairs) {
+    const SplitPacked k = shared;
+    std::array<std::uint8_t*, 4> out = k.out;
+    const std::uint32_t tail = k.width - 16;
+    // Word j of the first permute's 32 is word j of the first sixteen, or
+    // word j - tail of the last sixteen (past the run: anything).
+    const __m512i fromTail = _mm512_set1_epi8(static_cast<char>(4 * (32 - k.width)));
+    constexpr __mmask64 SecondSixteen = 0xFFFF0000FFFF0000;
+    const __m512i pair01 = _mm512_loadu_si512(WordsToPlanePair<0>.data());
+    const __m512i pair23 = _mm512_loadu_si512(WordsToPlanePair<2>.data());
+    const __m512i toPlanes01 = _mm512_mask_add_epi8(pair01, SecondSixteen, pair01, fromTail);
+    const __m512i toPlanes23 = _mm512_mask_add_epi8(pair23, SecondSixteen, pair23, fromTail);
+    const __m512i head = PairOfLinesAt(k.width, 0);
+    const std::size_t later = 2 * k.width - 32;
+    const __m512i last = PairOfLinesAt(k.width, static_cast<std::uint32_t>(later));
+    for (std::uint32_t n = 0; n < pairs; ++n) {
+        const std::uint32_t* const next = p + k.stride;
+        const __m512i a0 = ShiftedWordsAt(p, 0, 0xFFFF, k.left, k.leftCount, k.rightCount);
+        const __m512i a1 = ShiftedWordsAt(p, tail, 0xFFFF, k.left, k.leftCount, k.rightCount);
+        const __m512i b0 = ShiftedWordsAt(next, 0, 0xFFFF, k.left, k.leftCount, k.rightCount);
+        const __m512i b1 = ShiftedWordsAt(next, tail, 0xFFFF, k.left, k.leftCount, k.rightCount);
+        for (int q = 0; q < 4; q += 2) {
+            const __m512i toPair = q == 0 ? toPlanes01 : toPlanes23;
+            const __m512i upper = _mm512_permutex2var_epi8(a0, toPair, a1);
+            const __m512i lower = _mm512_permutex2var_epi8(b0, toPair, b1);
+            const __m512i first = _mm512_permutex2var_epi8(upper, head, lower);
+            const __m512i rest = _mm512_permutex2var_epi8(upper, last, lower);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[q]), _mm512_castsi512_si256(first));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[q + 1]),
+                                _mm512_extracti64x4_epi64(first, 1));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[q] + later),
+                                _mm512_castsi512_si256(rest));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[q + 1] + later),
+                                _mm512_extracti64x4_epi64(rest, 1));
+        }
+        for (auto& plane : out) plane += 2 * k.width;
+        p += 2 * k.stride;
+    }
+}
+
 VELMOR_AVX512 void SplitShiftedPlanesAvx512(std::uint8_t* const out[4], const std::uint32_t* p,
-                                            Runs runs, std::size_t outLine, int shift) {
+                                            const Runs& shape, std::size_t outLine, int shift) {
+    const Runs runs = shape;  // a local copy: a store could write what shape points at
     const __m512i toPlanes = _mm512_loadu_si512(WordsToPlanes.data());
     const __m512i left = _mm512_set1_epi32(static_cast<int>(KeptLeft(shift)));
     const __m128i leftCount = _mm_cvtsi32_si128(shift);
@@ -310,39 +383,12 @@ VELMOR_AVX512 void SplitShiftedPlanesAvx512(std::uint8_t* const out[4], const st
     };
     std::uint32_t r = 0;
     if (outLine == width && width > 16 && width <= 32) {
-        // Lines that follow each other in every plane, two rows at a time:
-        // each plane's two lines are stored as their first 32 bytes and their
-        // last 32, overlapping.
-        const __m512i toPlanes01 = _mm512_loadu_si512(WordsToPlanePair<0>.data());
-        const __m512i toPlanes23 = _mm512_loadu_si512(WordsToPlanePair<2>.data());
-        const __m512i head = PairOfLinesAt(width, 0);
-        const __m512i tail = PairOfLinesAt(width, 2 * width - 32);
-        const __mmask16 rest = FirstOf16(width - 16);
-        for (; r + 2 <= runs.rows; r += 2, p += 2 * runs.stride) {
-            const std::uint32_t* const next = p + runs.stride;
-            const __m512i a0 = ShiftedWordsAt(p, 0, 0xFFFF, left, leftCount, rightCount);
-            const __m512i a1 = ShiftedWordsAt(p, 16, rest, left, leftCount, rightCount);
-            const __m512i b0 = ShiftedWordsAt(next, 0, 0xFFFF, left, leftCount, rightCount);
-            const __m512i b1 = ShiftedWordsAt(next, 16, rest, left, leftCount, rightCount);
-            const std::size_t at = std::size_t{r} * width, later = at + 2 * width - 32;
-            for (int q = 0; q < 4; q += 2) {
-                const __m512i toPair = q == 0 ? toPlanes01 : toPlanes23;
-                const __m512i upper = _mm512_permutex2var_epi8(a0, toPair, a1);
-                const __m512i lower = _mm512_permutex2var_epi8(b0, toPair, b1);
-                const __m512i first = _mm512_permutex2var_epi8(upper, head, lower);
-                const __m512i last = _mm512_permutex2var_epi8(upper, tail, lower);
-                auto* const even = out[q];
-                auto* const odd = out[q + 1];
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(even + at),
-                                    _mm512_castsi512_si256(first));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(odd + at),
-                                    _mm512_extracti64x4_epi64(first, 1));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(even + later),
-                                    _mm512_castsi512_si256(last));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(odd + later),
-                                    _mm512_extracti64x4_epi64(last, 1));
-            }
-        }
+        const std::uint32_t pairs = runs.rows / 2;
+        SplitPackedRows(
+            p, {{out[0], out[1], out[2], out[3]}, width, runs.stride, left, leftCount, rightCount},
+            pairs);
+        r = 2 * pairs;
+        p += r * runs.stride;
     }
     if (width >= 16 && width <= 32) {
         // Two rows at a time of sixteen words and the last sixteen, all read
@@ -408,9 +454,9 @@ struct ShiftOnto {
 };
 VELMOR_AVX512 inline void PutSixteen(const ShiftOnto& k, std::uint32_t* row, __mmask16 take,
                                      __m512i through, __m512i before, __m512i at, __m512i old) {
-    const __m512i words = _mm512_ternarylogic_epi32(k.left, _mm512_sll_epi32(before, k.leftCount),
-                                                    _mm512_srl_epi32(at, k.rightCount), Select);
-    const __m512i merged = _mm512_ternarylogic_epi32(through, words, old, Select);
+    const __m512i words = _mm512_ternarylogic_epi32(_mm512_sll_epi32(before, k.leftCount), k.left,
+                                                    _mm512_srl_epi32(at, k.rightCount), SelectByB);
+    const __m512i merged = _mm512_ternarylogic_epi32(words, through, old, SelectByB);
     // Sixteen whole words are stored without a mask: masked stores are slower.
     if (take == 0xFFFF) {
         _mm512_storeu_si512(row, merged);
@@ -450,17 +496,15 @@ VELMOR_AVX512 inline JoinedThirtyTwo JoinedWords(const std::uint8_t* const line[
     return {WordsOf(pairs, toWords0), WordsOf(pairs, toWords1)};
 }
 
-// Of a run of 17 to 32 words: J of words 0 to 15, of the last sixteen words
-// and of the words before those (`toTail` and `beforeTail` the permutes of the
-// last sixteen and of the sixteen before them).
+// Of a run of 17 to 32 words: J of words 0 to 15 and of the last sixteen
+// words (`toTail` the permute of those).
 struct JoinedEnds {
-    __m512i low, tail, beforeTail;
+    __m512i low, tail;
 };
 VELMOR_AVX512 inline JoinedEnds JoinedEndWords(const std::uint8_t* const line[4], __mmask32 bytes,
-                                               __m512i toWords0, __m512i toTail,
-                                               __m512i toBeforeTail) {
+                                               __m512i toWords0, __m512i toTail) {
     const PlanePairs pairs = PlanePairsAt(line, 0, bytes);
-    return {WordsOf(pairs, toWords0), WordsOf(pairs, toTail), WordsOf(pairs, toBeforeTail)};
+    return {WordsOf(pairs, toWords0), WordsOf(pairs, toTail)};
 }
 
 // The bits each of the sixteen words from word `at` on takes: the middle
@@ -478,12 +522,66 @@ VELMOR_AVX512 inline __m512i ThroughSixteen(const EdgeVectors& edges, std::ptrdi
     return bits;
 }
 
-VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const std::uint8_t* const in[4],
-                                           Runs runs, std::size_t inLine, int shift, LineBytes have,
-                                           EdgeBits through) {
+// What the rows of a run of 17 to 32 words share.
+struct JoinEnds {
+    std::array<const std::uint8_t*, 4> line;
+    std::size_t inLine;
+    std::uint32_t stride;
+    std::ptrdiff_t tail;  // the first of the last sixteen words
+    __mmask32 bytes;
+    __m512i toWords0, through, throughTail;
+    ShiftOnto onto;
+};
+
+// Pairs of rows of 17 to 32 words, each as its first sixteen words and its
+// last sixteen: the words in both are written twice with the same value, and
+// no store needs a mask. Everything the pair needs is read before any of it
+// is written: the reads need not wait for the writes, which the compiler
+// cannot tell apart from them. The loop keeps its own copy of what it shares,
+// in registers (a store could write anything not local to it), and walks
+// each plane's lines with a pointer of its own; J(-1), read only where it
+// lies in the line, comes in as a template argument.
+template <bool BeforeFirst>
+VELMOR_AVX512 void JoinEndRows(std::uint32_t* p, const JoinEnds& shared, std::uint32_t pairs) {
+    const JoinEnds k = shared;
+    const __m512i toTail = _mm512_add_epi8(k.toWords0, _mm512_set1_epi8(static_cast<char>(k.tail)));
+    std::array<const std::uint8_t*, 4> line = k.line;
+    constexpr std::uint32_t Rows = 2;
+    for (std::uint32_t n = 0; n < pairs; ++n) {
+        JoinedEnds words[Rows];
+        __m512i before[Rows], old[Rows][2];
+        for (std::uint32_t j = 0; j < Rows; ++j) {
+            const std::uint8_t* const rowLine[4] = {line[0] + j * k.inLine, line[1] + j * k.inLine,
+                                                    line[2] + j * k.inLine, line[3] + j * k.inLine};
+            before[j] = BeforeFirst ? _mm512_set1_epi32(static_cast<int>(JoinedWord(rowLine, -1)))
+                                    : _mm512_setzero_si512();
+            words[j] = JoinedEndWords(rowLine, k.bytes, k.toWords0, toTail);
+            const std::uint32_t* const row = p + j * k.stride;
+            old[j][0] = _mm512_loadu_si512(row);
+            old[j][1] = _mm512_loadu_si512(row + k.tail);
+        }
+        for (std::uint32_t j = 0; j < Rows; ++j) {
+            std::uint32_t* const row = p + j * k.stride;
+            // J(i - 1) of the last sixteen from the lane before, that of
+            // their first word from the first sixteen's last lane: right only
+            // when the two do not overlap (32 words), but the first sixteen,
+            // stored after, write that word again.
+            PutSixteen(k.onto, row + k.tail, 0xFFFF, k.throughTail,
+                       _mm512_alignr_epi32(words[j].tail, words[j].low, 15), words[j].tail,
+                       old[j][1]);
+            PutSixteen(k.onto, row, 0xFFFF, k.through,
+                       _mm512_alignr_epi32(words[j].low, before[j], 15), words[j].low, old[j][0]);
+        }
+        for (auto& plane : line) plane += Rows * k.inLine;
+        p += Rows * k.stride;
+    }
+}
+
+VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const ShiftedLines& lines,
+                                           const Runs& shape, const EdgeBits& bits) {
+    const auto [in, inLine, shift, have, runs, through] = JoinCopies(lines, shape, bits);
     const std::ptrdiff_t width = runs.width;
-    if (width > 32 * MaxJoinBlocks)
-        return portable::JoinShiftedPlanes(p, in, runs, inLine, shift, have, through);
+    if (width > 32 * MaxJoinBlocks) return portable::JoinShiftedPlanes(p, lines, runs, through);
     const EdgeVectors edges{_mm512_set1_epi32(static_cast<int>(through.first)),
                             _mm512_set1_epi32(static_cast<int>(through.middle)),
                             _mm512_set1_epi32(static_cast<int>(through.last))};
@@ -518,37 +616,23 @@ VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const std::uint8_t*
     // apart from them.
     std::uint32_t r = 0;
     if (width > 16 && width <= 32) {
-        // Two rows at a time, each as its first sixteen words and its last
-        // sixteen: the words in both are written twice with the same value,
-        // and no store needs a mask.
-        constexpr std::uint32_t Rows = 2;
-        const JoinBlock& block = blocks[0];
-        const std::ptrdiff_t tail = width - 16;
-        const __m512i toTail = _mm512_add_epi8(toWords0, _mm512_set1_epi8(static_cast<char>(tail)));
-        const __m512i toBeforeTail =
-            _mm512_add_epi8(toWords0, _mm512_set1_epi8(static_cast<char>(tail - 1)));
-        const __m512i throughTail = ThroughSixteen(edges, tail, width);
-        for (; r + Rows <= runs.rows; r += Rows, p += Rows * runs.stride) {
-            JoinedEnds words[Rows];
-            __m512i before[Rows], old[Rows][2];
-            for (std::uint32_t k = 0; k < Rows; ++k) {
-                const std::uint8_t* line[4];
-                lineOf(r + k, line);
-                before[k] = _mm512_set1_epi32(beforeLine(line));
-                words[k] = JoinedEndWords(line, block.bytes, toWords0, toTail, toBeforeTail);
-                std::uint32_t* const row = p + k * runs.stride;
-                old[k][0] = _mm512_loadu_si512(row);
-                old[k][1] = _mm512_loadu_si512(row + tail);
-            }
-            for (std::uint32_t k = 0; k < Rows; ++k) {
-                std::uint32_t* const row = p + k * runs.stride;
-                PutSixteen(onto, row, 0xFFFF, block.through[0],
-                           _mm512_alignr_epi32(words[k].low, before[k], 15), words[k].low,
-                           old[k][0]);
-                PutSixteen(onto, row + tail, 0xFFFF, throughTail, words[k].beforeTail,
-                           words[k].tail, old[k][1]);
-            }
+        const std::uint32_t pairs = runs.rows / 2;
+        const JoinEnds ends{{in[0], in[1], in[2], in[3]},
+                            inLine,
+                            runs.stride,
+                            width - 16,
+                            blocks[0].bytes,
+                            toWords0,
+                            blocks[0].through[0],
+                            ThroughSixteen(edges, width - 16, width),
+                            onto};
+        if (beforeFirst) {
+            JoinEndRows<true>(p, ends, pairs);
+        } else {
+            JoinEndRows<false>(p, ends, pairs);
         }
+        r = 2 * pairs;
+        p += r * runs.stride;
     }
     for (; r < runs.rows; ++r, p += runs.stride) {
         const std::uint8_t* line[4];
@@ -575,8 +659,9 @@ VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const std::uint8_t*
 
 namespace portable {
 
-void SplitShiftedPlanes(std::uint8_t* const out[4], const std::uint32_t* p, Runs runs,
+void SplitShiftedPlanes(std::uint8_t* const out[4], const std::uint32_t* p, const Runs& shape,
                         std::size_t outLine, int shift) {
+    const Runs runs = shape;  // a local copy: a store could write what shape points at
     const std::uint32_t keptLeft = KeptLeft(shift), broughtRight = BroughtRight(shift);
     for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride)
         for (std::uint32_t i = 0; i < runs.width; ++i) {
@@ -587,8 +672,9 @@ void SplitShiftedPlanes(std::uint8_t* const out[4], const std::uint32_t* p, Runs
         }
 }
 
-void JoinShiftedPlanes(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs,
-                       std::size_t inLine, int shift, LineBytes have, EdgeBits through) {
+void JoinShiftedPlanes(std::uint32_t* p, const ShiftedLines& lines, const Runs& shape,
+                       const EdgeBits& bits) {
+    const auto [in, inLine, shift, have, runs, through] = JoinCopies(lines, shape, bits);
     for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride) {
         const std::uint8_t* const line[4] = {in[0] + r * inLine, in[1] + r * inLine,
                                              in[2] + r * inLine, in[3] + r * inLine};
@@ -599,7 +685,7 @@ void JoinShiftedPlanes(std::uint32_t* p, const std::uint8_t* const in[4], Runs r
 
 }  // namespace portable
 
-void SplitShiftedPlanes(std::uint8_t* const out[4], const std::uint32_t* p, Runs runs,
+void SplitShiftedPlanes(std::uint8_t* const out[4], const std::uint32_t* p, const Runs& runs,
                         std::size_t outLine, int shift) {
 #if VELMOR_X86_KERNELS
     if (HaveAvx512()) return SplitShiftedPlanesAvx512(out, p, runs, outLine, shift);
@@ -608,13 +694,13 @@ void SplitShiftedPlanes(std::uint8_t* const out[4], const std::uint32_t* p, Runs
     portable::SplitShiftedPlanes(out, p, runs, outLine, shift);
 }
 
-void JoinShiftedPlanes(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs,
-                       std::size_t inLine, int shift, LineBytes have, EdgeBits through) {
+void JoinShiftedPlanes(std::uint32_t* p, const ShiftedLines& in, const Runs& runs,
+                       const EdgeBits& through) {
 #if VELMOR_X86_KERNELS
-    if (HaveAvx512()) return JoinShiftedPlanesAvx512(p, in, runs, inLine, shift, have, through);
-    if (HaveAvx2()) return JoinShiftedPlanesAvx2(p, in, runs, inLine, shift, have, through);
+    if (HaveAvx512()) return JoinShiftedPlanesAvx512(p, in, runs, through);
+    if (HaveAvx2()) return JoinShiftedPlanesAvx2(p, in, runs, through);
 #endif
-    portable::JoinShiftedPlanes(p, in, runs, inLine, shift, have, through);
+    portable::JoinShiftedPlanes(p, in, runs, through);
 }
 
 }  // namespace velmor::vgakernels

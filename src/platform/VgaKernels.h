@@ -50,17 +50,21 @@ void JoinPlanes(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs, st
 // 7), L = the bits of each plane byte that stay in it when shifted left by s
 // and R = those that a right shift by 8 - s brings in:
 // out[p][r * outLine + i] = byte p of (w[i] << s AND L) OR (w[i + 1] >> (8 - s) AND R),
-// w the run's words; each run is read for width + 1 words.
-void SplitShiftedPlanes(std::uint8_t* const out[4], const std::uint32_t* p, Runs runs,
+// w the run's words; each run is read for width + 1 words. (The runs come by
+// reference: small structures passed by value are put together in memory and
+// read back wider, which stalls the call.)
+void SplitShiftedPlanes(std::uint8_t* const out[4], const std::uint32_t* p, const Runs& runs,
                         std::size_t outLine, int shift);
-// The reverse, image bytes shifted right by s onto the words. With J(i) the
-// word made of in[0..3]'s byte i of the run's line (lines inLine bytes apart),
-// J(i) = 0 where i lies outside [have.first, have.end), and
+// The reverse, image bytes shifted right by s = in.shift onto the words. With
+// J(i) the word made of in.planes[0..3]'s byte i of the run's line (lines
+// in.lineBytes apart), J(i) = 0 where i lies outside [in.have.first,
+// in.have.end), and
 // V(i) = (J(i - 1) << (8 - s) AND L') OR (J(i) >> s AND R'), L' and R' keeping
 // each part within its plane byte:
 // word i = (word AND NOT t) OR (V(i) AND t), t = through.first for word 0,
 // through.last for the last word of a run of two or more, through.middle for
-// the others. Only the bytes of [have.first, have.end) are read.
+// the others. Only the bytes of [have.first, have.end) are read. (By
+// reference, as above.)
 struct LineBytes {
     std::ptrdiff_t first;
     std::ptrdiff_t end;
@@ -70,8 +74,14 @@ struct EdgeBits {
     std::uint32_t middle;
     std::uint32_t last;
 };
-void JoinShiftedPlanes(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs,
-                       std::size_t inLine, int shift, LineBytes have, EdgeBits through);
+struct ShiftedLines {
+    const std::uint8_t* const* planes;  // four
+    std::size_t lineBytes;
+    int shift;
+    LineBytes have;
+};
+void JoinShiftedPlanes(std::uint32_t* p, const ShiftedLines& in, const Runs& runs,
+                       const EdgeBits& through);
 // Eight pixels per word (bit 7 of each plane byte the leftmost, plane p giving
 // bit p of the colour), each pixel the palette's entry for its colour.
 void RenderPlanar(const std::uint32_t* words, std::uint32_t count, const std::uint32_t* palette,
@@ -94,10 +104,10 @@ void SplitPlanes(std::uint8_t* const out[4], const std::uint32_t* p, Runs runs,
                  std::size_t outLine);
 void JoinPlanes(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs, std::size_t inLine,
                 std::uint32_t keep, std::uint32_t through, std::uint32_t fixed);
-void SplitShiftedPlanes(std::uint8_t* const out[4], const std::uint32_t* p, Runs runs,
+void SplitShiftedPlanes(std::uint8_t* const out[4], const std::uint32_t* p, const Runs& runs,
                         std::size_t outLine, int shift);
-void JoinShiftedPlanes(std::uint32_t* p, const std::uint8_t* const in[4], Runs runs,
-                       std::size_t inLine, int shift, LineBytes have, EdgeBits through);
+void JoinShiftedPlanes(std::uint32_t* p, const ShiftedLines& in, const Runs& runs,
+                       const EdgeBits& through);
 }  // namespace portable
 
 // The widest forms this processor runs. Tests lower the limit to compare each

@@ -495,7 +495,7 @@ bool Vga::WriteRectPlanesShifted(std::uint16_t offset, std::uint32_t widthBytes,
                                        lines[2] + image.firstByte, lines[3] + image.firstByte};
     const auto firstByte = static_cast<std::ptrdiff_t>(image.firstByte);
     const k::LineBytes have{-firstByte, static_cast<std::ptrdiff_t>(image.lineBytes) - firstByte};
-    k::JoinShiftedPlanes(rect, in, {widthBytes, rows, Line}, image.lineBytes, image.shift, have,
+    k::JoinShiftedPlanes(rect, {in, image.lineBytes, image.shift, have}, {widthBytes, rows, Line},
                          {SpreadByte(firstMask) & planes, planes, SpreadByte(lastMask) & planes});
     return true;
 }

@@ -132,8 +132,8 @@ TEST(VgaKernels, WideShiftedLinesEqualThePlainOnes) {
                     SCOPED_TRACE("line " + std::to_string(have.first) + ".." +
                                  std::to_string(have.end));
                     std::vector<std::uint32_t> wideWords = words, plainWords = words;
-                    JoinShiftedPlanes(wideWords.data(), in, runs, Line, shift, have, through);
-                    portable::JoinShiftedPlanes(plainWords.data(), in, runs, Line, shift, have,
+                    JoinShiftedPlanes(wideWords.data(), {in, Line, shift, have}, runs, through);
+                    portable::JoinShiftedPlanes(plainWords.data(), {in, Line, shift, have}, runs,
                                                 through);
                     ASSERT_EQ(wideWords, plainWords);
                 }
@@ -144,10 +144,10 @@ TEST(VgaKernels, WideShiftedLinesEqualThePlainOnes) {
                                                            &bytes[1 + 3 * width * Rows]};
                     for (const LineBytes have : {LineBytes{-1, w}, LineBytes{0, w - 1}}) {
                         std::vector<std::uint32_t> wideWords = words, plainWords = words;
-                        JoinShiftedPlanes(wideWords.data(), packed, runs, width, shift, have,
+                        JoinShiftedPlanes(wideWords.data(), {packed, width, shift, have}, runs,
                                           through);
-                        portable::JoinShiftedPlanes(plainWords.data(), packed, runs, width, shift,
-                                                    have, through);
+                        portable::JoinShiftedPlanes(plainWords.data(), {packed, width, shift, have},
+                                                    runs, through);
                         ASSERT_EQ(wideWords, plainWords) << "packed lines " << have.first;
                     }
                 }
@@ -155,7 +155,7 @@ TEST(VgaKernels, WideShiftedLinesEqualThePlainOnes) {
                 // right by `shift`, the bits outside the mask as they were.
                 if (width < 3) continue;
                 std::vector<std::uint32_t> joined = words;
-                portable::JoinShiftedPlanes(joined.data(), in, runs, Line, shift, {-1, Line},
+                portable::JoinShiftedPlanes(joined.data(), {in, Line, shift, {-1, Line}}, runs,
                                             through);
                 const std::uint32_t m = width - 2;
                 auto shifted = [&](int plane) {
