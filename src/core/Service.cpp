@@ -1,5 +1,7 @@
 #include "core/Service.h"
 
+#include <optional>
+
 namespace velmor {
 
 Service::Service(Machine& machine, std::uint16_t segment)
@@ -23,7 +25,12 @@ Service::~Service() {
 void Service::Dispatch(Registers& regs) {
     std::uint8_t number = regs.AH();
     if (number >= FunctionCount) return;
-    const Registers in = regs;
+    // What the return puts back, read one register at a time: a copy of the
+    // whole block would be read wider than the caller just wrote it, and wait
+    // for those writes. Only an observer needs the whole block as it came.
+    const std::uint16_t inDs = regs.ds, inEs = regs.es, inFlags = regs.flags;
+    std::optional<Registers> in;
+    if (observer_) in = regs;
     // A nested run's end leaves through here by exception (to the function
     // that entered the run); what the call changed in the frame is put back
     // on that way too.
@@ -44,12 +51,12 @@ void Service::Dispatch(Registers& regs) {
     regs.SetFlag(Registers::DirectionFlag, false);
     table_.At(number)(context_, regs);
     if (!context_.returnSegments) {
-        regs.ds = in.ds;
-        regs.es = in.es;
+        regs.ds = inDs;
+        regs.es = inEs;
     }
-    regs.flags = in.flags;  // the interrupt return restores the client's flags
+    regs.flags = inFlags;  // the interrupt return restores the client's flags
     machine_.SetRunningFunction(frame.outerFunction);
-    if (observer_) observer_(in, regs);
+    if (in) observer_(*in, regs);
 }
 
 }  // namespace velmor
