@@ -112,9 +112,11 @@ VELMOR_AVX2 void SplitShiftedPlanesAvx2(std::uint8_t* const out[4], const std::u
                        _mm_cvtsi32_si128(shift), _mm_cvtsi32_si128(8 - shift)};
     const std::uint32_t keptLeft = KeptLeft(shift), broughtRight = BroughtRight(shift);
     const std::ptrdiff_t width = runs.width;
+    // A pointer per plane, local: a store could write the caller's array.
+    std::array<std::uint8_t*, 4> planes{out[0], out[1], out[2], out[3]};
     for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride) {
-        std::uint8_t* const line[4] = {out[0] + r * outLine, out[1] + r * outLine,
-                                       out[2] + r * outLine, out[3] + r * outLine};
+        std::uint8_t* const line[4] = {planes[0], planes[1], planes[2], planes[3]};
+        for (auto& plane : planes) plane += outLine;
         std::ptrdiff_t i = 0;
         for (; i + 16 <= width; i += 16) SplitSixteen(k, line, p, i);
         if (i == width) continue;
@@ -144,74 +146,112 @@ VELMOR_AVX2 inline __m256i JoinedEight(const std::uint8_t* const line[4], std::p
                                    _mm_unpackhi_epi16(pairs01, pairs23), 1);
 }
 
-// What JoinShiftedPlanesAvx2 puts on eight words at a time.
-struct JoinEight {
-    __m256i left, middle, first, last, lanes, rotate;
+// A step of eight words of the AVX2 join, the same on every row: its first
+// word, the eight bytes it reads (all in the line), whether their J words go
+// to other lanes (`lanes`, then kept where `valid`: a step at an edge of the
+// line), and the bits its words take.
+struct JoinStep {
+    std::ptrdiff_t at, from;
+    bool moved;
+    __m256i lanes, valid, through;
+};
+// Runs of up to 128 words (a screen line has 80) go in steps.
+constexpr std::size_t MaxJoinSteps = 128 / 8 + 1;
+
+// What every step puts on its words: the image's J(i - 1) and J(i) moved
+// onto the screen's bits (the kept and the brought bits are complements).
+struct ShiftEight {
+    __m256i left, rotate;
     __m128i leftCount, rightCount;
-    std::ptrdiff_t width;
 };
 
-// Words i .. i + 7 from their J(i) (`at`, read with the old words `old`)
-// and, in `previous`, the lane before theirs; `previous` moves on.
-VELMOR_AVX2 inline void PutEight(const JoinEight& k, std::uint32_t* p, std::ptrdiff_t i, __m256i at,
-                                 __m256i old, __m256i& previous) {
-    const __m256i rotated = _mm256_permutevar8x32_epi32(at, k.rotate);
-    const __m256i prior = _mm256_blend_epi32(rotated, previous, 0x01);
-    previous = rotated;
-    const __m256i words =
-        BitSelect(k.left, _mm256_sll_epi32(prior, k.leftCount), _mm256_srl_epi32(at, k.rightCount));
-    __m256i t = i == 0 ? _mm256_blend_epi32(k.middle, k.first, 0x01) : k.middle;
-    if (k.width > 1 && k.width - 1 - i < 8)
-        t = _mm256_blendv_epi8(
-            t, k.last,
-            _mm256_cmpeq_epi32(k.lanes, _mm256_set1_epi32(static_cast<int>(k.width - 1 - i))));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), BitSelect(t, words, old));
+VELMOR_AVX2 inline __m256i StepWords(const JoinStep& step, const std::uint8_t* const line[4]) {
+    const __m256i joined = JoinedEight(line, step.from);
+    if (!step.moved) return joined;
+    return _mm256_and_si256(_mm256_permutevar8x32_epi32(joined, step.lanes), step.valid);
 }
 
-VELMOR_AVX2 inline __m256i OldEight(const std::uint32_t* p, std::ptrdiff_t i) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+// The step's words from their J words and, in lane 0 of `before`, the J word
+// before them; gives the J words moved up a lane, for the next step.
+VELMOR_AVX2 inline __m256i OldWords(const std::uint32_t* row, const JoinStep& step) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + step.at));
+}
+VELMOR_AVX2 inline __m256i PutStep(const ShiftEight& k, std::uint32_t* row, const JoinStep& step,
+                                   __m256i joined, __m256i before, __m256i old) {
+    const __m256i rotated = _mm256_permutevar8x32_epi32(joined, k.rotate);
+    const __m256i prior = _mm256_blend_epi32(rotated, before, 0x01);
+    const __m256i words = BitSelect(k.left, _mm256_sll_epi32(prior, k.leftCount),
+                                    _mm256_srl_epi32(joined, k.rightCount));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + step.at),
+                        BitSelect(step.through, words, old));
+    return rotated;
+}
+
+VELMOR_AVX2 JoinStep StepAt(std::ptrdiff_t at, LineBytes have, EdgeBits through,
+                            std::uint32_t width) {
+    JoinStep step;
+    step.at = at;
+    step.from = std::clamp(at, have.first, have.end - 8);
+    step.moved = step.from != at;
+    alignas(32) std::int32_t lanes[8], valid[8];
+    alignas(32) std::uint32_t bits[8];
+    for (std::ptrdiff_t j = 0; j < 8; ++j) {
+        const std::ptrdiff_t i = at + j;
+        const bool inLine = i >= have.first && i < have.end;
+        lanes[j] = static_cast<std::int32_t>(std::clamp<std::ptrdiff_t>(i - step.from, 0, 7));
+        valid[j] = inLine ? -1 : 0;
+        step.moved = step.moved || !inLine;
+        bits[j] = ThroughAt(through, static_cast<std::uint32_t>(i), width);
+    }
+    step.lanes = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
+    step.valid = _mm256_load_si256(reinterpret_cast<const __m256i*>(valid));
+    step.through = _mm256_load_si256(reinterpret_cast<const __m256i*>(bits));
+    return step;
 }
 
 VELMOR_AVX2 void JoinShiftedPlanesAvx2(std::uint32_t* p, const ShiftedLines& lines,
                                        const Runs& shape, const EdgeBits& bits) {
     const auto [in, inLine, shift, have, runs, through] = JoinCopies(lines, shape, bits);
-    const JoinEight k{_mm256_set1_epi32(static_cast<int>(KeptLeft(8 - shift))),
-                      _mm256_set1_epi32(static_cast<int>(through.middle)),
-                      _mm256_set1_epi32(static_cast<int>(through.first)),
-                      _mm256_set1_epi32(static_cast<int>(through.last)),
-                      _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                      // Lane j takes lane j - 1, lane 0 the last lane.
-                      _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6), _mm_cvtsi32_si128(8 - shift),
-                      _mm_cvtsi32_si128(shift), runs.width};
     const std::ptrdiff_t width = runs.width;
-    // Eight words at a time where their J(i) bytes lie in the line, J(i - 1)
-    // taken from the lane before; the words before and after word by word.
-    // Sixteen words are read before any of them is written: the reads need
-    // not wait for the writes, which the compiler cannot tell apart from them.
-    const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(have.first, 0, width);
-    const std::ptrdiff_t end = std::max(from, std::min(width, have.end));
+    // Eight words a step, the steps reading eight bytes of the line each.
+    if (width < 8 || width > 128 || have.end - have.first < 8)
+        return portable::JoinShiftedPlanes(p, lines, runs, through);
+    std::array<JoinStep, MaxJoinSteps> steps;
+    std::size_t count = 0;
+    // A run that does not end on a step ends with eight words that overlap
+    // the step before: it goes first, its first word's J(i - 1) wrong, and the
+    // step before writes that word again. That step's old words are read
+    // before: read after, they would wait for the first put's write.
+    const bool overlap = width % 8 != 0;
+    if (overlap) steps[count++] = StepAt(width - 8, have, through, runs.width);
+    for (std::ptrdiff_t at = 0; at + 8 <= width; at += 8)
+        steps[count++] = StepAt(at, have, through, runs.width);
+    const ShiftEight k{_mm256_set1_epi32(static_cast<int>(KeptLeft(8 - shift))),
+                       // Lane j takes lane j - 1, lane 0 the last lane.
+                       _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6), _mm_cvtsi32_si128(8 - shift),
+                       _mm_cvtsi32_si128(shift)};
+    const bool beforeFirst = have.first <= -1 && -1 < have.end;
+    std::array<const std::uint8_t*, 4> planes{in[0], in[1], in[2], in[3]};
     for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride) {
-        const std::uint8_t* const line[4] = {in[0] + r * inLine, in[1] + r * inLine,
-                                             in[2] + r * inLine, in[3] + r * inLine};
-        std::ptrdiff_t i = 0;
-        for (; i < from; ++i)
-            PutShiftedWord(p, line, static_cast<std::uint32_t>(i), runs.width, shift, have,
-                           through);
-        // Lane 0 holds J(i - 1) for the first eight.
-        const std::ptrdiff_t before = i - 1;
-        __m256i previous = _mm256_set1_epi32(static_cast<int>(
-            before >= have.first && before < have.end ? JoinedWord(line, before) : 0));
-        for (; i + 16 <= end; i += 16) {
-            const __m256i at0 = JoinedEight(line, i), at1 = JoinedEight(line, i + 8);
-            const __m256i old0 = OldEight(p, i), old1 = OldEight(p, i + 8);
-            PutEight(k, p, i, at0, old0, previous);
-            PutEight(k, p, i + 8, at1, old1, previous);
+        const std::uint8_t* const line[4] = {planes[0], planes[1], planes[2], planes[3]};
+        const std::size_t last = count - 1;
+        std::size_t s = 0;
+        __m256i lastOld = _mm256_setzero_si256();
+        if (overlap) {
+            const __m256i old = OldWords(p, steps[0]);
+            lastOld = OldWords(p, steps[last]);
+            PutStep(k, p, steps[0], StepWords(steps[0], line), _mm256_setzero_si256(), old);
+            s = 1;
         }
-        for (; i + 8 <= end; i += 8)
-            PutEight(k, p, i, JoinedEight(line, i), OldEight(p, i), previous);
-        for (; i < width; ++i)
-            PutShiftedWord(p, line, static_cast<std::uint32_t>(i), runs.width, shift, have,
-                           through);
+        // Lane 0 holds J(-1) for the first step.
+        __m256i before =
+            _mm256_set1_epi32(beforeFirst ? static_cast<int>(JoinedWord(line, -1)) : 0);
+        for (; s < last; ++s)
+            before =
+                PutStep(k, p, steps[s], StepWords(steps[s], line), before, OldWords(p, steps[s]));
+        PutStep(k, p, steps[last], StepWords(steps[last], line), before,
+                overlap ? lastOld : OldWords(p, steps[last]));
+        for (auto& plane : planes) plane += inLine;
     }
 }
 // The byte table of the sixteen-word permute: words to plane lanes (lane p
