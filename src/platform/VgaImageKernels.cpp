@@ -56,7 +56,7 @@ std::uint32_t ThroughAt(EdgeBits through, std::uint32_t i, std::uint32_t width) 
 // A join's arguments as local copies: a store could write what the
 // references point at, so they would be read again after every store.
 struct JoinArguments {
-    const std::uint8_t* const* in;
+    std::array<const std::uint8_t*, 4> in;
     std::size_t inLine;
     int shift;
     LineBytes have;
@@ -64,7 +64,8 @@ struct JoinArguments {
     EdgeBits through;
 };
 JoinArguments JoinCopies(const ShiftedLines& lines, const Runs& runs, const EdgeBits& through) {
-    return {lines.planes, lines.lineBytes, lines.shift, lines.have, runs, through};
+    const std::uint8_t* const* in = lines.planes;
+    return {{in[0], in[1], in[2], in[3]}, lines.lineBytes, lines.shift, lines.have, runs, through};
 }
 
 #if VELMOR_X86_KERNELS
@@ -418,15 +419,15 @@ VELMOR_AVX512 void SplitShiftedPlanesAvx512(std::uint8_t* const out[4], const st
     const __m128i leftCount = _mm_cvtsi32_si128(shift);
     const __m128i rightCount = _mm_cvtsi32_si128(8 - shift);
     const std::uint32_t width = runs.width;
+    // The planes' pointers, local: a store could write the caller's array.
+    const std::array<std::uint8_t*, 4> planes{out[0], out[1], out[2], out[3]};
     auto lineOf = [&](std::uint32_t r, std::uint8_t* line[4]) {
-        for (int q = 0; q < 4; ++q) line[q] = out[q] + r * outLine;
+        for (int q = 0; q < 4; ++q) line[q] = planes[q] + r * outLine;
     };
     std::uint32_t r = 0;
     if (outLine == width && width > 16 && width <= 32) {
         const std::uint32_t pairs = runs.rows / 2;
-        SplitPackedRows(
-            p, {{out[0], out[1], out[2], out[3]}, width, runs.stride, left, leftCount, rightCount},
-            pairs);
+        SplitPackedRows(p, {planes, width, runs.stride, left, leftCount, rightCount}, pairs);
         r = 2 * pairs;
         p += r * runs.stride;
     }
@@ -617,6 +618,71 @@ VELMOR_AVX512 void JoinEndRows(std::uint32_t* p, const JoinEnds& shared, std::ui
     }
 }
 
+// The bytes j of 0 .. 31 whose i + j lies in the line and in the run.
+__mmask32 LineBytesFrom(std::ptrdiff_t i, LineBytes have, std::ptrdiff_t width) {
+    const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(have.first - i, 0, 32);
+    const std::ptrdiff_t to =
+        std::clamp<std::ptrdiff_t>(std::min<std::ptrdiff_t>(have.end, width) - i, 0, 32);
+    return FirstOf32(to) & ~FirstOf32(from);
+}
+
+// What the rows of a run of more than 32 words share.
+struct JoinWide {
+    std::array<const std::uint8_t*, 4> line;
+    std::size_t inLine;
+    std::uint32_t stride, rows;
+    std::ptrdiff_t width;
+    __mmask32 tailBytes;  // of the last sixteen words' J
+    __m512i throughTail, toWords0, toWords1;
+    ShiftOnto onto;
+};
+
+// Rows of more than 32 words as groups of sixteen, no store masked: a run
+// that does not end on a group ends with its last sixteen words, put first,
+// their first word's J(i - 1) wrong; the group before, which they overlap,
+// writes that word again, its old words read before the first put's write.
+// The loop keeps its own copies of what it shares, in registers (a store
+// could write anything not local to it).
+template <bool BeforeFirst>
+VELMOR_AVX512 void JoinWideRows(std::uint32_t* p, const JoinWide& shared,
+                                const std::array<JoinBlock, MaxJoinBlocks>& sharedBlocks) {
+    const JoinWide k = shared;
+    const std::array<JoinBlock, MaxJoinBlocks> blocks = sharedBlocks;
+    const std::ptrdiff_t tail = k.width - 16, groups = k.width / 16;
+    const bool overlap = k.width % 16 != 0;
+    std::array<const std::uint8_t*, 4> planes = k.line;
+    for (std::uint32_t r = 0; r < k.rows; ++r, p += k.stride) {
+        const std::uint8_t* const line[4] = {planes[0], planes[1], planes[2], planes[3]};
+        for (auto& plane : planes) plane += k.inLine;
+        __m512i lastOld = _mm512_setzero_si512();
+        if (overlap) {
+            const PlanePairs pairs{PlanePair(line, 0, tail, k.tailBytes),
+                                   PlanePair(line, 2, tail, k.tailBytes)};
+            const __m512i joined = WordsOf(pairs, k.toWords0);
+            const __m512i old = _mm512_loadu_si512(p + tail);
+            lastOld = _mm512_loadu_si512(p + 16 * (groups - 1));
+            PutSixteen(k.onto, p + tail, 0xFFFF, k.throughTail,
+                       _mm512_alignr_epi32(joined, joined, 15), joined, old);
+        }
+        __m512i previous = BeforeFirst ? _mm512_set1_epi32(static_cast<int>(JoinedWord(line, -1)))
+                                       : _mm512_setzero_si512();
+        for (std::ptrdiff_t g = 0; g < groups; g += 2) {
+            const JoinBlock& block = blocks[g / 2];
+            const JoinedThirtyTwo words =
+                JoinedWords(line, 16 * g, block.bytes, k.toWords0, k.toWords1);
+            for (std::ptrdiff_t h = 0; h < 2 && g + h < groups; ++h) {
+                const __m512i joined = h == 0 ? words.low : words.high;
+                std::uint32_t* const at = p + 16 * (g + h);
+                const __m512i old =
+                    overlap && g + h == groups - 1 ? lastOld : _mm512_loadu_si512(at);
+                PutSixteen(k.onto, at, 0xFFFF, block.through[h],
+                           _mm512_alignr_epi32(joined, previous, 15), joined, old);
+                previous = joined;
+            }
+        }
+    }
+}
+
 VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const ShiftedLines& lines,
                                            const Runs& shape, const EdgeBits& bits) {
     const auto [in, inLine, shift, have, runs, through] = JoinCopies(lines, shape, bits);
@@ -629,10 +695,7 @@ VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const ShiftedLines&
     const std::ptrdiff_t blockCount = (width + 31) / 32;
     for (std::ptrdiff_t b = 0; b < blockCount; ++b) {
         const std::ptrdiff_t i = 32 * b;
-        const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(have.first - i, 0, 32);
-        const std::ptrdiff_t to =
-            std::clamp<std::ptrdiff_t>(std::min<std::ptrdiff_t>(have.end, width) - i, 0, 32);
-        blocks[b].bytes = FirstOf32(to) & ~FirstOf32(from);
+        blocks[b].bytes = LineBytesFrom(i, have, width);
         for (std::ptrdiff_t h = 0; h < 2; ++h) {
             const std::ptrdiff_t at = i + 16 * h;  // the half's first word
             blocks[b].take[h] = FirstOf16(width - at);
@@ -673,6 +736,19 @@ VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const ShiftedLines&
         }
         r = 2 * pairs;
         p += r * runs.stride;
+    } else if (width > 32) {
+        const JoinWide wide{{in[0], in[1], in[2], in[3]},
+                            inLine,
+                            runs.stride,
+                            runs.rows,
+                            width,
+                            LineBytesFrom(width - 16, have, width),
+                            ThroughSixteen(edges, width - 16, width),
+                            toWords0,
+                            toWords1,
+                            onto};
+        if (beforeFirst) return JoinWideRows<true>(p, wide, blocks);
+        return JoinWideRows<false>(p, wide, blocks);
     }
     for (; r < runs.rows; ++r, p += runs.stride) {
         const std::uint8_t* line[4];
