@@ -27,10 +27,10 @@ std::vector<std::uint8_t> RandomBytes(std::size_t count, std::uint32_t seed) {
 constexpr std::uint32_t Stride = 80;
 constexpr std::uint32_t Rows = 3;
 
-// Four planes' buffers of `Rows` lines `line` bytes apart, one after another.
+// Four planes' buffers of `rows` lines `line` bytes apart, one after another.
 struct PlaneBuffers {
-    explicit PlaneBuffers(std::size_t line) : bytes(4 * line * Rows, 0) {
-        for (int p = 0; p < 4; ++p) out[p] = &bytes[p * line * Rows];
+    explicit PlaneBuffers(std::size_t line, std::size_t rows = Rows) : bytes(4 * line * rows, 0) {
+        for (int p = 0; p < 4; ++p) out[p] = &bytes[p * line * rows];
     }
     std::vector<std::uint8_t> bytes;
     std::uint8_t* out[4];
@@ -108,12 +108,16 @@ TEST(VgaKernels, WideShiftedLinesEqualThePlainOnes) {
                 SplitShiftedPlanes(wide.out, words.data(), runs, Line, shift);
                 portable::SplitShiftedPlanes(plain.out, words.data(), runs, Line, shift);
                 ASSERT_EQ(wide.bytes, plain.bytes);
-                {
-                    // Lines packed one after another, as a captured image holds them.
-                    PlaneBuffers packedWide(width), packedPlain(width);
-                    SplitShiftedPlanes(packedWide.out, words.data(), runs, width, shift);
-                    portable::SplitShiftedPlanes(packedPlain.out, words.data(), runs, width, shift);
-                    ASSERT_EQ(packedWide.bytes, packedPlain.bytes) << "packed lines";
+                // Lines packed one after another, as a captured image holds them:
+                // an odd and an even number of rows, the last line ending the
+                // buffer (nothing may be written past it).
+                for (const std::uint32_t rows : {Rows, Rows - 1}) {
+                    const Runs packedRuns{width, rows, Stride};
+                    PlaneBuffers packedWide(width, rows), packedPlain(width, rows);
+                    SplitShiftedPlanes(packedWide.out, words.data(), packedRuns, width, shift);
+                    portable::SplitShiftedPlanes(packedPlain.out, words.data(), packedRuns, width,
+                                                 shift);
+                    ASSERT_EQ(packedWide.bytes, packedPlain.bytes) << "packed lines, rows " << rows;
                 }
                 // Byte k of a plane's line: the pixels from bit `shift` of word k on.
                 const std::uint32_t r = Rows - 1, k = width - 1;
