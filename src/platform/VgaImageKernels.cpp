@@ -364,21 +364,14 @@ struct SplitPacked {
     __m128i leftCount, rightCount;
 };
 
-inline __m256i* Ymm(std::uint8_t* at) {
-    return reinterpret_cast<__m256i*>(at);
-}
-
-// Rows into lines that follow each other in every plane, two rows at a time.
-// A row is read as its first sixteen words and its last sixteen, so no read
-// needs a mask. Each plane's line is stored as 32 bytes, the bytes past its
-// end landing on the next line, which is stored after; the last two rows
-// (when no row follows them) are stored as each plane's first 32 bytes of
-// the two lines and its last 32, overlapping, which stay inside. The loop
-// keeps its own copy of what it shares, in registers (a store could write
-// anything not local to it), and walks each plane's lines with a pointer of
-// its own.
+// Pairs of rows into lines that follow each other in every plane: each
+// plane's two lines are stored as their first 32 bytes and their last 32,
+// overlapping. A row is read as its first sixteen words and its last sixteen,
+// so no read needs a mask. The loop keeps its own copy of what it shares, in
+// registers (a store could write anything not local to it), and walks each
+// plane's lines with a pointer of its own.
 VELMOR_AVX512 void SplitPackedRows(const std::uint32_t* p, const SplitPacked& shared,
-                                   std::uint32_t rows) {
+                                   std::uint32_t pairs) {
     const SplitPacked k = shared;
     std::array<std::uint8_t*, 4> out = k.out;
     const std::uint32_t tail = k.width - 16;
@@ -388,35 +381,30 @@ VELMOR_AVX512 void SplitPackedRows(const std::uint32_t* p, const SplitPacked& sh
     constexpr __mmask64 SecondSixteen = 0xFFFF0000FFFF0000;
     const __m512i pair01 = _mm512_loadu_si512(WordsToPlanePair<0>.data());
     const __m512i pair23 = _mm512_loadu_si512(WordsToPlanePair<2>.data());
-    const __m512i toPlanes[2] = {_mm512_mask_add_epi8(pair01, SecondSixteen, pair01, fromTail),
-                                 _mm512_mask_add_epi8(pair23, SecondSixteen, pair23, fromTail)};
-    const std::uint32_t pairs = rows / 2, spilling = rows % 2 == 1 ? pairs : pairs - 1;
+    const __m512i toPlanes01 = _mm512_mask_add_epi8(pair01, SecondSixteen, pair01, fromTail);
+    const __m512i toPlanes23 = _mm512_mask_add_epi8(pair23, SecondSixteen, pair23, fromTail);
+    const __m512i head = PairOfLinesAt(k.width, 0);
+    const std::size_t later = 2 * k.width - 32;
+    const __m512i last = PairOfLinesAt(k.width, static_cast<std::uint32_t>(later));
     for (std::uint32_t n = 0; n < pairs; ++n) {
         const std::uint32_t* const next = p + k.stride;
         const __m512i a0 = ShiftedWordsAt(p, 0, 0xFFFF, k.left, k.leftCount, k.rightCount);
         const __m512i a1 = ShiftedWordsAt(p, tail, 0xFFFF, k.left, k.leftCount, k.rightCount);
         const __m512i b0 = ShiftedWordsAt(next, 0, 0xFFFF, k.left, k.leftCount, k.rightCount);
         const __m512i b1 = ShiftedWordsAt(next, tail, 0xFFFF, k.left, k.leftCount, k.rightCount);
-        for (int h = 0; h < 2; ++h) {
-            std::uint8_t* const even = out[2 * h];
-            std::uint8_t* const odd = out[2 * h + 1];
-            const __m512i upper = _mm512_permutex2var_epi8(a0, toPlanes[h], a1);
-            const __m512i lower = _mm512_permutex2var_epi8(b0, toPlanes[h], b1);
-            if (n < spilling) {
-                _mm256_storeu_si256(Ymm(even), _mm512_castsi512_si256(upper));
-                _mm256_storeu_si256(Ymm(odd), _mm512_extracti64x4_epi64(upper, 1));
-                _mm256_storeu_si256(Ymm(even + k.width), _mm512_castsi512_si256(lower));
-                _mm256_storeu_si256(Ymm(odd + k.width), _mm512_extracti64x4_epi64(lower, 1));
-                continue;
-            }
-            const std::size_t later = 2 * k.width - 32;
-            const __m512i first = _mm512_permutex2var_epi8(upper, PairOfLinesAt(k.width, 0), lower);
-            const __m512i rest = _mm512_permutex2var_epi8(
-                upper, PairOfLinesAt(k.width, static_cast<std::uint32_t>(later)), lower);
-            _mm256_storeu_si256(Ymm(even), _mm512_castsi512_si256(first));
-            _mm256_storeu_si256(Ymm(odd), _mm512_extracti64x4_epi64(first, 1));
-            _mm256_storeu_si256(Ymm(even + later), _mm512_castsi512_si256(rest));
-            _mm256_storeu_si256(Ymm(odd + later), _mm512_extracti64x4_epi64(rest, 1));
+        for (int q = 0; q < 4; q += 2) {
+            const __m512i toPair = q == 0 ? toPlanes01 : toPlanes23;
+            const __m512i upper = _mm512_permutex2var_epi8(a0, toPair, a1);
+            const __m512i lower = _mm512_permutex2var_epi8(b0, toPair, b1);
+            const __m512i first = _mm512_permutex2var_epi8(upper, head, lower);
+            const __m512i rest = _mm512_permutex2var_epi8(upper, last, lower);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[q]), _mm512_castsi512_si256(first));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[q + 1]),
+                                _mm512_extracti64x4_epi64(first, 1));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[q] + later),
+                                _mm512_castsi512_si256(rest));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[q + 1] + later),
+                                _mm512_extracti64x4_epi64(rest, 1));
         }
         for (auto& plane : out) plane += 2 * k.width;
         p += 2 * k.stride;
@@ -439,7 +427,7 @@ VELMOR_AVX512 void SplitShiftedPlanesAvx512(std::uint8_t* const out[4], const st
     std::uint32_t r = 0;
     if (outLine == width && width > 16 && width <= 32) {
         const std::uint32_t pairs = runs.rows / 2;
-        SplitPackedRows(p, {planes, width, runs.stride, left, leftCount, rightCount}, runs.rows);
+        SplitPackedRows(p, {planes, width, runs.stride, left, leftCount, rightCount}, pairs);
         r = 2 * pairs;
         p += r * runs.stride;
     }
