@@ -714,9 +714,9 @@ VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const ShiftedLines&
     auto beforeLine = [&](const std::uint8_t* const line[4]) {
         return beforeFirst ? static_cast<int>(JoinedWord(line, -1)) : 0;
     };
-    // Everything a group of words needs is read before any of it is written:
-    // the reads need not wait for the writes, which the compiler cannot tell
-    // apart from them.
+    // Runs of 17 to 32 words go two rows at a time and wider ones in groups
+    // of sixteen; runs of up to sixteen, and the odd last row, row by row
+    // below, each block read before it is written.
     std::uint32_t r = 0;
     if (width > 16 && width <= 32) {
         const std::uint32_t pairs = runs.rows / 2;
