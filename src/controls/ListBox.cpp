@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 
+#include "controls/Narrowing.h"
 #include "controls/ScrollBars.h"
 #include "graphics/Scrolling.h"
 #include "input/PointerGuard.h"
@@ -15,13 +16,6 @@
 namespace velmor {
 
 namespace {
-
-constexpr std::uint8_t Byte(int value) {
-    return static_cast<std::uint8_t>(value);
-}
-constexpr std::uint16_t Word(std::uint32_t value) {
-    return static_cast<std::uint16_t>(value);
-}
 
 // Vacated rows are filled white (every plane FFh); vacated columns too.
 constexpr std::uint8_t VerticalFill = 0xFF;

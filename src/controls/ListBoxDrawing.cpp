@@ -4,6 +4,7 @@
 #include <array>
 
 #include "controls/ListBox.h"
+#include "controls/Narrowing.h"
 #include "graphics/CellRects.h"
 #include "graphics/DrawingState.h"
 #include "input/PointerGuard.h"
@@ -12,13 +13,6 @@
 namespace velmor {
 
 namespace {
-
-constexpr std::uint8_t Byte(int value) {
-    return static_cast<std::uint8_t>(value);
-}
-constexpr std::uint16_t Word(std::uint32_t value) {
-    return static_cast<std::uint16_t>(value);
-}
 
 constexpr std::uint8_t AlignStart = 0;
 constexpr std::uint8_t AlignEnd = 1;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "controls/ListBox.h"
+#include "controls/Narrowing.h"
 #include "controls/ScrollBars.h"
 #include "core/Service.h"
 #include "core/ServiceContext.h"
@@ -31,13 +32,6 @@ constexpr KeyCode MouseChoiceKey = 0x1C0D;
 constexpr std::uint16_t ArrowPacingTicks = 7;
 constexpr std::uint16_t MemoryRecordStride = 16;
 constexpr std::uint8_t HotKeyReason = 1, EdgeReason = 2, RegionReason = 3, TitleReason = 4;
-
-std::uint8_t Byte(unsigned v) {
-    return static_cast<std::uint8_t>(v);
-}
-std::uint16_t Word(unsigned v) {
-    return static_cast<std::uint16_t>(v);
-}
 
 std::uint16_t TickLow(ServiceContext& ctx) {
     Registers regs;

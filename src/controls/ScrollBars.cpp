@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "controls/Narrowing.h"
 #include "graphics/CellRects.h"
 #include "graphics/PixelRects.h"
 #include "input/PointerGuard.h"
@@ -39,13 +40,6 @@ constexpr std::uint8_t RightEnd = 0xF8;
 constexpr std::uint8_t DownArrow = 0xFA;
 constexpr std::uint8_t UpArrow = 0xFC;
 }  // namespace Glyph
-
-constexpr std::uint8_t Byte(int value) {
-    return static_cast<std::uint8_t>(value);
-}
-constexpr std::uint16_t Word(int value) {
-    return static_cast<std::uint16_t>(value);
-}
 
 void ClearBarCells(ServiceContext& ctx, std::uint8_t row, std::uint8_t column,
                    std::uint16_t widthCells, std::uint16_t heightCells) {

@@ -563,16 +563,24 @@ VELMOR_AVX512 inline __m512i ThroughSixteen(const EdgeVectors& edges, std::ptrdi
     return bits;
 }
 
-// What the rows of a run of 17 to 32 words share.
-struct JoinEnds {
+// What the rows of a run of more than sixteen words share: J's bytes of the
+// first 32 words and of the last sixteen, and the bits the first and the
+// last sixteen words take.
+struct JoinRowsShared {
     std::array<const std::uint8_t*, 4> line;
     std::size_t inLine;
-    std::uint32_t stride;
-    std::ptrdiff_t tail;  // the first of the last sixteen words
-    __mmask32 bytes;
-    __m512i toWords0, through, throughTail;
+    std::uint32_t stride, rows;
+    std::ptrdiff_t width;
+    __mmask32 headBytes, tailBytes;
+    __m512i toWords0, toWords1, throughHead, throughTail;
     ShiftOnto onto;
 };
+
+// J(-1) in every lane where the line has it, else 0.
+VELMOR_AVX512 inline __m512i JoinedBefore(const std::uint8_t* const line[4], bool inLine) {
+    return inLine ? _mm512_set1_epi32(static_cast<int>(JoinedWord(line, -1)))
+                  : _mm512_setzero_si512();
+}
 
 // Pairs of rows of 17 to 32 words, each as its first sixteen words and its
 // last sixteen: the words in both are written twice with the same value, and
@@ -583,9 +591,11 @@ struct JoinEnds {
 // each plane's lines with a pointer of its own; J(-1), read only where it
 // lies in the line, comes in as a template argument.
 template <bool BeforeFirst>
-VELMOR_AVX512 void JoinEndRows(std::uint32_t* p, const JoinEnds& shared, std::uint32_t pairs) {
-    const JoinEnds k = shared;
-    const __m512i toTail = _mm512_add_epi8(k.toWords0, _mm512_set1_epi8(static_cast<char>(k.tail)));
+VELMOR_AVX512 void JoinEndRows(std::uint32_t* p, const JoinRowsShared& shared) {
+    const JoinRowsShared k = shared;
+    const std::ptrdiff_t tail = k.width - 16;
+    const __m512i toTail = _mm512_add_epi8(k.toWords0, _mm512_set1_epi8(static_cast<char>(tail)));
+    const std::uint32_t pairs = k.rows / 2;
     std::array<const std::uint8_t*, 4> line = k.line;
     constexpr std::uint32_t Rows = 2;
     for (std::uint32_t n = 0; n < pairs; ++n) {
@@ -594,12 +604,11 @@ VELMOR_AVX512 void JoinEndRows(std::uint32_t* p, const JoinEnds& shared, std::ui
         for (std::uint32_t j = 0; j < Rows; ++j) {
             const std::uint8_t* const rowLine[4] = {line[0] + j * k.inLine, line[1] + j * k.inLine,
                                                     line[2] + j * k.inLine, line[3] + j * k.inLine};
-            before[j] = BeforeFirst ? _mm512_set1_epi32(static_cast<int>(JoinedWord(rowLine, -1)))
-                                    : _mm512_setzero_si512();
-            words[j] = JoinedEndWords(rowLine, k.bytes, k.toWords0, toTail);
+            before[j] = JoinedBefore(rowLine, BeforeFirst);
+            words[j] = JoinedEndWords(rowLine, k.headBytes, k.toWords0, toTail);
             const std::uint32_t* const row = p + j * k.stride;
             old[j][0] = _mm512_loadu_si512(row);
-            old[j][1] = _mm512_loadu_si512(row + k.tail);
+            old[j][1] = _mm512_loadu_si512(row + tail);
         }
         for (std::uint32_t j = 0; j < Rows; ++j) {
             std::uint32_t* const row = p + j * k.stride;
@@ -607,10 +616,10 @@ VELMOR_AVX512 void JoinEndRows(std::uint32_t* p, const JoinEnds& shared, std::ui
             // their first word from the first sixteen's last lane: right only
             // when the two do not overlap (32 words), but the first sixteen,
             // stored after, write that word again.
-            PutSixteen(k.onto, row + k.tail, 0xFFFF, k.throughTail,
+            PutSixteen(k.onto, row + tail, 0xFFFF, k.throughTail,
                        _mm512_alignr_epi32(words[j].tail, words[j].low, 15), words[j].tail,
                        old[j][1]);
-            PutSixteen(k.onto, row, 0xFFFF, k.through,
+            PutSixteen(k.onto, row, 0xFFFF, k.throughHead,
                        _mm512_alignr_epi32(words[j].low, before[j], 15), words[j].low, old[j][0]);
         }
         for (auto& plane : line) plane += Rows * k.inLine;
@@ -626,17 +635,6 @@ __mmask32 LineBytesFrom(std::ptrdiff_t i, LineBytes have, std::ptrdiff_t width) 
     return FirstOf32(to) & ~FirstOf32(from);
 }
 
-// What the rows of a run of more than 32 words share.
-struct JoinWide {
-    std::array<const std::uint8_t*, 4> line;
-    std::size_t inLine;
-    std::uint32_t stride, rows;
-    std::ptrdiff_t width;
-    __mmask32 tailBytes;  // of the last sixteen words' J
-    __m512i throughTail, toWords0, toWords1;
-    ShiftOnto onto;
-};
-
 // Rows of more than 32 words as groups of sixteen, no store masked: a run
 // that does not end on a group ends with its last sixteen words, put first,
 // their first word's J(i - 1) wrong; the group before, which they overlap,
@@ -644,9 +642,9 @@ struct JoinWide {
 // The loop keeps its own copies of what it shares, in registers (a store
 // could write anything not local to it).
 template <bool BeforeFirst>
-VELMOR_AVX512 void JoinWideRows(std::uint32_t* p, const JoinWide& shared,
+VELMOR_AVX512 void JoinWideRows(std::uint32_t* p, const JoinRowsShared& shared,
                                 const std::array<JoinBlock, MaxJoinBlocks>& sharedBlocks) {
-    const JoinWide k = shared;
+    const JoinRowsShared k = shared;
     const std::array<JoinBlock, MaxJoinBlocks> blocks = sharedBlocks;
     const std::ptrdiff_t tail = k.width - 16, groups = k.width / 16;
     const bool overlap = k.width % 16 != 0;
@@ -664,8 +662,7 @@ VELMOR_AVX512 void JoinWideRows(std::uint32_t* p, const JoinWide& shared,
             PutSixteen(k.onto, p + tail, 0xFFFF, k.throughTail,
                        _mm512_alignr_epi32(joined, joined, 15), joined, old);
         }
-        __m512i previous = BeforeFirst ? _mm512_set1_epi32(static_cast<int>(JoinedWord(line, -1)))
-                                       : _mm512_setzero_si512();
+        __m512i previous = JoinedBefore(line, BeforeFirst);
         for (std::ptrdiff_t g = 0; g < groups; g += 2) {
             const JoinBlock& block = blocks[g / 2];
             const JoinedThirtyTwo words =
@@ -710,50 +707,39 @@ VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const ShiftedLines&
     auto lineOf = [&](std::uint32_t r, const std::uint8_t* line[4]) {
         for (int q = 0; q < 4; ++q) line[q] = in[q] + r * inLine;
     };
-    // J(-1) in the last word, where the first `before` takes it from.
-    auto beforeLine = [&](const std::uint8_t* const line[4]) {
-        return beforeFirst ? static_cast<int>(JoinedWord(line, -1)) : 0;
-    };
     // Runs of 17 to 32 words go two rows at a time and wider ones in groups
     // of sixteen; runs of up to sixteen, and the odd last row, row by row
     // below, each block read before it is written.
     std::uint32_t r = 0;
-    if (width > 16 && width <= 32) {
-        const std::uint32_t pairs = runs.rows / 2;
-        const JoinEnds ends{{in[0], in[1], in[2], in[3]},
-                            inLine,
-                            runs.stride,
-                            width - 16,
-                            blocks[0].bytes,
-                            toWords0,
-                            blocks[0].through[0],
-                            ThroughSixteen(edges, width - 16, width),
-                            onto};
-        if (beforeFirst) {
-            JoinEndRows<true>(p, ends, pairs);
-        } else {
-            JoinEndRows<false>(p, ends, pairs);
+    if (width > 16) {
+        const JoinRowsShared shared{{in[0], in[1], in[2], in[3]},
+                                    inLine,
+                                    runs.stride,
+                                    runs.rows,
+                                    width,
+                                    blocks[0].bytes,
+                                    LineBytesFrom(width - 16, have, width),
+                                    toWords0,
+                                    toWords1,
+                                    blocks[0].through[0],
+                                    ThroughSixteen(edges, width - 16, width),
+                                    onto};
+        if (width > 32) {
+            if (beforeFirst) return JoinWideRows<true>(p, shared, blocks);
+            return JoinWideRows<false>(p, shared, blocks);
         }
-        r = 2 * pairs;
+        if (beforeFirst) {
+            JoinEndRows<true>(p, shared);
+        } else {
+            JoinEndRows<false>(p, shared);
+        }
+        r = runs.rows / 2 * 2;
         p += r * runs.stride;
-    } else if (width > 32) {
-        const JoinWide wide{{in[0], in[1], in[2], in[3]},
-                            inLine,
-                            runs.stride,
-                            runs.rows,
-                            width,
-                            LineBytesFrom(width - 16, have, width),
-                            ThroughSixteen(edges, width - 16, width),
-                            toWords0,
-                            toWords1,
-                            onto};
-        if (beforeFirst) return JoinWideRows<true>(p, wide, blocks);
-        return JoinWideRows<false>(p, wide, blocks);
     }
     for (; r < runs.rows; ++r, p += runs.stride) {
         const std::uint8_t* line[4];
         lineOf(r, line);
-        __m512i previous = _mm512_set1_epi32(beforeLine(line));
+        __m512i previous = JoinedBefore(line, beforeFirst);
         for (std::ptrdiff_t b = 0; b < blockCount; ++b) {
             const JoinBlock& block = blocks[b];
             std::uint32_t* const row = p + 32 * b;

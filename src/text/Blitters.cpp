@@ -259,13 +259,19 @@ void GlyphPainter::PaintTile(std::uint16_t cellOffset, std::uint64_t storedRows)
 void GlyphPainter::Arm() {
     if (armed_) return;
     armed_ = true;
+    SetTileModeRegisters();
+    mapMaskWord_ = NibbleWord(ctx_.vga.MapMask());
+}
+
+void GlyphPainter::SetTileModeRegisters() {
     Vga& vga = ctx_.vga;
     switch (choice_.mode) {
         case TileMode::Transparent:
             callerMask_ = ctx_.state.mapMaskShadow;
             vga.SetGc(GcRegister::Mode, ModeWrite2);
             ctx_.SetPlaneMask(0x0F);
-            inkWord_ = NibbleWord((callerMask_ ^ 0x0F) & 0x0F);
+            ink_ = (callerMask_ ^ 0x0F) & 0x0F;
+            inkWord_ = NibbleWord(ink_);
             break;
         case TileMode::Xor:
             vga.SetGc(GcRegister::DataRotate, FunctionXor);
@@ -274,7 +280,6 @@ void GlyphPainter::Arm() {
         case TileMode::Greyed:
             break;
     }
-    mapMaskWord_ = NibbleWord(vga.MapMask());
 }
 
 void GlyphPainter::PaintFast(std::uint16_t cellOffset, std::uint64_t rows) {
@@ -299,21 +304,7 @@ void GlyphPainter::PaintFast(std::uint16_t cellOffset, std::uint64_t rows) {
 
 void GlyphPainter::BeginExactTile() {
     SettleLatches();
-    Vga& vga = ctx_.vga;
-    switch (choice_.mode) {
-        case TileMode::Transparent:
-            callerMask_ = ctx_.state.mapMaskShadow;
-            vga.SetGc(GcRegister::Mode, ModeWrite2);
-            ctx_.SetPlaneMask(0x0F);
-            ink_ = (callerMask_ ^ 0x0F) & 0x0F;
-            break;
-        case TileMode::Xor:
-            vga.SetGc(GcRegister::DataRotate, FunctionXor);
-            break;
-        case TileMode::Opaque:
-        case TileMode::Greyed:
-            break;
-    }
+    SetTileModeRegisters();
 }
 
 void GlyphPainter::ExactRow(std::uint16_t offset, std::uint8_t row) {

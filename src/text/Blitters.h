@@ -94,6 +94,9 @@ private:
     std::uint16_t RunFast(std::uint16_t cellOffset, std::uint8_t advance,
                           std::span<const std::uint8_t> codes);
     void Arm();
+    // The write mode, function and plane mask of the chosen renderer (and,
+    // for the transparent one, its ink).
+    void SetTileModeRegisters();
     void PaintFast(std::uint16_t cellOffset, std::uint64_t rows);
     void BeginExactTile();
     void ExactRow(std::uint16_t offset, std::uint8_t row);
