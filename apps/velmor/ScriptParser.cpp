@@ -357,6 +357,8 @@ public:
         } else if (word == "in") {
             s.kind = Subject::Kind::Port;
             s.port = static_cast<std::uint16_t>(Ranged("a port", 0, 0xFFFF, true));
+        } else if (word == "sound") {
+            s.kind = Subject::Kind::Sound;
         } else if (auto reg = FindReg(word)) {
             s.kind = Subject::Kind::Register;
             s.reg = *reg;
@@ -364,7 +366,7 @@ public:
             throw LineError(
                 "cannot " + std::string(forExpect ? "check" : "print") + " '" + word +
                 "' (see docs/script.md: regs, a register, cf, zf, status, state, byte, "
-                "word, bytes, pixel, row, plane, planes, cell, text, attr, in, \"text\")");
+                "word, bytes, pixel, row, plane, planes, cell, text, attr, in, sound, \"text\")");
         }
         return s;
     }
@@ -401,6 +403,9 @@ public:
                 if (!in_.AtEnd()) e.number = Ranged("an attribute", 0, 255);
                 break;
             }
+            case Subject::Kind::Sound:
+                ExpectedSounds(e);
+                break;
             case Subject::Kind::State:
                 if (in_.PeekIs(Token::Kind::String)) {
                     e.text = in_.Next("").text;
@@ -413,6 +418,25 @@ public:
         }
         in_.End();
         return e;
+    }
+
+    // COUNT, then COUNT times FREQUENCY Hz DURATION ms.
+    void ExpectedSounds(Expected& e) {
+        e.number = Ranged("a count of sounds", 0, Pit::MaxKeptTones);
+        for (std::int64_t i = 0; i < *e.number; ++i) {
+            Sound sound;
+            sound.hz = Ranged("a frequency", 0, Pit::InputHz);
+            Unit("Hz", "the frequency");
+            sound.ms = Ranged("a duration", 0, 0xFFFFFFFF);
+            Unit("ms", "the duration");
+            e.sounds.push_back(sound);
+        }
+    }
+    void Unit(const char* unit, const char* after) {
+        std::string word = in_.Word(unit);
+        if (Lower(word) != Lower(unit))
+            throw LineError(std::string("expected ") + unit + " after " + after + ", found '" +
+                            word + "'");
     }
 
     // A number, or a block's segment or offset.

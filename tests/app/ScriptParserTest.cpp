@@ -120,6 +120,9 @@ TEST(ScriptParser, EveryMistakeNamesItsLine) {
         {"block t 123456789012 db 1", 1, "number too large: 123456789012"},
         {"pause 99999999999999999999999", 1, "number too large"},
         {"int 123456789A", 1, "number too large: 123456789A"},
+        {"expect sound = 1, 918 kHz 100 ms", 1, "expected Hz after the frequency, found 'kHz'"},
+        {"expect sound = 2, 918 Hz 100 ms", 1, "missing a frequency"},
+        {"expect sound = 0, 918 Hz 100 ms", 1, "unexpected '918'"},
     };
     for (const ErrorCase& c : cases) {
         Script s = ParseScript(c.script, "t.vsc");
