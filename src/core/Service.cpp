@@ -47,6 +47,8 @@ void Service::Dispatch(Registers& regs) {
             calls = outerCalls;
         }
     } frame{machine_, context_, callsInProgress_};
+    // What the function writes is the service's, for a write observer.
+    Memory::WriterScope writer(machine_.memory(), Writer::Service);
     machine_.SetRunningFunction(Catalogue()[number].name);
     context_.returnSegments = false;
     // Interrupts on, string operations upwards, as the entry sets them.

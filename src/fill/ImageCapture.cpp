@@ -80,7 +80,7 @@ void GetImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16
     PointerGuard guard(ctx);
     // A buffer in ordinary RAM takes the lines straight from the planes.
     const std::span<std::uint8_t> view =
-        ctx.memory.PlainRamView(buffer.Linear(), std::size_t{4} * planeSize);
+        ctx.memory.PlainRamView(buffer.Linear(), std::size_t{4} * planeSize, RamAccess::Write);
     if (!view.empty()) {
         ctx.vga.ReadRectPlanesShifted(static_cast<std::uint16_t>(y * Vga::BytesPerLine + x / 8),
                                       copiedBytes, visibleLines, x & 7, view,

@@ -81,11 +81,11 @@ struct ImageCopy {
     }
     // The whole image as one run of RAM, planes one after the other, so the
     // planes can go straight between it and the adapter; empty otherwise.
-    std::span<std::uint8_t> WholeImage(Memory& memory) const {
+    std::span<std::uint8_t> WholeImage(Memory& memory, RamAccess access) const {
         if (!plainRam || columns != width) return {};
         for (int p = 1; p < 4; ++p)
             if (parts[p].Linear() != parts[0].Linear() + p * std::uint32_t{planeBytes}) return {};
-        return memory.PlainRamView(parts[0].Linear(), 4 * std::size_t{planeBytes});
+        return memory.PlainRamView(parts[0].Linear(), 4 * std::size_t{planeBytes}, access);
     }
     // Lines per pass of the scratch.
     std::uint32_t PassLines() const {
@@ -121,7 +121,8 @@ void SaveGraphics(ServiceContext& ctx) {
         SaveBytes(ctx, image);
         return;
     }
-    if (std::span<std::uint8_t> whole = image.WholeImage(ctx.memory); !whole.empty()) {
+    if (std::span<std::uint8_t> whole = image.WholeImage(ctx.memory, RamAccess::Write);
+        !whole.empty()) {
         ctx.vga.ReadRectPlanes(image.ScreenLine(0), image.columns, image.lines, whole,
                                Vga::ImageLayout{image.columns, image.planeBytes});
         ctx.vga.SetGc(GcRegister::ReadMapSelect, 3);
@@ -181,7 +182,7 @@ void RestoreGraphics(ServiceContext& ctx, bool mono) {
         ctx.RestoreDrawColour();
         return;
     }
-    if (std::span<std::uint8_t> whole = image.WholeImage(ctx.memory);
+    if (std::span<std::uint8_t> whole = image.WholeImage(ctx.memory, RamAccess::Read);
         !whole.empty() && ctx.GraphicsScreen()) {
         vga.WriteRectPlanes(image.ScreenLine(0), image.columns, image.lines, whole,
                             Vga::ImageLayout{image.columns, mono ? 0u : image.planeBytes}, enabled);

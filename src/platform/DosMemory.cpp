@@ -27,6 +27,7 @@ DosMemory::Mcb DosMemory::ReadMcb(std::uint16_t mcbSegment) const {
 
 void DosMemory::WriteMcb(std::uint16_t mcbSegment, const Mcb& mcb) {
     Memory& memory = machine_.memory();
+    Memory::WriterScope dos(memory, Writer::Platform);
     memory.Write8(FarPtr{0, mcbSegment}, mcb.signature);
     memory.Write16(FarPtr{1, mcbSegment}, mcb.owner);
     memory.Write16(FarPtr{3, mcbSegment}, mcb.sizeParagraphs);
@@ -184,11 +185,13 @@ void DosMemory::ReleaseOwnedBy(std::uint16_t owner) {
 }
 
 void DosMemory::SetOwner(std::uint16_t segment, std::uint16_t owner) {
+    Memory::WriterScope dos(machine_.memory(), Writer::Platform);
     machine_.memory().Write16(FarPtr{1, static_cast<std::uint16_t>(segment - 1)}, owner);
 }
 
 void DosMemory::SetName(std::uint16_t segment, std::string_view name) {
     FarPtr at{NameOffset, static_cast<std::uint16_t>(segment - 1)};
+    Memory::WriterScope dos(machine_.memory(), Writer::Platform);
     for (int i = 0; i < NameLength; ++i) {
         auto c = static_cast<std::uint8_t>(i < static_cast<int>(name.size()) ? name[i] : 0);
         machine_.memory().Write8(at.Advanced(i), c);

@@ -17,6 +17,7 @@ std::uint8_t Memory::Read8(std::uint32_t linear) {
 
 void Memory::Write8(std::uint32_t linear, std::uint8_t value) {
     linear &= Size - 1;
+    Observe(linear, 1);
     if (IsGraphics(linear)) {
         vga_.Write(static_cast<std::uint16_t>(linear), value);
     } else if (IsText(linear)) {
@@ -50,6 +51,7 @@ std::uint16_t Memory::Read16(FarPtr p) {
 
 void Memory::Write16(FarPtr p, std::uint16_t value) {
     if (PlainRam(p, 2)) {
+        Observe(p.Linear(), 2);
         std::uint8_t* at = ram_.data() + p.Linear();
         at[0] = static_cast<std::uint8_t>(value);
         at[1] = static_cast<std::uint8_t>(value >> 8);
@@ -85,6 +87,7 @@ void Memory::ReadBlock(FarPtr p, std::span<std::uint8_t> out) {
 
 void Memory::WriteBlock(FarPtr p, std::span<const std::uint8_t> bytes) {
     if (PlainRam(p, bytes.size())) {
+        Observe(p.Linear(), bytes.size());
         std::copy_n(bytes.data(), bytes.size(), ram_.data() + p.Linear());
         return;
     }

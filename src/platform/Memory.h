@@ -14,6 +14,23 @@ namespace velmor {
 
 class Vga;
 
+// Who writes, as a write observer is told: the service while it runs one of
+// its functions (and the platform services it calls), the platform's own
+// bookkeeping (DOS's arena headers), a client or the host otherwise.
+enum class Writer : std::uint8_t { Client, Service, Platform };
+
+// Told of every write to the address space while it is set: the bytes
+// [linear, linear + count) (count is at most 64 KiB; wrapping at 1 MiB is
+// the observer's to apply) and who wrote them. For checks of who touches what.
+class WriteObserver {
+public:
+    virtual ~WriteObserver() = default;
+    virtual void Wrote(std::uint32_t linear, std::size_t count, Writer writer) = 0;
+};
+
+// Whether a direct view of RAM is taken to read or to write its bytes.
+enum class RamAccess : std::uint8_t { Read, Write };
+
 class Memory {
 public:
     static constexpr std::uint32_t Size = 0x100000;
@@ -52,19 +69,47 @@ public:
     std::uint8_t* Raw() { return ram_.data(); }
     // The bytes at [linear, linear + size) when they are all ordinary RAM
     // below the adapter's windows, for one bulk copy; empty otherwise. The
-    // view is for the copy in progress only, never to be kept.
-    std::span<std::uint8_t> PlainRamView(std::uint32_t linear, std::size_t size) {
+    // view is for the copy in progress only, never to be kept; a view taken
+    // to write counts as a write of all its bytes.
+    std::span<std::uint8_t> PlainRamView(std::uint32_t linear, std::size_t size,
+                                         RamAccess access = RamAccess::Read) {
         if (linear + size > GraphicsBase) return {};
+        if (access == RamAccess::Write) Observe(linear, size);
         return std::span(ram_.data() + linear, size);
     }
+
+    // Write observation: off (null) by default, so that the writes pay one
+    // test of a pointer only.
+    void SetWriteObserver(WriteObserver* observer) { observer_ = observer; }
+    Writer CurrentWriter() const { return writer_; }
+    // Who writes while the scope lasts; the writer before it comes back after.
+    class WriterScope {
+    public:
+        WriterScope(Memory& memory, Writer writer) : memory_(memory), outer_(memory.writer_) {
+            memory.writer_ = writer;
+        }
+        ~WriterScope() { memory_.writer_ = outer_; }
+        WriterScope(const WriterScope&) = delete;
+        WriterScope& operator=(const WriterScope&) = delete;
+
+    private:
+        Memory& memory_;
+        Writer outer_;
+    };
 
 private:
     static bool IsGraphics(std::uint32_t linear) { return (linear & 0xF0000) == GraphicsBase; }
     static bool IsText(std::uint32_t linear) { return (linear & 0xF8000) == TextBase; }
     bool PlainRam(FarPtr p, std::size_t size) const;
+    void Observe(std::uint32_t linear, std::size_t count) {
+        if (observer_ != nullptr) [[unlikely]]
+            observer_->Wrote(linear, count, writer_);
+    }
 
     Vga& vga_;
     std::vector<std::uint8_t> ram_;
+    WriteObserver* observer_ = nullptr;
+    Writer writer_ = Writer::Client;
 };
 
 }  // namespace velmor

@@ -704,7 +704,7 @@ VELMOR_AVX512 void JoinShiftedPlanesAvx512(std::uint32_t* p, const ShiftedLines&
     const ShiftOnto onto{_mm512_set1_epi32(static_cast<int>(KeptLeft(8 - shift))),
                          _mm_cvtsi32_si128(8 - shift), _mm_cvtsi32_si128(shift)};
     const bool beforeFirst = have.first <= -1 && -1 < have.end;
-    auto lineOf = [&](std::uint32_t r, const std::uint8_t* line[4]) {
+    auto lineOf = [&in = in, &inLine = inLine](std::uint32_t r, const std::uint8_t* line[4]) {
         for (int q = 0; q < 4; ++q) line[q] = in[q] + r * inLine;
     };
     // Runs of 17 to 32 words go two rows at a time and wider ones in groups
