@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "ScriptParser.h"
 #include "ScriptRunner.h"
@@ -212,6 +215,28 @@ TEST_F(ScriptRunnerTest, ScreenshotsArePngFilesOfTheScreen) {
     EXPECT_TRUE(std::filesystem::exists(square));
     EXPECT_NE(Run("screenshot /nonexistent-folder/x.png\n"), RunPassed);
     EXPECT_NE(err.str().find("t.vsc:1:"), std::string::npos) << err.str();
+}
+
+TEST_F(ScriptRunnerTest, ScreenshotsThatCannotBeWrittenAreErrorsOfTheirLine) {
+    const auto dir = TempDir();
+    std::ofstream(dir / "file.png") << "kept";
+    const std::vector<std::string> paths = {
+        "/nonexistent-folder/x.png",
+        dir.string(),                                  // a folder
+        (dir / "file.png" / "x.png").string(),         // through a file
+        (dir / (std::string(300, 'L') + ".png")).string(),  // longer than a file name may be
+    };
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        err.str("");
+        EXPECT_EQ(Run("write 0050:0000 db 1\nscreenshot " + path + "\nwrite 0050:0000 db 2\n"),
+                  RunError);
+        EXPECT_NE(err.str().find("t.vsc:2:"), std::string::npos) << err.str();
+        std::error_code none;
+        EXPECT_FALSE(std::filesystem::is_regular_file(path, none));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir));
+    EXPECT_EQ(ReadFile(dir / "file.png"), "kept");
 }
 
 TEST_F(ScriptRunnerTest, TheTraceNamesEveryCallWithRegistersStatusAndChangedState) {

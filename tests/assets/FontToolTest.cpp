@@ -117,5 +117,33 @@ TEST_F(FontToolTest, RejectsFaultyFontListNamingFileAndLine) {
     }
 }
 
+TEST_F(FontToolTest, RejectsFontFilesItCannotReadNamingTheFile) {
+    fs::create_directories(dir_ / "Folder.ttf");
+    Write("Empty.ttf", "");
+    Write("Junk.ttf", std::string(3000, '\x9C'));
+    {
+        // The first bytes of a real font, cut short.
+        std::ifstream real("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        std::string head(100, '\0');
+        real.read(head.data(), static_cast<std::streamsize>(head.size()));
+        Write("Cut.ttf", head);
+    }
+    const std::string assets = std::string(VELMOR_SOURCE_DIR) + "/assets";
+    for (const char* file : {"Missing.ttf", "Empty.ttf", "Junk.ttf", "Cut.ttf", "Folder.ttf"}) {
+        SCOPED_TRACE(file);
+        const std::string list = Write("fonts.txt", "\"Sans\" " + std::string(file) + " 10 1\n");
+        ToolRun run = RunTool("build-system " + Output() + " --assets " + assets + " --fonts " +
+                              list + " --font-dir " + dir_.string());
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.output.find(file), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("cannot open this font file"), std::string::npos) << run.output;
+        EXPECT_FALSE(fs::exists(Output()));
+        run = RunTool("build-textfont " + Output() + " --text-font " + (dir_ / file).string());
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.output.find(file), std::string::npos) << run.output;
+        EXPECT_FALSE(fs::exists(Output()));
+    }
+}
+
 }  // namespace
 }  // namespace velmor
