@@ -4,7 +4,9 @@
 // by VELMOR_FUZZ_FINDING (default fuzz-finding.vsc) and to standard error;
 // sanitizer reports write it on their way out. With VELMOR_FUZZ_SCRIPT set,
 // every input's script is written there before the input runs (to read a
-// crash file of libFuzzer's as a script).
+// crash file of libFuzzer's as a script). With VELMOR_FUZZ_TALLY set, the
+// counts of the run are added to that file as a line "inputs calls seconds"
+// when it ends (the processes of libFuzzer's -fork mode each add theirs).
 
 #include <sanitizer/common_interface_defs.h>
 
@@ -47,6 +49,8 @@ void Summary() {
                  "(%.0f inputs a second)\n",
                  static_cast<unsigned long long>(inputs), static_cast<unsigned long long>(calls),
                  seconds, seconds > 0 ? inputs / seconds : 0.0);
+    if (const char* path = std::getenv("VELMOR_FUZZ_TALLY"))
+        std::ofstream(path, std::ios::app) << inputs << " " << calls << " " << seconds << "\n";
 }
 
 }  // namespace
