@@ -1,7 +1,9 @@
 // velmor: the host program. Subcommands run a script, show one in a window,
 // or tour what the service draws.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -128,10 +130,23 @@ bool ParseScale(const std::string& text, int& scale) {
     return true;
 }
 
+// Why a file cannot be read, in a few words.
+std::string WhyUnreadable(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) return "no such file";
+    if (status.type() == std::filesystem::file_type::directory) return "it is a folder";
+    if (error) return error.message();
+    const int saved = errno;
+    return saved != 0 ? std::strerror(saved) : "cannot open it";
+}
+
 bool ReadScript(const std::string& path, script::Script& out, const char* command) {
+    errno = 0;
     std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::cerr << "velmor " << command << ": cannot read " << path << '\n';
+    if (!file || std::filesystem::is_directory(path)) {
+        std::cerr << "velmor " << command << ": cannot read " << path << ": "
+                  << WhyUnreadable(path) << '\n';
         return false;
     }
     std::stringstream text;
