@@ -40,7 +40,7 @@ TEST(TourTest, EveryScenePresentsOnceAndTheDialogSceneWithItsMenuOpen) {
             vga.PixelColour(26 * 8 + 4, 14 * 8),  // the list box's bar on Figs, past its text
             vga.PixelColour(38 * 8 + 4, 14 * 8),  // Grapes has none
         };
-    });
+    }, TourMode::Headless);
     EXPECT_EQ(count, 13);
     ASSERT_EQ(names.size(), 13u);
     EXPECT_EQ(names[11], "dialog");
