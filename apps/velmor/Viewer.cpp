@@ -118,9 +118,9 @@ public:
         }
         started_ = true;
         const int scale = options_.scale > 0 ? options_.scale : FittingScale();
-        window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
-                                   ShownHeight * scale, SDL_WINDOW_RESIZABLE);
+        window_ =
+            SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             ScreenWidth * scale, ShownHeight * scale, SDL_WINDOW_RESIZABLE);
         if (!window_) {
             error = SDL_GetError();
             return false;
@@ -226,8 +226,8 @@ private:
         int shownW = 0, shownH = 0;
         const int whole = std::min(w / ScreenWidth, h / ShownHeight);
         if (options_.fit || whole < 1) {
-            const double factor =
-                std::min(static_cast<double>(w) / ScreenWidth, static_cast<double>(h) / ShownHeight);
+            const double factor = std::min(static_cast<double>(w) / ScreenWidth,
+                                           static_cast<double>(h) / ShownHeight);
             shownW = std::max(1, static_cast<int>(ScreenWidth * factor));
             shownH = std::max(1, static_cast<int>(ShownHeight * factor));
         } else {
@@ -245,12 +245,14 @@ private:
             SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
             SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
             int top = 0, left = 0, bottom = 0, right = 0;
-            const bool framed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) ==
-                                    0 && top + left + bottom + right > 0;
+            const bool framed =
+                SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+                top + left + bottom + right > 0;
             coveringDisplay_ = !framed;
             SDL_Rect display{};
             if (coveringDisplay_ &&
-                SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) == 0) {
+                SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) ==
+                    0) {
                 SDL_SetWindowBordered(window_, SDL_FALSE);
                 SDL_SetWindowPosition(window_, display.x, display.y);
                 SDL_SetWindowSize(window_, display.w, display.h);
@@ -271,8 +273,10 @@ private:
 
     void UpdateTitle() {
         std::string title = options_.title;
-        if (paused_) title += "  [paused: Ctrl+F2]";
-        else if (ended_) title += "  [ended]";
+        if (paused_)
+            title += "  [paused: Ctrl+F2]";
+        else if (ended_)
+            title += "  [ended]";
         if (speed_ != 1.0) {
             char text[32];
             std::snprintf(text, sizeof text, "  [speed %gx]", speed_);
@@ -314,9 +318,15 @@ private:
     // Ctrl with a function key: the window's own; true when taken.
     bool WindowKey(SDL_Scancode code) {
         switch (code) {
-            case SDL_SCANCODE_F1: ShowKeys(); return true;
-            case SDL_SCANCODE_F2: SetPaused(!paused_); return true;
-            case SDL_SCANCODE_F3: paused_ = false; throw ResetRun{};
+            case SDL_SCANCODE_F1:
+                ShowKeys();
+                return true;
+            case SDL_SCANCODE_F2:
+                SetPaused(!paused_);
+                return true;
+            case SDL_SCANCODE_F3:
+                paused_ = false;
+                throw ResetRun{};
             case SDL_SCANCODE_F5:
                 if (speaker_) speaker_->SetMuted(!speaker_->Muted());
                 UpdateTitle();
@@ -324,13 +334,20 @@ private:
             case SDL_SCANCODE_F6:
             case SDL_SCANCODE_F7:
                 if (speaker_)
-                    speaker_->SetVolume(speaker_->Volume() + (code == SDL_SCANCODE_F7 ? 1 : -1) *
-                                                                 Speaker::VolumeStep);
+                    speaker_->SetVolume(speaker_->Volume() +
+                                        (code == SDL_SCANCODE_F7 ? 1 : -1) * Speaker::VolumeStep);
                 return true;
-            case SDL_SCANCODE_F10: SetCaptured(!captured_); return true;
-            case SDL_SCANCODE_F11: SetSpeed(speed_ / 2); return true;
-            case SDL_SCANCODE_F12: SetSpeed(speed_ * 2); return true;
-            default: return false;
+            case SDL_SCANCODE_F10:
+                SetCaptured(!captured_);
+                return true;
+            case SDL_SCANCODE_F11:
+                SetSpeed(speed_ / 2);
+                return true;
+            case SDL_SCANCODE_F12:
+                SetSpeed(speed_ * 2);
+                return true;
+            default:
+                return false;
         }
     }
 

@@ -3,8 +3,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -153,8 +153,8 @@ bool ReadScript(const std::string& path, script::Script& out, const char* comman
     errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file || std::filesystem::is_directory(path)) {
-        std::cerr << "velmor " << command << ": cannot read " << path << ": "
-                  << WhyUnreadable(path) << '\n';
+        std::cerr << "velmor " << command << ": cannot read " << path << ": " << WhyUnreadable(path)
+                  << '\n';
         return false;
     }
     std::stringstream text;
@@ -165,8 +165,8 @@ bool ReadScript(const std::string& path, script::Script& out, const char* comman
 
 // The window's options, shared by the commands that open one; false when
 // `arg` is not one of them.
-bool TakeWindowOption(const std::string& arg, Arguments& args, int& scale, bool& fit,
-                      bool& smooth, bool& bad) {
+bool TakeWindowOption(const std::string& arg, Arguments& args, int& scale, bool& fit, bool& smooth,
+                      bool& bad) {
     if (arg == "--scale") {
         std::string v;
         bad = !args.Value(v) || !ParseScale(v, scale);
@@ -356,16 +356,19 @@ int HeadlessTour(const SessionOptions& options, const std::string& folder, bool 
         if (queue.Run(input) != script::RunPassed) return script::RunError;
         std::vector<std::string> written;
         std::string failure;
-        int scenes = RunTour(session, [&](int number, const TourScene& scene) {
-            char name[64];
-            std::snprintf(name, sizeof name, "%02d-%s.png", number, scene.name);
-            std::string path = (std::filesystem::path(folder) / name).string();
-            std::string error;
-            if (WriteScreenshot(path, CaptureScreen(session.machine().vga()), fourThree, error))
-                written.push_back(path);
-            else if (failure.empty())
-                failure = error;
-        }, TourMode::Headless);
+        int scenes = RunTour(
+            session,
+            [&](int number, const TourScene& scene) {
+                char name[64];
+                std::snprintf(name, sizeof name, "%02d-%s.png", number, scene.name);
+                std::string path = (std::filesystem::path(folder) / name).string();
+                std::string error;
+                if (WriteScreenshot(path, CaptureScreen(session.machine().vga()), fourThree, error))
+                    written.push_back(path);
+                else if (failure.empty())
+                    failure = error;
+            },
+            TourMode::Headless);
         if (!failure.empty()) {
             std::cerr << "velmor demo: " << failure << '\n';
             return script::RunError;
