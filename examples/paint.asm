@@ -50,6 +50,10 @@ events:
         call key
         jmp events
 .click: call click
+.held:  service ReadMouse           ; one action a click: wait for the buttons' release
+        or al, bh
+        or al, bl
+        jnz .held
         jmp events
 
 ; A key: AX = its KeyCode.
