@@ -6,8 +6,8 @@ find_program(VELMOR_BCC bcc)
 if(NOT VELMOR_NASM OR NOT VELMOR_BCC)
     message(FATAL_ERROR "velmor: nasm and bcc build the 16-bit programs; ./run installs them")
 endif()
-set(VELMOR_CLIENT_INCLUDES ${CMAKE_SOURCE_DIR}/examples)
-file(GLOB VELMOR_CLIENT_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*.inc
+set(VELMOR_CLIENT_INCLUDES ${CMAKE_SOURCE_DIR}/include ${CMAKE_SOURCE_DIR}/examples)
+file(GLOB VELMOR_CLIENT_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/include/*.inc ${CMAKE_SOURCE_DIR}/include/*.h ${CMAKE_SOURCE_DIR}/examples/*.inc
      ${CMAKE_SOURCE_DIR}/examples/*.h)
 
 # velmor_nasm_program(OUTPUT SOURCE): assembles SOURCE into the program file OUTPUT.
