@@ -142,7 +142,7 @@ private:
         bool extended = false;      // Key: sent with the E0h prefix
         int x = 0, y = 0;           // MouseMove
         std::uint64_t pauseUs = 0;  // Pause
-        std::shared_ptr<std::function<void()>> marker;  // Marker
+        std::shared_ptr<std::function<void()>> marker = nullptr;  // Marker
     };
 
     void Push(const Event& event);
