@@ -28,9 +28,9 @@ STATUS_ROW      equ 56
 FILE_BYTES      equ LINES * LINE_BYTES
 MAX_FILES       equ 45
 NAME_BYTES      equ 13
-DLG_TOP         equ 12              ; the Open dialog
+DLG_TOP         equ 17              ; the Open dialog
 DLG_LEFT        equ 16
-DLG_BOTTOM      equ 38
+DLG_BOTTOM      equ 43
 DLG_RIGHT       equ 63
 NAME_ROW        equ DLG_TOP + 20
 SAVE_BYTES      equ 16384

@@ -9,14 +9,16 @@
 //
 // Requests (AH at INT F1h, the client's BH at ClipboardRequest):
 //   1 PutText     DS:SI = text, CX = its length in bytes (lines end in CR LF).
-//                 Out: AX = 0
+//                 Out: AL = 0
 //   2 GetText     ES:DI = buffer, CX = its size. Copies at most CX - 1 bytes
-//                 of the text and a zero. Out: AX = 0, DX = bytes copied
-//   3 TextLength  Out: AX = 0, DX = the length of the text
-//   4 Show        shows the clipboard (the host has nothing to show). Out: AX = 0
-//   5 Clear       Out: AX = 0
-//   other         Out: AX = 1 (no such request)
-// BX comes back 0; the texts are at most MaxClipboardBytes long. The host's
+//                 of the text and a zero. Out: AL = 0, DX = bytes copied
+//   3 TextLength  Out: AL = 0, DX = the length of the text
+//   4 Show        shows the clipboard (the host has nothing to show). Out: AL = 0
+//   5 Clear       Out: AL = 0
+//   other         Out: AL = 1 (no such request)
+// The answer is in AL: the clipboard program's reply (SetClipboardReply)
+// carries that function's number in AH. velmor answers AH = 0 and BX = 0;
+// the texts are at most MaxClipboardBytes long. The host's
 // text is UTF-8 with line feeds; the client's is the PC's character set with
 // CR LF, converted both ways.
 

@@ -7,15 +7,15 @@
 ; program, so it lasts from one request to the next.
 ;
 ; Requests (BH of the client's ClipboardRequest):
-;   1 PutText     DS:SI = text, CX = its length. Reply AX = 0 (2: not kept)
+;   1 PutText     DS:SI = text, CX = its length. Reply AL = 0 (2: not kept)
 ;   2 GetText     ES:DI = buffer, CX = its size: at most CX - 1 bytes and a
-;                 zero. Reply AX = 0, DX = bytes copied
-;   3 TextLength  Reply AX = 0, DX = the length of the text
+;                 zero. Reply AL = 0, DX = bytes copied
+;   3 TextLength  Reply AL = 0, DX = the length of the text
 ;   4 Show        the clipboard in a window until a key (RunAccessory 1
 ;                 asks for this; so does starting the program by itself)
-;   5 Clear       Reply AX = 0
-;   other         Reply AX = 1
-; The reply's BX is 0.
+;   5 Clear       Reply AL = 0
+;   other         Reply AL = 1
+; The reply's AH is SetClipboardReply's number, its BX 0.
 
 %include "mz.inc"
 %include "velmor.inc"
@@ -52,7 +52,7 @@ start:
         mov ds, ax
         mov es, ax
 
-        mov word [reply_ax], 0
+        mov byte [reply_al], 0
         mov word [reply_dx], 0
         mov al, [req_bx + 1]        ; BH: the request
         cmp al, 1
@@ -67,7 +67,7 @@ start:
         je .show
         test al, al
         je .show
-        mov word [reply_ax], 1
+        mov byte [reply_al], 1
         jmp .reply
 .put:   call put_text
         jmp .reply
@@ -80,7 +80,7 @@ start:
         dos 41h
         jmp .reply
 .show:  call show
-.reply: mov ax, [reply_ax]
+.reply: mov al, [reply_al]
         xor bx, bx
         mov dx, [reply_dx]
         service SetClipboardReply
@@ -140,7 +140,7 @@ put_text:
         dos 3Eh
         ret
 .failed:
-        mov word [reply_ax], 2
+        mov byte [reply_al], 2
         ret
 
 get_text:
@@ -295,7 +295,7 @@ req_di          dw 0
 req_si          dw 0
 req_ds          dw 0
 req_es          dw 0
-reply_ax        dw 0
+reply_al        db 0
 reply_dx        dw 0
 text_bytes      dw 0
 row             db 0
