@@ -189,6 +189,8 @@ int ExecMain(const std::vector<std::string>& args, ExecWindow* window) {
     }
     const bool windowed = !o.headless && window != nullptr && HaveDisplay();
     o.session.realTime = windowed;
+    o.session.timeBoundUs = static_cast<std::uint64_t>(
+        (o.maxSeconds > 0 ? o.maxSeconds : DefaultHeadlessSeconds) * 1e6);
     script::Script input;
     if (!o.inputPath.empty() && !ReadInput(o.inputPath, input)) return ExecError;
     try {

@@ -95,6 +95,10 @@ ProgramOutcome RunProgramFile(Session& session, const std::filesystem::path& fil
         outcome.end = ProgramOutcome::End::Starved;
         outcome.message = e.what();
         return outcome;
+    } catch (const TimeBoundReached& e) {
+        outcome.end = ProgramOutcome::End::TimeOver;
+        outcome.message = e.what();
+        return outcome;
     } catch (const MachineFault& e) {
         outcome.end = ProgramOutcome::End::Faulted;
         outcome.message = e.what();

@@ -20,6 +20,7 @@ std::filesystem::path SystemDriveFolder() {
 Session::Session(const SessionOptions& options) {
     MachineOptions machineOptions;
     machineOptions.realTime = options.realTime;
+    if (options.timeBoundUs != 0) machineOptions.timeBoundUs = options.timeBoundUs;
     machine_ = std::make_unique<Machine>(machineOptions);
     if (!options.printerPath.empty()) {
         printer_ = std::make_unique<std::ofstream>(options.printerPath,

@@ -24,6 +24,9 @@ struct SessionOptions {
     // Host folders as drives, besides A:, which holds the service's own
     // programs (the system folder built beside velmor) unless given here.
     std::map<char, std::filesystem::path> drives;
+    // Deterministic runs: 16-bit code ends once the machine's time passes
+    // this (0: the machine's own bound).
+    std::uint64_t timeBoundUs = 0;
 };
 
 // The folder that velmor maps as A: by default: it holds \VELMOR\SYSTEM\ with
