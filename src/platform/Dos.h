@@ -226,7 +226,9 @@ public:
 
     // Every byte written to the console (CON), as it is written, for a host
     // that shows the machine's standard output.
-    void SetOutputSink(std::function<void(std::string_view)> sink) { outputSink_ = std::move(sink); }
+    void SetOutputSink(std::function<void(std::string_view)> sink) {
+        outputSink_ = std::move(sink);
+    }
     // The functions programs called that this DOS does not have, each named
     // once, in the order they were first called; the hook hears each as it
     // is added.

@@ -106,7 +106,8 @@ HostName Dos::ResolveHostFolder(std::string_view path) const {
 }
 
 HostName Dos::Resolve(std::optional<std::string> canonical, bool folder) const {
-    if (!canonical || canonical->size() > MaxPathLength) return HostName{DosError::PathNotFound, {}};
+    if (!canonical || canonical->size() > MaxPathLength)
+        return HostName{DosError::PathNotFound, {}};
     // A drive with no folder holds no files (it may hold native programs).
     auto mapped = driveFolders_.find((*canonical)[0] - 'A');
     if (mapped == driveFolders_.end()) return HostName{DosError::FileNotFound, {}};

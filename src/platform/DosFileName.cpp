@@ -204,7 +204,8 @@ std::optional<std::string> CanonicalDosFolder(std::string_view path, int current
     bool namesFile = false;
     auto components = CanonicalComponents(path, drive, currentDirectory, namesFile);
     if (!components) return std::nullopt;
-    return components->empty() ? JoinCanonical(drive, {}) + "\\" : JoinCanonical(drive, *components);
+    return components->empty() ? JoinCanonical(drive, {}) + "\\"
+                               : JoinCanonical(drive, *components);
 }
 
 bool IsDosName(std::string_view component, bool wildcards) {
@@ -226,9 +227,9 @@ bool IsDosName(std::string_view component, bool wildcards) {
 bool IsDeviceName(std::string_view component) {
     std::string name;
     for (char c : component.substr(0, component.find('.'))) name.push_back(Upper(c));
-    static constexpr std::string_view devices[] = {"CON",  "AUX",  "PRN",  "NUL",  "COM1",
-                                                   "COM2", "COM3", "COM4", "LPT1", "LPT2",
-                                                   "LPT3", "CLOCK$"};
+    static constexpr std::string_view devices[] = {"CON",  "AUX",  "PRN",  "NUL",
+                                                   "COM1", "COM2", "COM3", "COM4",
+                                                   "LPT1", "LPT2", "LPT3", "CLOCK$"};
     return std::find(std::begin(devices), std::end(devices), name) != std::end(devices);
 }
 

@@ -229,8 +229,9 @@ std::uint16_t Dos::CreateFile(Registers& regs) {
     if (std::uint16_t failed = OpenHost(host, O_RDWR | O_CREAT | O_TRUNC, 2, handle); failed != 0)
         return failed;
     if (regs.CL() & ReadOnlyAttribute) {
-        fs::permissions(host.path, fs::perms::owner_write | fs::perms::group_write |
-                        fs::perms::others_write, fs::perm_options::remove, error);
+        fs::permissions(host.path,
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove, error);
     }
     regs.ax = handle;
     return 0;
@@ -363,7 +364,8 @@ std::uint16_t Dos::Seek(Registers& regs) {
         return 0;
     }
     auto distance = static_cast<std::int64_t>(static_cast<std::uint32_t>(regs.cx) << 16 | regs.dx);
-    if (regs.AL() != 0) distance = static_cast<std::int32_t>(distance);  // signed from here and the end
+    if (regs.AL() != 0)
+        distance = static_cast<std::int32_t>(distance);  // signed from here and the end
     static constexpr int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
     off_t at = ::lseek(file.fd, static_cast<off_t>(distance), whence[regs.AL()]);
     if (at < 0 || at > 0xFFFFFFFF) return DosError::SeekError;

@@ -144,10 +144,9 @@ std::uint16_t Dos::Attributes(Registers& regs) {
     if (now & FolderAttribute) return 0;
     std::error_code error;
     const fs::perms write = fs::perms::owner_write;
-    fs::permissions(host.path, write,
-                    (regs.CL() & ReadOnlyAttribute) ? fs::perm_options::remove
-                                                    : fs::perm_options::add,
-                    error);
+    fs::permissions(
+        host.path, write,
+        (regs.CL() & ReadOnlyAttribute) ? fs::perm_options::remove : fs::perm_options::add, error);
     return error ? DosError::AccessDenied : 0;
 }
 
@@ -190,9 +189,9 @@ std::uint16_t Dos::FindFirst(Registers& regs) {
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0) return;
         std::uint64_t size = (attributes & FolderAttribute) ? 0 : info.st_size;
-        found.push_back(FoundName{name, attributes, DosStamp(info.st_mtime),
-                                  static_cast<std::uint32_t>(std::min<std::uint64_t>(
-                                      size, 0xFFFFFFFF))});
+        found.push_back(
+            FoundName{name, attributes, DosStamp(info.st_mtime),
+                      static_cast<std::uint32_t>(std::min<std::uint64_t>(size, 0xFFFFFFFF))});
     };
     if (folder.path != root) {
         add(".", folder.path);

@@ -48,8 +48,7 @@ std::uint32_t ProgramImage::MinParagraphs() const {
 
 std::uint32_t ProgramImage::MaxParagraphs() const {
     if (!exe) return Dos::DefaultProgramParagraphs;
-    return std::max(MinParagraphs(),
-                    Dos::PspParagraphs + ModuleParagraphs() + maxExtraParagraphs);
+    return std::max(MinParagraphs(), Dos::PspParagraphs + ModuleParagraphs() + maxExtraParagraphs);
 }
 
 std::uint16_t ReadProgramImage(std::span<const std::uint8_t> file, ProgramImage& image) {
@@ -78,8 +77,8 @@ std::uint16_t ReadProgramImage(std::span<const std::uint8_t> file, ProgramImage&
     image.module.assign(file.begin() + static_cast<std::ptrdiff_t>(headerBytes),
                         file.begin() + static_cast<std::ptrdiff_t>(end));
     for (std::size_t i = 0; i < relocationCount; ++i) {
-        std::uint32_t at = std::uint32_t{Word(file, tableAt + 4 * i + 2)} * 16 +
-                           Word(file, tableAt + 4 * i);
+        std::uint32_t at =
+            std::uint32_t{Word(file, tableAt + 4 * i + 2)} * 16 + Word(file, tableAt + 4 * i);
         // A word outside the module would be patched in memory the program does not own.
         if (at + 2 > image.module.size()) return DosError::BadFormat;
         image.relocations.push_back(at);
@@ -97,8 +96,8 @@ void PlaceImage(Memory& memory, const ProgramImage& image, std::uint16_t segment
     const std::uint32_t base = std::uint32_t{segment} << 4;
     memory.WriteBlock(base, image.module);
     for (std::uint32_t at : image.relocations) {
-        memory.Write16(base + at, static_cast<std::uint16_t>(memory.Read16(base + at) +
-                                                             relocationFactor));
+        memory.Write16(base + at,
+                       static_cast<std::uint16_t>(memory.Read16(base + at) + relocationFactor));
     }
 }
 
@@ -125,10 +124,10 @@ std::uint16_t Dos::ExecFile(std::uint8_t how, const std::string& path, Registers
 
     if (how == 3) return LoadOverlay(image, regs);
     Launch launch;
-    if (std::uint16_t failed =
-            Prepare(path, static_cast<std::uint16_t>(image.MinParagraphs()),
-                    static_cast<std::uint16_t>(std::min<std::uint32_t>(image.MaxParagraphs(), 0xFFFF)),
-                    request, launch);
+    if (std::uint16_t failed = Prepare(
+            path, static_cast<std::uint16_t>(image.MinParagraphs()),
+            static_cast<std::uint16_t>(std::min<std::uint32_t>(image.MaxParagraphs(), 0xFFFF)),
+            request, launch);
         failed != 0) {
         return failed;
     }

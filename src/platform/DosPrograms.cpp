@@ -343,7 +343,8 @@ void Dos::BuildPsp(std::uint16_t psp, std::uint16_t parent, std::uint16_t sizePa
                                         DosFileTable::ConsoleEntry, DosFileTable::AuxEntry,
                                         DosFileTable::PrinterEntry};
         for (std::uint16_t i = 0; i < HandleCount; ++i) {
-            memory.Write8(at(static_cast<std::uint16_t>(PspHandles + i)), i < 5 ? handles[i] : 0xFF);
+            memory.Write8(at(static_cast<std::uint16_t>(PspHandles + i)),
+                          i < 5 ? handles[i] : 0xFF);
             if (i < 5) files_.AddRef(handles[i]);
         }
     }
