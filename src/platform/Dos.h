@@ -329,6 +329,11 @@ private:
     std::uint16_t FindFirst(Registers& regs);
     std::uint16_t FindNext(Registers& regs);
     std::uint16_t FindFrom(FarPtr dta, std::uint16_t search, std::uint16_t index);
+    struct FoundName;
+    // The names in the folder matching pattern (FCB form) and the attributes,
+    // in the host's sorted order, "." and ".." first below the root.
+    std::vector<FoundName> ListFolder(const HostName& folder, const std::array<char, 11>& pattern,
+                                      std::uint8_t wanted) const;
     // DosPrograms.cpp
     void BootRootProgram();
     void Exec(Registers& regs);

@@ -166,26 +166,16 @@ std::uint16_t Dos::Rename(Registers& regs) {
 
 // --- Find -------------------------------------------------------------------
 
-std::uint16_t Dos::FindFirst(Registers& regs) {
-    std::optional<std::string> spec = ReadPath(FarPtr{regs.dx, regs.ds});
-    if (!spec) return DosError::PathNotFound;
-    auto [folderText, pattern] = SplitSpec(*spec);
-    if (pattern.empty()) return DosError::NoMoreFiles;
-    if (!IsDosName(pattern, true)) return DosError::PathNotFound;
-    HostName folder = ResolveHostFolder(folderText);
-    if (folder.error != 0) return folder.error;
+std::vector<Dos::FoundName> Dos::ListFolder(const HostName& folder,
+                                            const std::array<char, 11>& pattern,
+                                            std::uint8_t wanted) const {
     std::error_code error;
-    if (!fs::is_directory(folder.path, error)) return DosError::PathNotFound;
-
-    const std::uint8_t wanted = regs.CL();
-    if (wanted == VolumeAttribute) return DosError::NoMoreFiles;  // the drives have no labels
-    const std::array<char, 11> fcbPattern = FcbName(pattern);
     const fs::path root = fs::weakly_canonical(driveFolders_.at(folder.drive), error);
     std::vector<FoundName> found;
     auto add = [&](const std::string& name, const fs::path& path) {
         std::uint8_t attributes = AttributesOf(path);
         if ((attributes & FolderAttribute) && !(wanted & FolderAttribute)) return;
-        if (!FcbNameMatches(fcbPattern, FcbName(name))) return;
+        if (!FcbNameMatches(pattern, FcbName(name))) return;
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0) return;
         std::uint64_t size = (attributes & FolderAttribute) ? 0 : info.st_size;
@@ -211,6 +201,24 @@ std::uint16_t Dos::FindFirst(Registers& regs) {
         if (error || !IsWithinFolder(target, root)) continue;
         add(name, path);
     }
+    return found;
+}
+
+std::uint16_t Dos::FindFirst(Registers& regs) {
+    std::optional<std::string> spec = ReadPath(FarPtr{regs.dx, regs.ds});
+    if (!spec) return DosError::PathNotFound;
+    auto [folderText, pattern] = SplitSpec(*spec);
+    if (pattern.empty()) return DosError::NoMoreFiles;
+    if (!IsDosName(pattern, true)) return DosError::PathNotFound;
+    HostName folder = ResolveHostFolder(folderText);
+    if (folder.error != 0) return folder.error;
+    std::error_code error;
+    if (!fs::is_directory(folder.path, error)) return DosError::PathNotFound;
+
+    const std::uint8_t wanted = regs.CL();
+    if (wanted == VolumeAttribute) return DosError::NoMoreFiles;  // the drives have no labels
+    const std::array<char, 11> fcbPattern = FcbName(pattern);
+    std::vector<FoundName> found = ListFolder(folder, fcbPattern, wanted);
 
     const std::uint16_t number = nextSearch_;
     nextSearch_ = static_cast<std::uint16_t>(nextSearch_ == 0xFFFF ? 1 : nextSearch_ + 1);
