@@ -25,11 +25,11 @@ constexpr std::uint16_t LoadOffsetParagraphs = 0x10;  // the module follows the 
 constexpr std::uint16_t StartSegment = 0x0060;
 constexpr std::uint16_t StartStackTop = 0x0100;
 constexpr std::uint8_t StartCode[] = {
-    0x2E, 0x8E, 0x16, 0x0F, 0x00,  // mov ss, cs:[000Fh]
-    0x2E, 0x8B, 0x26, 0x11, 0x00,  // mov sp, cs:[0011h]
+    0x2E, 0x8E, 0x16, 0x11, 0x00,  // mov ss, cs:[0011h]
+    0x2E, 0x8B, 0x26, 0x0F, 0x00,  // mov sp, cs:[000Fh]
     0x2E, 0xFF, 0x2E, 0x13, 0x00,  // jmp far cs:[0013h]
 };
-constexpr std::uint16_t StartStack = 0x0F, StartEntry = 0x13;
+constexpr std::uint16_t StartStack = 0x0F, StartEntry = 0x13;  // far pointers: SP:SS, IP:CS
 
 std::uint16_t Word(std::span<const std::uint8_t> bytes, std::size_t at) {
     return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
