@@ -33,6 +33,7 @@ std::string FunctionName(std::uint8_t function) {
 FuzzRun::FuzzRun() {
     MachineOptions options;
     options.inputStarveBoundUs = StarveBoundUs;
+    options.timeBoundUs = TimeBoundUs;
     machine_ = std::make_unique<Machine>(options);
     fontSegment_ = LoadSystemFont(*machine_).segment;
     service_ = &StartService(*machine_);

@@ -29,6 +29,9 @@ public:
 // How long a deterministic wait polls for input that never comes before the
 // run ends: short, so that a plan's waits cost little.
 inline constexpr std::uint64_t StarveBoundUs = 200'000;
+// The machine time past which 16-bit code no longer runs (a client hook that
+// leads into random bytes ends there): short for the same reason.
+inline constexpr std::uint64_t TimeBoundUs = 2'000'000;
 
 class FuzzRun {
 public:

@@ -65,7 +65,8 @@ public:
 
     std::string Write(const std::string& finding) {
         out_ << "# A finding of the service fuzzer: " << finding << "\n"
-             << "# The fuzzer's waits starve after 200 ms of machine time, a script's after 30 s.\n"
+             << "# The fuzzer's waits starve after 200 ms of machine time (a script's after 30 s),\n"
+             << "# and its 16-bit code stops 2 s into the machine's time (a script's after 120 s).\n"
              << "int 21 ax=4800h bx=" << Hex(ClientAreaParagraphs, 4) << "h    # the client's area: "
              << Hex(plan_.areaSegment, 4) << "h\n";
         for (const FuzzBlock& block : plan_.blocks)
