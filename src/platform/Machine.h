@@ -194,7 +194,7 @@ private:
     void RunReachedTrap(std::uint32_t linear);
     void WaitForInterrupt();
     void DeliverTimerTicks();
-    std::uint64_t SliceLength() const;
+    std::uint64_t SliceLength();
     void SpendInstructions(std::uint64_t count);
     [[noreturn]] void Fault(const std::string& what);
     void Push(Registers& regs, std::uint16_t value);
@@ -223,6 +223,8 @@ private:
     int codeDepth_ = 0;
     std::uint64_t instructionRemainder_ = 0;  // instructions not yet turned into time
     std::uint64_t timerTicks_ = 0;            // ticks whose INT 08h has been delivered
+    std::uint64_t nextTickFor_ = ~std::uint64_t{0};  // the timerTicks_ that nextTickUs_ follows
+    std::uint64_t nextTickUs_ = 0;
     bool inTimer_ = false;
 };
 

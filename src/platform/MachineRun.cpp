@@ -210,10 +210,14 @@ void Machine::DeliverTimerTicks() {
     }
 }
 
-std::uint64_t Machine::SliceLength() const {
+std::uint64_t Machine::SliceLength() {
     if (clock_->RealTime()) return RealTimeSlice;
     // Up to the next tick, so that the timer comes when the machine's time says.
-    const std::uint64_t next = Clock::TickStartUs(timerTicks_ + 1);
+    if (nextTickFor_ != timerTicks_) {
+        nextTickFor_ = timerTicks_;
+        nextTickUs_ = Clock::TickStartUs(timerTicks_ + 1);
+    }
+    const std::uint64_t next = nextTickUs_;
     const std::uint64_t now = clock_->NowUs();
     const std::uint64_t until = next > now ? (next - now) * InstructionsPerUs : 0;
     return std::clamp(until - std::min(until, instructionRemainder_), MinSlice, MaxSlice);
