@@ -38,7 +38,7 @@ std::string FaultName(std::uint8_t vector) {
 
 }  // namespace
 
-void Machine::EnterCode(FarPtr target, Registers& regs, bool interrupt) {
+void Machine::EnterCode(FarPtr target, Registers& regs, Entry entry) {
     if (regs.ss == 0 && regs.sp == 0) {
         if (codeDepth_ > 0) {
             const Registers running = cpu_->State();
@@ -49,19 +49,33 @@ void Machine::EnterCode(FarPtr target, Registers& regs, bool interrupt) {
             regs.sp = HostStack.offset;
         }
     }
-    if (interrupt) Push(regs, regs.flags);
-    Push(regs, ReturnPoint.segment);
-    Push(regs, ReturnPoint.offset);
+    if (entry == Entry::Interrupt) Push(regs, regs.flags);
+    if (entry != Entry::Jump) {
+        Push(regs, ReturnPoint.segment);
+        Push(regs, ReturnPoint.offset);
+    }
     regs.cs = target.segment;
     regs.ip = target.offset;
-    if (interrupt) regs.flags &= static_cast<std::uint16_t>(~(InterruptFlag | TrapFlag));
+    if (entry == Entry::Interrupt)
+        regs.flags &= static_cast<std::uint16_t>(~(InterruptFlag | TrapFlag));
     RunCode(regs);
 }
 
 void Machine::CallHandler(FarPtr target, Registers& regs) {
     const Trap* trap = FindTrap(target.Linear());
     if (trap == nullptr) {
-        EnterCode(target, regs, true);
+        EnterCode(target, regs, Entry::Interrupt);
+        return;
+    }
+    RunTrap(*trap, regs);
+}
+
+void Machine::JumpTo(FarPtr target, Registers& regs) {
+    const Trap* trap = FindTrap(target.Linear());
+    if (trap == nullptr) {
+        if (!MayHoldCode(target.Linear()))
+            throw MachineFault("a jump to " + Address(target) + ", where no code runs");
+        EnterCode(target, regs, Entry::Jump);
         return;
     }
     RunTrap(*trap, regs);

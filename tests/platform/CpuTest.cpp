@@ -45,6 +45,17 @@ TEST_F(CpuTest, AFarCallRunsTheCodeUntilItReturns) {
     EXPECT_EQ(out.sp, 0x0100) << "RETF took the return address off the stack given";
 }
 
+TEST_F(CpuTest, AJumpPushesNothingAndEndsAtAReturnAddressTheCallerPut) {
+    Registers regs;
+    regs.ss = 0x3000, regs.sp = 0x0100;
+    machine.memory().WriteFarPtr(FarPtr{0x00FC, 0x3000}, Machine::ReturnPoint);
+    regs.sp = 0x00FC;
+    regs.ax = 2, regs.bx = 3, regs.cx = 4;
+    machine.JumpTo(program.Entry(Sum), regs);
+    EXPECT_EQ(regs.ax, 9);
+    EXPECT_EQ(regs.sp, 0x0100);
+}
+
 TEST_F(CpuTest, CodeWithNoStackGivenRunsOnTheHostStack) {
     const Registers out = program.Call(Sum, Registers{});
     EXPECT_EQ(out.ss, Machine::HostStack.segment);
