@@ -7,12 +7,12 @@
 #include "menus/HotKeys.h"
 #include "menus/Menus.h"
 #include "menus/PullDown.h"
+#include "platform/Hardware.h"
 
 namespace velmor {
 
 namespace {
 
-constexpr std::uint8_t KeyboardVector = 0x16;
 constexpr std::uint16_t KeyAvailable = 0x0100;
 constexpr std::uint8_t AltTapped = 2;
 constexpr KeyCode TitleChanged = 0xFFFF;  // ReadMenuInput: the mouse opened another title
@@ -22,7 +22,7 @@ constexpr std::uint16_t MenuMemoryRecordStride = 16;
 bool KeyWaiting(ServiceContext& ctx) {
     Registers regs;
     regs.ax = KeyAvailable;
-    ctx.machine.Interrupt(KeyboardVector, regs);
+    ctx.machine.Interrupt(Vector::KeyboardService, regs);
     return !regs.Zero();
 }
 
