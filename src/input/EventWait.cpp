@@ -18,13 +18,6 @@ namespace KeyModeCode {
 constexpr KeyCode Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4D00;
 }
 
-bool BiosKeyWaiting(ServiceContext& ctx) {
-    Registers regs;
-    regs.ax = KeyAvailable;
-    ctx.machine.Interrupt(Vector::KeyboardService, regs);
-    return !regs.Zero();
-}
-
 KeyCode BiosReadKey(ServiceContext& ctx) {
     Registers regs;
     regs.ax = ReadKeyFunction;
@@ -153,6 +146,13 @@ std::optional<KeyCode> TranslateKeyMode(ServiceContext& ctx, const Event& event)
 }
 
 }  // namespace
+
+bool BiosKeyWaiting(ServiceContext& ctx) {
+    Registers regs;
+    regs.ax = KeyAvailable;
+    ctx.machine.Interrupt(Vector::KeyboardService, regs);
+    return !regs.Zero();
+}
 
 MouseReading ReadMouseState(ServiceContext& ctx) {
     Registers regs;
