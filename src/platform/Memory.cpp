@@ -1,12 +1,16 @@
 #include "platform/Memory.h"
 
 #include <algorithm>
+#include <new>
 
 #include "platform/Vga.h"
 
 namespace velmor {
 
-Memory::Memory(Vga& vga) : vga_(vga), ram_(Size, 0) {}
+Memory::Memory(Vga& vga)
+    : vga_(vga), ram_(static_cast<std::uint8_t*>(std::calloc(Size, 1))) {
+    if (!ram_) throw std::bad_alloc();
+}
 
 std::uint8_t Memory::Read8(std::uint32_t linear) {
     linear &= Size - 1;
@@ -42,7 +46,7 @@ void Memory::Write16(std::uint32_t linear, std::uint16_t value) {
 // little-endian order; others byte by byte through the adapter.
 std::uint16_t Memory::Read16(FarPtr p) {
     if (PlainRam(p, 2)) {
-        const std::uint8_t* at = ram_.data() + p.Linear();
+        const std::uint8_t* at = ram_.get() + p.Linear();
         return static_cast<std::uint16_t>(at[0] | at[1] << 8);
     }
     std::uint8_t low = Read8(p);
@@ -52,7 +56,7 @@ std::uint16_t Memory::Read16(FarPtr p) {
 void Memory::Write16(FarPtr p, std::uint16_t value) {
     if (PlainRam(p, 2)) {
         Observe(p.Linear(), 2);
-        std::uint8_t* at = ram_.data() + p.Linear();
+        std::uint8_t* at = ram_.get() + p.Linear();
         at[0] = static_cast<std::uint8_t>(value);
         at[1] = static_cast<std::uint8_t>(value >> 8);
         return;
@@ -79,7 +83,7 @@ bool Memory::PlainRam(FarPtr p, std::size_t size) const {
 
 void Memory::ReadBlock(FarPtr p, std::span<std::uint8_t> out) {
     if (PlainRam(p, out.size())) {
-        std::copy_n(ram_.data() + p.Linear(), out.size(), out.data());
+        std::copy_n(ram_.get() + p.Linear(), out.size(), out.data());
         return;
     }
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = Read8(p.Advanced(static_cast<int>(i)));
@@ -88,7 +92,7 @@ void Memory::ReadBlock(FarPtr p, std::span<std::uint8_t> out) {
 void Memory::WriteBlock(FarPtr p, std::span<const std::uint8_t> bytes) {
     if (PlainRam(p, bytes.size())) {
         Observe(p.Linear(), bytes.size());
-        std::copy_n(bytes.data(), bytes.size(), ram_.data() + p.Linear());
+        std::copy_n(bytes.data(), bytes.size(), ram_.get() + p.Linear());
         return;
     }
     for (std::size_t i = 0; i < bytes.size(); ++i)

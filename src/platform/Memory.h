@@ -4,6 +4,8 @@
 // the adapter (reads load its latches), B8000h-BFFFFh its text buffer.
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -66,7 +68,7 @@ public:
     void WriteString(FarPtr p, std::string_view text, bool terminate = true);
 
     // Direct view of ordinary RAM (not the adapter's windows) for the host.
-    std::uint8_t* Raw() { return ram_.data(); }
+    std::uint8_t* Raw() { return ram_.get(); }
     // The bytes at [linear, linear + size) when they are all ordinary RAM
     // below the adapter's windows, for one bulk copy; empty otherwise. The
     // view is for the copy in progress only, never to be kept; a view taken
@@ -75,7 +77,7 @@ public:
                                          RamAccess access = RamAccess::Read) {
         if (linear + size > GraphicsBase) return {};
         if (access == RamAccess::Write) Observe(linear, size);
-        return std::span(ram_.data() + linear, size);
+        return std::span(ram_.get() + linear, size);
     }
 
     // Write observation: off (null) by default, so that the writes pay one
@@ -107,7 +109,13 @@ private:
     }
 
     Vga& vga_;
-    std::vector<std::uint8_t> ram_;
+    // Zeroed by calloc: a fresh block of the system's comes zeroed already, so
+    // a new machine touches only the pages it uses (booting is most of a
+    // fuzzer input's time).
+    struct Free {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint8_t[], Free> ram_;
     WriteObserver* observer_ = nullptr;
     Writer writer_ = Writer::Client;
 };
