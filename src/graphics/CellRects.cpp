@@ -95,10 +95,12 @@ bool CellFill(ServiceContext& ctx, const CellRect& rect, std::array<std::uint8_t
 bool TextFill(ServiceContext& ctx, const CellRect& rect, std::uint8_t character,
               std::uint8_t attribute) {
     if (!ValidateCellRect(ctx, rect)) return false;
+    ServiceState& s = ctx.state;
+    s.fillBytes = {character, attribute};
     Vga& vga = ctx.vga;
-    ForEachTextCell(ctx.state, [&](std::uint16_t at) {
-        vga.SetTextByte(at, character);
-        vga.SetTextByte(static_cast<std::uint16_t>(at + 1), attribute);
+    ForEachTextCell(s, [&](std::uint16_t at) {
+        vga.SetTextByte(at, s.fillBytes[0]);
+        vga.SetTextByte(static_cast<std::uint16_t>(at + 1), s.fillBytes[1]);
     });
     return true;
 }
