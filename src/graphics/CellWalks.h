@@ -1,0 +1,79 @@
+#pragma once
+// Walks of a rectangle over memory that wraps, done in no more steps than
+// the memory has units.
+//
+// A WrappingRect is `rows` rows of `width` units, row r starting at unit
+// start + r x stride, every unit number taken modulo `size` (a power of two):
+// the cells of the text buffer, or the byte offsets of the planes. A client
+// may give a rectangle that passes the same units many times over; these
+// walks find what the passes leave (how often each unit is passed, or which
+// row passes it last) in about rows + size steps, so the operations built on
+// them give the result of the full walk without making it.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/WorkCounter.h"
+
+namespace velmor {
+
+struct WrappingRect {
+    std::uint32_t start;
+    std::uint32_t stride;
+    std::uint32_t width;
+    std::uint32_t rows;
+    std::uint32_t size;
+
+    // Whether the plain row-by-row walk would visit more units than there
+    // are, so that a walk over the units is the shorter.
+    bool Overlaps() const { return std::uint64_t{width} * rows > size; }
+};
+
+// How many times the walk passes each unit, modulo 2^32.
+std::vector<std::uint32_t> PassCounts(const WrappingRect& rect, WorkCounter& work);
+
+// The XOR of the values of the rows that pass each unit (row r carries
+// values[r mod values.size()]).
+std::vector<std::uint8_t> XorOfPasses(const WrappingRect& rect, const std::uint8_t* values,
+                                      std::uint32_t valueCount, WorkCounter& work);
+
+// For a walk whose rows write values that depend on the row (row r writes
+// what row r + period writes), where the last write to a unit is what stays:
+// visit(row, first, length) for each run of units whose last pass is that
+// row, rows from the last to the first; every unit passed is visited once.
+class LastPasses {
+public:
+    LastPasses(const WrappingRect& rect, std::uint32_t valuePeriod, WorkCounter& work);
+    template <typename Visit>
+    void ForEach(Visit visit);
+
+private:
+    std::uint32_t Find(std::uint32_t unit);
+    const WrappingRect rect_;
+    std::uint32_t firstRow_;
+    WorkCounter& work_;
+    std::vector<std::uint32_t> nextFree_;  // union-find: the first unit not yet passed from here
+};
+
+template <typename Visit>
+void LastPasses::ForEach(Visit visit) {
+    const std::uint32_t size = rect_.size;
+    const std::uint32_t width = rect_.width < size ? rect_.width : size;
+    for (std::uint32_t row = rect_.rows; row-- > firstRow_;) {
+        const std::uint32_t start = (rect_.start + row * rect_.stride) & (size - 1);
+        work_.Count(1);
+        // The row as one or two pieces that do not wrap.
+        const std::uint32_t pieces[2][2] = {{start, start + width < size ? start + width : size},
+                                            {0, start + width > size ? start + width - size : 0}};
+        for (const auto& piece : pieces) {
+            for (std::uint32_t at = Find(piece[0]); at < piece[1]; at = Find(at)) {
+                std::uint32_t end = at;
+                for (; end < piece[1] && nextFree_[end] == end; ++end) nextFree_[end] = end + 1;
+                work_.Count(end - at);
+                visit(row, at, end - at);
+            }
+        }
+    }
+}
+
+}  // namespace velmor
