@@ -27,6 +27,11 @@ void AddRange(std::vector<T>& diff, std::uint32_t size, std::uint32_t first, std
 
 }  // namespace
 
+std::uint32_t RowPeriod(std::uint32_t stride, std::uint32_t size) {
+    stride &= size - 1;
+    return size / std::gcd(stride == 0 ? size : stride, size);
+}
+
 std::vector<std::uint32_t> PassCounts(const WrappingRect& rect, WorkCounter& work) {
     const std::uint32_t size = rect.size;
     std::vector<std::uint32_t> diff(size + 1, 0);

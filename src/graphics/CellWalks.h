@@ -29,6 +29,18 @@ struct WrappingRect {
     bool Overlaps() const { return std::uint64_t{width} * rows > size; }
 };
 
+// Rows after which the row starts of a stride repeat in memory of `size` units.
+std::uint32_t RowPeriod(std::uint32_t stride, std::uint32_t size);
+
+// A copy of `rows` rows of `rowBytes` bytes each into memory of `size`
+// units, row r to the units from start + r x stride on, where the last byte
+// written stays. Calls copy(row, i, unit, length) for bytes i to i + length - 1
+// of row r that stay, at the units from `unit` on: every row in full when no
+// unit is written twice, otherwise each unit that is written once, by its
+// last writer (with `sourcePeriod` the rows after which the source repeats).
+template <typename Copy>
+void CopyRows(const WrappingRect& rect, std::uint32_t sourcePeriod, WorkCounter& work, Copy copy);
+
 // How many times the walk passes each unit, modulo 2^32.
 std::vector<std::uint32_t> PassCounts(const WrappingRect& rect, WorkCounter& work);
 
@@ -74,6 +86,27 @@ void LastPasses::ForEach(Visit visit) {
             }
         }
     }
+}
+
+template <typename Copy>
+void CopyRows(const WrappingRect& rect, std::uint32_t sourcePeriod, WorkCounter& work, Copy copy) {
+    const std::uint32_t size = rect.size;
+    if (!rect.Overlaps()) {
+        work.Count(std::uint64_t{rect.width} * rect.rows);
+        for (std::uint32_t row = 0; row < rect.rows; ++row)
+            copy(row, 0u, (rect.start + row * rect.stride) & (size - 1), rect.width);
+        return;
+    }
+    // A row longer than the memory writes its last `size` bytes over its own first ones.
+    const std::uint32_t skip = rect.width > size ? rect.width - size : 0;
+    WrappingRect last = rect;
+    last.start = (rect.start + skip) & (size - 1);
+    last.width = rect.width - skip;
+    LastPasses(last, sourcePeriod, work)
+        .ForEach([&](std::uint32_t row, std::uint32_t unit, std::uint32_t length) {
+            std::uint32_t rowStart = (last.start + row * last.stride) & (size - 1);
+            copy(row, skip + ((unit - rowStart) & (size - 1)), unit, length);
+        });
 }
 
 }  // namespace velmor

@@ -186,15 +186,130 @@ TEST_F(CellWalksTest, GraphicsOperationsGiveThePlainWalksResult) {
     }
 }
 
+// Save and restore on the text screen with rows that fall onto each other
+// in the buffer (its rows wrap at 64 KiB) and on the screen: every byte ends
+// as the plain copy leaves it.
+TEST_F(CellWalksTest, TextSaveAndRestoreGiveThePlainCopy) {
+    const FarPtr buffer{0x0007, 0x6000};
+    const Rect cases[] = {
+        {2, 3, 300, 200}, {0, 0, 0xFF10, 3}, {20, 70, 1000, 90}, {5, 0, 40, 2000}};
+    for (const Rect& r : cases) {
+        SCOPED_TRACE(Describe(0x0F, r));
+        OpenText();
+        Registers lend;
+        lend.es = buffer.segment;
+        lend.si = buffer.offset;
+        Call(0x2E, lend);
+        Scramble();
+        std::mt19937 random(5);
+        std::vector<std::uint8_t> image(0x10000);
+        for (auto& b : image) b = static_cast<std::uint8_t>(random());
+        memory().WriteBlock(buffer, image);
+        std::vector<std::uint8_t> screen = TextBuffer();
+
+        std::uint16_t start = TextCellAddress(r.row, r.column);
+        std::uint32_t rowBytes = r.width * 2u;
+        std::vector<std::uint8_t> saved = image;
+        for (std::uint32_t row = 0; row < r.height; ++row)
+            for (std::uint32_t i = 0; i < rowBytes; ++i)
+                saved[(row * rowBytes + i) & 0xFFFF] =
+                    screen[static_cast<std::uint16_t>(start + row * 160 + i) % Vga::TextBufferSize];
+        Registers regs = RectRegisters(0x0F, r);
+        std::uint64_t work = Work(0x0F, regs);
+        std::vector<std::uint8_t> got(0x10000);
+        memory().ReadBlock(buffer, got);
+        EXPECT_TRUE(got == saved);
+        EXPECT_LE(work, 3u * (r.height + 0x10000));
+
+        // Back with different bytes in the buffer, clipped to the cell clip window's columns.
+        for (auto& b : saved) b = static_cast<std::uint8_t>(random());
+        memory().WriteBlock(buffer, saved);
+        std::uint32_t columns = r.width;
+        std::uint8_t right = State().context.run.rightColumn;
+        if (static_cast<std::uint8_t>(r.column + r.width) > right + 1)
+            columns = right + 1 - r.column;
+        for (std::uint32_t row = 0; row < r.height; ++row)
+            for (std::uint32_t i = 0; i < columns * 2; ++i)
+                screen[static_cast<std::uint16_t>(start + row * 160 + i) % Vga::TextBufferSize] =
+                    saved[(row * rowBytes + i) & 0xFFFF];
+        work = Work(0x10, regs);
+        EXPECT_TRUE(TextBuffer() == screen);
+        EXPECT_LE(work, 3u * (r.height + 0x10000));
+    }
+}
+
+// The same on the graphics screen: each plane's lines wrap at 64 KiB in the
+// buffer's plane parts and on the screen.
+TEST_F(CellWalksTest, GraphicsSaveAndRestoreGiveThePlainCopy) {
+    const FarPtr buffer{0x0003, 0x6000};
+    const Rect cases[] = {{1, 2, 0xFF10, 2}, {3, 75, 100, 0xFF02}, {0, 0, 20, 0xFF20}};
+    for (const Rect& r : cases) {
+        SCOPED_TRACE(Describe(0x0F, r));
+        OpenGraphics();
+        Registers lend;
+        lend.es = buffer.segment;
+        lend.si = buffer.offset;
+        Call(0x2E, lend);
+        Scramble();
+        const CommandListRun& run = State().context.run;
+        std::uint32_t rows = r.height, columns = r.width;
+        if (static_cast<std::uint8_t>(r.row + r.height) > run.bottomRow + 1)
+            rows = run.bottomRow + 1 - r.row;
+        if (static_cast<std::uint8_t>(r.column + r.width) > run.rightColumn + 1)
+            columns = run.rightColumn + 1 - r.column;
+        const auto lines = static_cast<std::uint16_t>(rows * 8);
+        const auto planeBytes = static_cast<std::uint16_t>(std::uint32_t{r.width} * r.height * 8);
+        const std::uint16_t start = CellAddress(r.row, r.column);
+        std::vector<std::uint8_t> memoryBefore(0x50000);
+        const std::uint32_t base = buffer.Linear();
+        std::mt19937 random(9);
+        for (auto& b : memoryBefore) b = static_cast<std::uint8_t>(random());
+        memory().WriteBlock(base, memoryBefore);
+        std::vector<std::uint32_t> planes = PlaneWords();
+        std::vector<std::uint8_t> saved = memoryBefore;
+        auto partByte = [&](int p, std::uint32_t offset) -> std::uint8_t& {
+            std::uint32_t part = base + p * std::uint32_t{planeBytes};
+            std::uint32_t segmentStart = part & ~0xFu;
+            return saved[segmentStart + (((part & 0xF) + offset) & 0xFFFF) - base];
+        };
+        for (int p = 0; p < 4; ++p)
+            for (std::uint32_t line = 0; line < lines; ++line)
+                for (std::uint32_t i = 0; i < columns; ++i)
+                    partByte(p, line * r.width + i) = static_cast<std::uint8_t>(
+                        planes[static_cast<std::uint16_t>(start + line * 80 + i)] >> (8 * p));
+        Registers regs = RectRegisters(0x0F, r);
+        EXPECT_LE(Work(0x0F, regs), 16u * Vga::PlaneSize);
+        std::vector<std::uint8_t> got(saved.size());
+        memory().ReadBlock(base, got);
+        EXPECT_TRUE(got == saved);
+
+        for (auto& b : saved) b = static_cast<std::uint8_t>(random());
+        memory().WriteBlock(base, saved);
+        for (int p = 0; p < 4; ++p)
+            for (std::uint32_t line = 0; line < lines; ++line)
+                for (std::uint32_t i = 0; i < columns; ++i) {
+                    std::uint32_t& word = planes[static_cast<std::uint16_t>(start + line * 80 + i)];
+                    word = (word & ~(0xFFu << (8 * p))) |
+                           std::uint32_t{partByte(p, line * r.width + i)} << (8 * p);
+                }
+        EXPECT_LE(Work(0x10, regs), 16u * Vga::PlaneSize);
+        EXPECT_TRUE(PlaneWords() == planes);
+    }
+}
+
 TEST_F(CellWalksTest, HugeRectanglesTakeNoMoreWorkThanTheMemoryHas) {
     for (bool text : {true, false}) {
-        for (std::uint8_t function : {0x11, 0x12, 0x13, 0x3F, 0x0E, 0x6D}) {
+        for (std::uint8_t function : {0x11, 0x12, 0x13, 0x3F, 0x0E, 0x6D, 0x0F, 0x10}) {
             if (text && function == 0x6D) continue;
             for (const Rect& r : Huge) {
                 SCOPED_TRACE(Describe(function, r) + (text ? " text" : " graphics"));
                 text ? OpenText() : OpenGraphics();
-                std::uint32_t size = text ? Vga::TextBufferSize / 2 : Vga::PlaneSize;
-                EXPECT_LE(Work(function, RectRegisters(function, r)), 3u * (65536 + size));
+                Registers lend;
+                lend.es = 0x6000;
+                Call(0x2E, lend);
+                const std::uint64_t size =
+                    Vga::PlaneSize;  // the larger of the two screens' memories
+                EXPECT_LE(Work(function, RectRegisters(function, r)), 16u * size);
             }
         }
     }
