@@ -241,7 +241,7 @@ TEST_F(CellWalksTest, TextSaveAndRestoreGiveThePlainCopy) {
 // The same on the graphics screen: each plane's lines wrap at 64 KiB in the
 // buffer's plane parts and on the screen.
 TEST_F(CellWalksTest, GraphicsSaveAndRestoreGiveThePlainCopy) {
-    const FarPtr buffer{0x0003, 0x6000};
+    const FarPtr buffer{0x0003, 0x5000};  // its 320 KiB end below the graphics window
     const Rect cases[] = {{1, 2, 0xFF10, 2}, {3, 75, 100, 0xFF02}, {0, 0, 20, 0xFF20}};
     for (const Rect& r : cases) {
         SCOPED_TRACE(Describe(0x0F, r));
@@ -261,14 +261,15 @@ TEST_F(CellWalksTest, GraphicsSaveAndRestoreGiveThePlainCopy) {
         const auto planeBytes = static_cast<std::uint16_t>(std::uint32_t{r.width} * r.height * 8);
         const std::uint16_t start = CellAddress(r.row, r.column);
         std::vector<std::uint8_t> memoryBefore(0x50000);
-        const std::uint32_t base = buffer.Linear();
+        const std::uint32_t base =
+            buffer.Linear() & ~0xFu;  // the parts' segments start here or later
         std::mt19937 random(9);
         for (auto& b : memoryBefore) b = static_cast<std::uint8_t>(random());
         memory().WriteBlock(base, memoryBefore);
         std::vector<std::uint32_t> planes = PlaneWords();
         std::vector<std::uint8_t> saved = memoryBefore;
         auto partByte = [&](int p, std::uint32_t offset) -> std::uint8_t& {
-            std::uint32_t part = base + p * std::uint32_t{planeBytes};
+            std::uint32_t part = buffer.Linear() + p * std::uint32_t{planeBytes};
             std::uint32_t segmentStart = part & ~0xFu;
             return saved[segmentStart + (((part & 0xF) + offset) & 0xFFFF) - base];
         };
