@@ -44,6 +44,7 @@ void Service::Dispatch(Registers& regs) {
             context.returnSegments = outerReturnSegments;
         }
     } frame{machine_, context_};
+    WorkCounter::CallScope work(context_.work);
     machine_.SetRunningFunction(Catalogue()[number].name);
     context_.returnSegments = false;
     // Interrupts on, string operations upwards, as the entry sets them.

@@ -73,24 +73,24 @@ std::vector<std::uint8_t> XorOfPasses(const WrappingRect& rect, const std::uint8
     return result;
 }
 
-LastPasses::LastPasses(const WrappingRect& rect, std::uint32_t valuePeriod, WorkCounter& work)
-    : rect_(rect), firstRow_(0), work_(work), nextFree_(rect.size + 1) {
-    // Row r + period starts where row r does and writes the same: only the
-    // last period of rows can be the last to pass a unit.
-    const std::uint32_t stride = rect.stride & (rect.size - 1);
-    const std::uint32_t startPeriod =
-        rect.size / std::gcd(stride == 0 ? rect.size : stride, rect.size);
-    const std::uint32_t period = std::lcm(startPeriod, valuePeriod);
-    if (rect.rows > period) firstRow_ = rect.rows - period;
-    std::iota(nextFree_.begin(), nextFree_.end(), 0u);
-    work.Count(rect.size);
+FreeUnits::FreeUnits(std::uint32_t size, WorkCounter& work) : next_(size + 1) {
+    std::iota(next_.begin(), next_.end(), 0u);
+    work.Count(size);
 }
 
-std::uint32_t LastPasses::Find(std::uint32_t unit) {
+std::uint32_t FreeUnits::Find(std::uint32_t unit) {
     std::uint32_t root = unit;
-    while (nextFree_[root] != root) root = nextFree_[root];
-    while (nextFree_[unit] != root) unit = std::exchange(nextFree_[unit], root);
+    while (next_[root] != root) root = next_[root];
+    while (next_[unit] != root) unit = std::exchange(next_[unit], root);
     return root;
+}
+
+LastPasses::LastPasses(const WrappingRect& rect, std::uint32_t valuePeriod, WorkCounter& work)
+    : rect_(rect), firstRow_(0), work_(work), free_(rect.size, work) {
+    // Row r + period starts where row r does and writes the same: only the
+    // last period of rows can be the last to pass a unit.
+    const std::uint32_t period = std::lcm(RowPeriod(rect.stride, rect.size), valuePeriod);
+    if (rect.rows > period) firstRow_ = rect.rows - period;
 }
 
 }  // namespace velmor

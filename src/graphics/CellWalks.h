@@ -29,6 +29,20 @@ struct WrappingRect {
     bool Overlaps() const { return std::uint64_t{width} * rows > size; }
 };
 
+// The units of a memory that no pass has taken yet, each found in nearly
+// constant time (a union-find that links every taken unit onward).
+class FreeUnits {
+public:
+    explicit FreeUnits(std::uint32_t size, WorkCounter& work);
+    // The first free unit from `unit` on; the size when there is none.
+    std::uint32_t Find(std::uint32_t unit);
+    bool IsFree(std::uint32_t unit) const { return next_[unit] == unit; }
+    void Take(std::uint32_t unit) { next_[unit] = unit + 1; }
+
+private:
+    std::vector<std::uint32_t> next_;
+};
+
 // Rows after which the row starts of a stride repeat in memory of `size` units.
 std::uint32_t RowPeriod(std::uint32_t stride, std::uint32_t size);
 
@@ -60,11 +74,10 @@ public:
     void ForEach(Visit visit);
 
 private:
-    std::uint32_t Find(std::uint32_t unit);
     const WrappingRect rect_;
     std::uint32_t firstRow_;
     WorkCounter& work_;
-    std::vector<std::uint32_t> nextFree_;  // union-find: the first unit not yet passed from here
+    FreeUnits free_;
 };
 
 template <typename Visit>
@@ -78,9 +91,9 @@ void LastPasses::ForEach(Visit visit) {
         const std::uint32_t pieces[2][2] = {{start, start + width < size ? start + width : size},
                                             {0, start + width > size ? start + width - size : 0}};
         for (const auto& piece : pieces) {
-            for (std::uint32_t at = Find(piece[0]); at < piece[1]; at = Find(at)) {
+            for (std::uint32_t at = free_.Find(piece[0]); at < piece[1]; at = free_.Find(at)) {
                 std::uint32_t end = at;
-                for (; end < piece[1] && nextFree_[end] == end; ++end) nextFree_[end] = end + 1;
+                for (; end < piece[1] && free_.IsFree(end); ++end) free_.Take(end);
                 work_.Count(end - at);
                 visit(row, at, end - at);
             }

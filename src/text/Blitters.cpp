@@ -1,9 +1,9 @@
 #include "text/Blitters.h"
 
 #include <algorithm>
-#include <numeric>
-#include <utility>
 #include <vector>
+
+#include "graphics/CellWalks.h"
 
 namespace velmor {
 
@@ -246,18 +246,12 @@ void GlyphPainter::PaintGlyphs(std::span<const PlacedGlyph> glyphs) {
 // same offset later covers the same eight: the last tile at each offset is
 // all that can show. Glyphs are taken from the last, each tile row as a run
 // of offsets, and only offsets no later tile has taken are kept; a glyph at
-// the offset of a later one has nothing left to take.
+// the offset of a later one has nothing left to take, nor have its tile rows
+// that a later glyph lower down covers.
 void GlyphPainter::PaintLastTiles(std::span<const PlacedGlyph> glyphs) {
     constexpr std::uint32_t Offsets = Vga::PlaneSize;
     const std::uint32_t width = choice_.widthTiles, height = choice_.heightTiles;
-    std::vector<std::uint32_t> nextFree(Offsets + 1);
-    std::iota(nextFree.begin(), nextFree.end(), 0u);
-    auto find = [&](std::uint32_t at) {
-        std::uint32_t root = at;
-        while (nextFree[root] != root) root = nextFree[root];
-        while (nextFree[at] != root) at = std::exchange(nextFree[at], root);
-        return root;
-    };
+    FreeUnits free(Offsets, ctx_.work);
     struct Kept {
         std::uint32_t glyph;
         std::uint32_t tile;
@@ -265,21 +259,25 @@ void GlyphPainter::PaintLastTiles(std::span<const PlacedGlyph> glyphs) {
     };
     std::vector<Kept> kept;
     std::vector<bool> glyphAt(Offsets, false);
-    ctx_.work.Count(Offsets);
     for (std::size_t g = glyphs.size(); g-- > 0 && kept.size() < Offsets;) {
         const std::uint16_t cell = glyphs[g].cellOffset;
         ctx_.work.Count(1);
         if (glyphAt[cell]) continue;
         glyphAt[cell] = true;
-        for (std::uint32_t i = height; i-- > 0;) {
+        // A later glyph k tile rows lower covers tile rows k and below of this one.
+        std::uint32_t rows = 1;
+        while (rows < height && !glyphAt[static_cast<std::uint16_t>(cell + rows * BytesPerCellRow)])
+            ++rows;
+        ctx_.work.Count(rows);
+        for (std::uint32_t i = rows; i-- > 0;) {
             const auto start = static_cast<std::uint16_t>(cell + i * BytesPerCellRow);
             const std::uint32_t end = start + width;
             const std::uint32_t pieces[2][2] = {{start, std::min(end, Offsets)},
                                                 {0, end > Offsets ? end - Offsets : 0}};
-            ctx_.work.Count(1);
             for (const auto& piece : pieces)
-                for (std::uint32_t at = find(piece[0]); at < piece[1]; at = find(at + 1)) {
-                    nextFree[at] = at + 1;
+                for (std::uint32_t at = free.Find(piece[0]); at < piece[1];
+                     at = free.Find(at + 1)) {
+                    free.Take(at);
                     auto j = static_cast<std::uint16_t>(at - start);
                     kept.push_back({static_cast<std::uint32_t>(g), i * width + j,
                                     static_cast<std::uint16_t>(at)});
@@ -289,7 +287,6 @@ void GlyphPainter::PaintLastTiles(std::span<const PlacedGlyph> glyphs) {
     std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
         return a.glyph != b.glyph ? a.glyph < b.glyph : a.tile < b.tile;
     });
-    ctx_.work.Count(kept.size());
     for (const Kept& k : kept) {
         const PlacedGlyph& glyph = glyphs[k.glyph];
         FarPtr data =
