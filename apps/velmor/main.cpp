@@ -1,8 +1,10 @@
 // velmor: the host program. Subcommands run a script, show one in a window,
 // or tour what the service draws.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -10,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "FunctionList.h"
 #include "Screenshot.h"
 #include "ScriptParser.h"
 #include "ScriptRunner.h"
 #include "Session.h"
 #include "StateView.h"
 #include "Tour.h"
+#include "WindowKeys.h"
 
 #ifdef VELMOR_WITH_VIEWER
 #include "Viewer.h"
@@ -37,6 +41,7 @@ const char* const MainHelp =
     "  view FILE.vsc   run a script in a window, then leave the window to you\n"
     "  demo            the tour of what the service draws (a window, or PNG files)\n"
     "  state           the service's whole state at load and after ResetService\n"
+    "  functions [X]   the functions of the service, or one function's contract\n"
     "\n"
     "velmor COMMAND --help describes each command; velmor --version tells the version.\n"
     "The script format is described in docs/script.md, the window in docs/viewer.md.\n";
@@ -60,10 +65,13 @@ const char* const ViewHelp =
     "\n"
     "Runs a script in a window in real time; queued input is delivered, and you can\n"
     "take over with the keyboard and mouse. When the script ends the window stays\n"
-    "until you close it. Keys of the window: Alt+Enter full screen, F12 screenshot.\n"
+    "until you close it.\n"
     "\n"
     "options:\n"
-    "  --scale N          whole-number scale of the screen, 1 to 8 (default 2)\n"
+    "  --scale N          whole-number scale of the window, 1 to 8 (default: the\n"
+    "                     largest that fits the screen)\n"
+    "  --fit              scale the screen to fill the window, by any factor\n"
+    "  --smooth           smoothed filtering instead of sharp pixels\n"
     "  --record FILE      write your keys and mouse actions, with their timing, as\n"
     "                     script lines (replay them with velmor run)\n"
     "  --wheel-keys       the mouse wheel sends Up and Down keys\n"
@@ -79,7 +87,8 @@ const char* const DemoHelp =
     "The tour of what the service draws: the desktop, the colours, patterns, text in\n"
     "every blitter, lines and boxes, ellipses, images, proportional fonts, scroll\n"
     "bars, seed fill, scrolling, a menu with a list box and a line editor, and the\n"
-    "pointer. In a window a key goes to the next scene and Esc ends the tour.\n"
+    "pointer. In a window a key goes to the next scene, Esc ends the tour, and the\n"
+    "window stays until you close it.\n"
     "Without a display (no DISPLAY or WAYLAND_DISPLAY), or with --headless, the\n"
     "tour runs from its own input in deterministic time and writes one numbered\n"
     "PNG screenshot per scene.\n"
@@ -88,7 +97,10 @@ const char* const DemoHelp =
     "  --headless      no window, even when a display is there\n"
     "  --output DIR    where the headless tour writes its screenshots (velmor-demo)\n"
     "  --4:3           write the screenshots scaled to 4:3\n"
-    "  --scale N       whole-number scale of the window, 1 to 8 (default 2)\n"
+    "  --scale N       whole-number scale of the window, 1 to 8 (default: the\n"
+    "                  largest that fits the screen)\n"
+    "  --fit           scale the screen to fill the window, by any factor\n"
+    "  --smooth        smoothed filtering instead of sharp pixels\n"
     "  --trace FILE    log every service call (see velmor run --help)\n"
     "  -h, --help      this text\n";
 
@@ -128,15 +140,45 @@ bool ParseScale(const std::string& text, int& scale) {
     return true;
 }
 
+// Why a file cannot be read, in a few words.
+std::string WhyUnreadable(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) return "no such file";
+    if (status.type() == std::filesystem::file_type::directory) return "it is a folder";
+    if (error) return error.message();
+    const int saved = errno;
+    return saved != 0 ? std::strerror(saved) : "cannot open it";
+}
+
 bool ReadScript(const std::string& path, script::Script& out, const char* command) {
+    errno = 0;
     std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::cerr << "velmor " << command << ": cannot read " << path << '\n';
+    if (!file || std::filesystem::is_directory(path)) {
+        std::cerr << "velmor " << command << ": cannot read " << path << ": " << WhyUnreadable(path)
+                  << '\n';
         return false;
     }
     std::stringstream text;
     text << file.rdbuf();
     out = script::ParseScript(text.str(), path);
+    return true;
+}
+
+// The window's options, shared by the commands that open one; false when
+// `arg` is not one of them.
+bool TakeWindowOption(const std::string& arg, Arguments& args, int& scale, bool& fit, bool& smooth,
+                      bool& bad) {
+    if (arg == "--scale") {
+        std::string v;
+        bad = !args.Value(v) || !ParseScale(v, scale);
+    } else if (arg == "--fit") {
+        fit = true;
+    } else if (arg == "--smooth") {
+        smooth = true;
+    } else {
+        return false;
+    }
     return true;
 }
 
@@ -208,21 +250,19 @@ int ViewCommand(Arguments& args) {
 #ifdef VELMOR_WITH_VIEWER
     ViewerOptions viewer;
 #endif
-    int scale = 2;
-    bool wheelKeys = false, quit = false;
+    int scale = 0;
+    bool wheelKeys = false, quit = false, fit = false, smooth = false;
     std::string record, screenshot, arg, message;
     while (args.Next(arg)) {
         bool bad = false;
         if (arg == "-h" || arg == "--help") {
-            std::cout << ViewHelp;
+            std::cout << ViewHelp << '\n' << WindowKeysHelp;
             return 0;
         }
         if (TakeCommon(arg, args, common, bad, message)) {
             if (bad) return Usage(message, "view");
-        } else if (arg == "--scale") {
-            std::string v;
-            if (!args.Value(v) || !ParseScale(v, scale))
-                return Usage("--scale takes 1 to 8", "view");
+        } else if (TakeWindowOption(arg, args, scale, fit, smooth, bad)) {
+            if (bad) return Usage("--scale takes 1 to 8", "view");
         } else if (arg == "--record") {
             if (!args.Value(record)) return Usage("--record needs a file name", "view");
         } else if (arg == "--screenshot") {
@@ -254,33 +294,46 @@ int ViewCommand(Arguments& args) {
         return report.Run(parsed);
     }
     try {
-        Session session(common.session);
+        auto session = std::make_unique<Session>(common.session);
         viewer.scale = scale;
+        viewer.fit = fit;
+        viewer.smooth = smooth;
         viewer.wheelKeys = wheelKeys;
         viewer.recordPath = record;
         viewer.screenshotPath = screenshot;
         viewer.quitAtEnd = quit;
         viewer.title = "velmor - " + std::filesystem::path(common.file).filename().string();
-        Viewer window(session, viewer);
+        Viewer window(*session, viewer);
         std::string error;
         if (!window.Open(error)) {
             std::cerr << "velmor view: cannot open a window: " << error << '\n';
             return script::RunError;
         }
-        script::ScriptRunner runner(session, std::cout, std::cerr);
-        runner.SetAfterCommand([&window] { window.Pump(); });
-        int status = runner.Run(parsed);
-        try {
-            window.Finish();
-        } catch (const script::StopRun&) {
+        for (;;) {
+            try {
+                script::ScriptRunner runner(*session, std::cout, std::cerr);
+                runner.SetAfterCommand([&window] { window.Pump(); });
+                int status = runner.Run(parsed);
+                try {
+                    window.Finish();
+                } catch (const script::StopRun&) {
+                }
+                return status;
+            } catch (const ResetRun&) {
+                // The same script from the start, on a machine booted anew.
+                auto fresh = std::make_unique<Session>(common.session);
+                window.Attach(*fresh);
+                session = std::move(fresh);
+            }
         }
-        return status;
     } catch (const SessionError& e) {
         std::cerr << "velmor view: " << e.what() << '\n';
         return script::RunError;
     }
 #else
     (void)scale;
+    (void)fit;
+    (void)smooth;
     (void)wheelKeys;
     (void)quit;
     std::cerr << "velmor view: this velmor was built without the window (SDL2); use velmor run\n";
@@ -305,16 +358,19 @@ int HeadlessTour(const SessionOptions& options, const std::string& folder, bool 
         if (queue.Run(input) != script::RunPassed) return script::RunError;
         std::vector<std::string> written;
         std::string failure;
-        int scenes = RunTour(session, [&](int number, const TourScene& scene) {
-            char name[64];
-            std::snprintf(name, sizeof name, "%02d-%s.png", number, scene.name);
-            std::string path = (std::filesystem::path(folder) / name).string();
-            std::string error;
-            if (WriteScreenshot(path, CaptureScreen(session.machine().vga()), fourThree, error))
-                written.push_back(path);
-            else if (failure.empty())
-                failure = error;
-        });
+        int scenes = RunTour(
+            session,
+            [&](int number, const TourScene& scene) {
+                char name[64];
+                std::snprintf(name, sizeof name, "%02d-%s.png", number, scene.name);
+                std::string path = (std::filesystem::path(folder) / name).string();
+                std::string error;
+                if (WriteScreenshot(path, CaptureScreen(session.machine().vga()), fourThree, error))
+                    written.push_back(path);
+                else if (failure.empty())
+                    failure = error;
+            },
+            TourMode::Headless);
         if (!failure.empty()) {
             std::cerr << "velmor demo: " << failure << '\n';
             return script::RunError;
@@ -334,23 +390,21 @@ int HeadlessTour(const SessionOptions& options, const std::string& folder, bool 
 
 int DemoCommand(Arguments& args) {
     SessionOptions options;
-    bool headless = false, fourThree = false;
-    int scale = 2;
+    bool headless = false, fourThree = false, fit = false, smooth = false, bad = false;
+    int scale = 0;
     std::string folder = "velmor-demo", arg;
     while (args.Next(arg)) {
         if (arg == "-h" || arg == "--help") {
-            std::cout << DemoHelp;
+            std::cout << DemoHelp << '\n' << WindowKeysHelp;
             return 0;
+        } else if (TakeWindowOption(arg, args, scale, fit, smooth, bad)) {
+            if (bad) return Usage("--scale takes 1 to 8", "demo");
         } else if (arg == "--headless") {
             headless = true;
         } else if (arg == "--4:3") {
             fourThree = true;
         } else if (arg == "--output") {
             if (!args.Value(folder)) return Usage("--output needs a folder", "demo");
-        } else if (arg == "--scale") {
-            std::string v;
-            if (!args.Value(v) || !ParseScale(v, scale))
-                return Usage("--scale takes 1 to 8", "demo");
         } else if (arg == "--trace") {
             if (!args.Value(options.tracePath)) return Usage("--trace needs a file name", "demo");
         } else {
@@ -361,23 +415,31 @@ int DemoCommand(Arguments& args) {
     if (!headless && HaveDisplay()) {
         options.realTime = true;
         try {
-            Session session(options);
+            auto session = std::make_unique<Session>(options);
             ViewerOptions viewer;
             viewer.scale = scale;
-            viewer.quitAtEnd = true;
+            viewer.fit = fit;
+            viewer.smooth = smooth;
             viewer.title = "velmor - tour";
-            Viewer window(session, viewer);
+            Viewer window(*session, viewer);
             std::string error;
             if (!window.Open(error)) {
                 return HeadlessTour(SessionOptions{false, options.tracePath, {}}, folder, fourThree,
                                     ("no window (" + error + ")").c_str());
             }
-            try {
-                RunTour(session, {});
-                window.Finish();
-            } catch (const script::StopRun&) {
+            for (;;) {
+                try {
+                    RunTour(*session, {}, TourMode::Window);
+                    window.Finish();
+                    return 0;
+                } catch (const script::StopRun&) {
+                    return 0;
+                } catch (const ResetRun&) {
+                    auto fresh = std::make_unique<Session>(options);
+                    window.Attach(*fresh);
+                    session = std::move(fresh);
+                }
             }
-            return 0;
         } catch (const std::exception& e) {
             std::cerr << "velmor demo: " << e.what() << '\n';
             return script::RunError;
@@ -386,6 +448,8 @@ int DemoCommand(Arguments& args) {
     const char* why = headless ? "headless" : "no display";
 #else
     (void)scale;
+    (void)fit;
+    (void)smooth;
     const char* why = headless ? "headless" : "built without the window";
 #endif
     return HeadlessTour(options, folder, fourThree, why);
@@ -422,6 +486,32 @@ int StateCommand(Arguments& args) {
     }
 }
 
+const char* const FunctionsHelp =
+    "usage: velmor functions [NAME|NUMBER|SUBSYSTEM]\n"
+    "\n"
+    "Without an argument lists every function of the service: number, name,\n"
+    "subsystem and role. With a function's name or number (hex: 0A, 0Ah or 0x0A)\n"
+    "prints its contract: the registers in and out, the registers it changes, its\n"
+    "status codes, whether it waits for input or draws, and what a client must\n"
+    "know. With a subsystem (core, graphics, text, menus, controls, input, fill,\n"
+    "commands, programs) lists that subsystem's functions. docs/reference/ holds\n"
+    "the same.\n";
+
+int FunctionsCommand(Arguments& args) {
+    std::string arg, query;
+    while (args.Next(arg)) {
+        if (arg == "-h" || arg == "--help") {
+            std::cout << FunctionsHelp;
+            return 0;
+        }
+        if (!query.empty()) return Usage("one function or subsystem at a time", "functions");
+        query = arg;
+    }
+    if (PrintFunctions(std::cout, query)) return 0;
+    std::cerr << "velmor functions: no function or subsystem '" << query << "'\n";
+    return script::RunError;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -443,6 +533,7 @@ int main(int argc, char** argv) {
     if (command == "view") return ViewCommand(args);
     if (command == "demo") return DemoCommand(args);
     if (command == "state") return StateCommand(args);
+    if (command == "functions") return FunctionsCommand(args);
     std::cerr << "velmor: unknown command '" << command << "'\n" << MainHelp;
     return UsageError;
 }

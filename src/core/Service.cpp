@@ -2,19 +2,13 @@
 
 #include <optional>
 
+#include "core/HandlerList.h"
+
 namespace velmor {
 
 Service::Service(Machine& machine, std::uint16_t segment)
     : machine_(machine), segment_(segment), context_(*this, state_, machine, table_) {
-    RegisterCoreHandlers(table_);
-    RegisterGraphicsHandlers(table_);
-    RegisterTextHandlers(table_);
-    RegisterMenuHandlers(table_);
-    RegisterControlHandlers(table_);
-    RegisterInputHandlers(table_);
-    RegisterFillHandlers(table_);
-    RegisterCommandHandlers(table_);
-    RegisterProgramHandlers(table_);
+    RegisterHandlers(table_);
 }
 
 Service::~Service() {
@@ -37,13 +31,16 @@ void Service::Dispatch(Registers& regs) {
     struct Frame {
         Machine& machine;
         ServiceContext& context;
+        int& calls;
         const char* outerFunction = machine.RunningFunction();
         bool outerReturnSegments = context.returnSegments;
+        int outerCalls = calls++;
         ~Frame() {
             machine.SetRunningFunction(outerFunction);
             context.returnSegments = outerReturnSegments;
+            calls = outerCalls;
         }
-    } frame{machine_, context_};
+    } frame{machine_, context_, callsInProgress_};
     WorkCounter::CallScope work(context_.work);
     machine_.SetRunningFunction(Catalogue()[number].name);
     context_.returnSegments = false;

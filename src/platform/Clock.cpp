@@ -13,8 +13,16 @@ Clock::Clock(bool realTime) : realTime_(realTime), start_(std::chrono::steady_cl
 std::uint64_t Clock::NowUs() const {
     if (!realTime_) return virtualUs_;
     auto elapsed = std::chrono::steady_clock::now() - start_;
-    return virtualUs_ + static_cast<std::uint64_t>(
-                            std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+    auto us = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+    return virtualUs_ + startUs_ + static_cast<std::uint64_t>(static_cast<double>(us) * speed_);
+}
+
+void Clock::SetSpeed(double factor) {
+    if (!realTime_) return;
+    startUs_ = NowUs() - virtualUs_;
+    start_ = std::chrono::steady_clock::now();
+    speed_ = std::max(0.0, factor);
+    paceUs_ = std::min(paceUs_, NowUs());
 }
 
 void Clock::Advance(std::uint64_t us) {
@@ -29,6 +37,21 @@ std::uint64_t Clock::TicksAt(std::uint64_t us) {
     // ticks = us * 1,193,182 / (65,536 * 10^6), split so the product cannot overflow.
     constexpr std::uint64_t UsPerTickUnit = std::uint64_t{TicksDivisor} * 1'000'000;
     return us / UsPerTickUnit * TimerInputHz + us % UsPerTickUnit * TimerInputHz / UsPerTickUnit;
+}
+
+std::uint64_t Clock::TickStartUs(std::uint64_t tick) {
+    // us = ceil(tick * 65,536 * 10^6 / 1,193,182), split like TicksAt.
+    constexpr std::uint64_t UsPerTickUnit = std::uint64_t{TicksDivisor} * 1'000'000;
+    const std::uint64_t whole = tick / TimerInputHz, rest = tick % TimerInputHz;
+    return whole * UsPerTickUnit + (rest * UsPerTickUnit + TimerInputHz - 1) / TimerInputHz;
+}
+
+void Clock::Busy() {
+    if (!realTime_ || !busyHook_) return;
+    const std::uint64_t now = NowUs();
+    if (now - lastBusyUs_ < BusyPumpUs) return;
+    lastBusyUs_ = now;
+    busyHook_();
 }
 
 void Clock::Spend(std::uint64_t us, Machine&) {

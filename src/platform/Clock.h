@@ -39,6 +39,11 @@ public:
     explicit Clock(bool realTime);
 
     bool RealTime() const { return realTime_; }
+    // Real-time mode: how fast the machine's time runs against the wall clock
+    // (1 = real time, 0 = held still, as while the viewer is paused). Changing
+    // it never moves the time already passed.
+    void SetSpeed(double factor);
+    double Speed() const { return speed_; }
     std::uint64_t NowUs() const;
     // Moves time forward at once (real-time mode: the clock runs ahead of the
     // wall clock by that much from now on).
@@ -46,6 +51,8 @@ public:
     // Timer ticks since boot.
     std::uint64_t Ticks() const;
     static std::uint64_t TicksAt(std::uint64_t us);
+    // The first moment at which the count of ticks reaches tick.
+    static std::uint64_t TickStartUs(std::uint64_t tick);
 
     // The cost of one platform call that polls: deterministic mode advances
     // time by it; real-time mode sleeps when the polls run ahead of the pace.
@@ -61,14 +68,25 @@ public:
     // a millisecond.
     void SetIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
 
+    // Real-time mode: 16-bit code that computes without ever waiting calls
+    // Busy() between its slices; about every BusyPumpUs it calls the busy
+    // hook, which should pump the host's window without waiting.
+    static constexpr std::uint64_t BusyPumpUs = 10'000;
+    void SetBusyHook(std::function<void()> hook) { busyHook_ = std::move(hook); }
+    void Busy();
+
 private:
     void Idle(std::uint64_t forUs);
 
     bool realTime_;
     std::uint64_t virtualUs_ = 0;  // deterministic time; in real time the offset from Advance
     std::uint64_t paceUs_ = 0;     // real time: when the polls spent so far are paid for
-    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point start_;  // real time: since the last change of speed
+    std::uint64_t startUs_ = 0;                     // real time: the time passed at start_
+    double speed_ = 1.0;
     std::function<void()> idleHook_;
+    std::function<void()> busyHook_;
+    std::uint64_t lastBusyUs_ = 0;
 };
 
 }  // namespace velmor

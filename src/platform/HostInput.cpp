@@ -157,13 +157,15 @@ void HostInput::DeliverKey(Machine& machine, const Event& event) {
 }
 
 void HostInput::DeliverMouse(const Event& event) {
+    MouseEvent delivered = mouse_;
     if (event.kind == Kind::MouseMove) {
-        mouse_.x = event.x;
-        mouse_.y = event.y;
+        delivered.x = mouse_.x = event.x;
+        delivered.y = mouse_.y = event.y;
+        delivered.moved = true;
     } else {
-        mouse_.buttons = event.code;
+        delivered.buttons = mouse_.buttons = event.code;
     }
-    if (mouseSink_) mouseSink_(mouse_);
+    if (mouseSink_) mouseSink_(delivered);
 }
 
 std::uint64_t HostInput::NextDueUs() const {

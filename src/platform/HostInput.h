@@ -43,11 +43,13 @@ namespace velmor {
 class Machine;
 
 // The mouse as the host sees it after an event: the position in pixels and
-// the buttons held (bit 0 left, bit 1 right, bit 2 middle).
+// the buttons held (bit 0 left, bit 1 right, bit 2 middle). `moved` marks an
+// event that is a movement to the position, whatever the position was before.
 struct MouseEvent {
     int x = 0;
     int y = 0;
     std::uint8_t buttons = 0;
+    bool moved = false;
     friend bool operator==(const MouseEvent&, const MouseEvent&) = default;
 };
 

@@ -27,7 +27,7 @@ void MouseDriver::Boot() {
     machine_.SetVector(Vector, machine_.AddRomTrap([this](Registers& regs) { Int33(regs); }));
     machine_.input().SetMouseSink([this](const MouseEvent& e) {
         ++hostReports_;
-        HostMouse(e.x, e.y, e.buttons);
+        HostMouse(e.x, e.y, e.buttons, e.moved ? HostMotion::Move : HostMotion::IfMoved);
     });
 }
 
@@ -46,6 +46,7 @@ void MouseDriver::Reset() {
     mickeyEighthsX_ = mickeyEighthsY_ = 0;
     mickeyCountX_ = mickeyCountY_ = 0;
     motionX_ = motionY_ = 0;
+    pressedSinceRead_ = 0;
 }
 
 void MouseDriver::Clamp() {
@@ -85,7 +86,10 @@ void MouseDriver::Int33(Registers& regs) {
                 machine_.input().PolledNothing(machine_);
             else
                 machine_.input().FoundInput();
-            regs.bx = buttons_;
+            // A press shorter than the time between two reads (a tap) is still
+            // seen by the read after it.
+            regs.bx = static_cast<std::uint8_t>(buttons_ | pressedSinceRead_);
+            pressedSinceRead_ = 0;
             regs.cx = static_cast<std::uint16_t>(x_);
             regs.dx = static_cast<std::uint16_t>(y_);
             break;
@@ -121,14 +125,16 @@ void MouseDriver::Int33(Registers& regs) {
     }
 }
 
-void MouseDriver::HostMouse(int x, int y, std::uint8_t buttons) {
+void MouseDriver::HostMouse(int x, int y, std::uint8_t buttons, HostMotion motion) {
     if (!mousePresent_) return;
     buttons &= (1u << ButtonCount) - 1;
     // Each report is the host's whole state: only a position that differs from
     // the host's last one moves the pointer, so that a button report does not
     // undo a position a client set in between.
-    const bool hostMoved = !hostSeen_ || x != hostX_ || y != hostY_;
-    const int fromX = hostSeen_ ? hostX_ : x_, fromY = hostSeen_ ? hostY_ : y_;
+    const bool move = motion == HostMotion::Move;
+    const bool hostMoved = move || !hostSeen_ || x != hostX_ || y != hostY_;
+    const bool fromPointer = move || !hostSeen_;
+    const int fromX = fromPointer ? x_ : hostX_, fromY = fromPointer ? y_ : hostY_;
     hostSeen_ = true;
     hostX_ = x;
     hostY_ = y;
@@ -159,6 +165,7 @@ void MouseDriver::HostMouse(int x, int y, std::uint8_t buttons) {
         if (was != now)
             conditions |= static_cast<std::uint16_t>(1u << (2 * button + (now ? 1 : 2)));
     }
+    pressedSinceRead_ = static_cast<std::uint8_t>(pressedSinceRead_ | (buttons & ~buttons_));
     buttons_ = buttons;
 
     if ((conditions & handlerMask_) == 0 || handler_.IsNull() || inHandler_) return;

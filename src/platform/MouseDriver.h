@@ -12,7 +12,9 @@
 //   01h  show cursor, 02h hide cursor: a counter only (-1 after reset, shown at
 //        0); the driver never draws
 //   03h  BX = buttons (bit 0 left, 1 right, 2 middle), CX = x, DX = y. Each call
-//        costs ReadCostUs of virtual time and delivers the host's due input
+//        costs ReadCostUs of virtual time and delivers the host's due input;
+//        a button pressed since the last read counts as down in this one,
+//        even when it was released again, so no click is too short to see
 //   04h  set position CX, DX, clamped to the ranges; no event
 //   07h  horizontal range CX..DX, 08h vertical range CX..DX (swapped when
 //        reversed); the position is clamped into them
@@ -24,7 +26,10 @@
 // pixel position and the buttons. A report whose position differs from the
 // host's previous one puts the pointer there (clamped); one with the same
 // position leaves it where it is, so a click after a client's 04h happens
-// where the client put the pointer. The position follows the host exactly: the
+// where the client put the pointer. A report that is a movement
+// (HostMotion::Move: the host's mouse moved there, or a script's mouse line)
+// always puts the pointer there, from wherever the driver's pointer is now,
+// even when the host's previous report had the same position. The position follows the host exactly: the
 // mickey ratio does not scale it; it only converts the host's pixel motion
 // into the mickey counts of 0Bh and SI/DI (the first report counts from the
 // pointer's position). On every host report that moves the pointer or changes
@@ -69,7 +74,8 @@ public:
 
     // The host's mouse: absolute pixel position and buttons (bit 0 left, bit 1
     // right, bit 2 middle). Ignored without a driver or without a mouse.
-    void HostMouse(int x, int y, std::uint8_t buttons);
+    enum class HostMotion { IfMoved, Move };
+    void HostMouse(int x, int y, std::uint8_t buttons, HostMotion motion = HostMotion::IfMoved);
 
     bool Installed() const { return installed_; }
     bool MousePresent() const { return mousePresent_; }
@@ -92,6 +98,7 @@ private:
     int x_ = (DefaultMaxX + 1) / 2;
     int y_ = (DefaultMaxY + 1) / 2;
     std::uint8_t buttons_ = 0;
+    std::uint8_t pressedSinceRead_ = 0;  // buttons pressed since the last 03h, held for it
     int minX_ = 0, maxX_ = DefaultMaxX, minY_ = 0, maxY_ = DefaultMaxY;
     int cursorCounter_ = -1;
     std::uint16_t handlerMask_ = 0;

@@ -132,7 +132,7 @@ TEST(HostInput, MouseEventsReachTheSinkAsWholeStatesInOrder) {
     machine.input().PushMouseButtons(1);
     machine.PumpInput();
     EXPECT_EQ(seen, (std::vector<MouseEvent>{
-                        {100, 50, 0}, {320, 175, 0}, {320, 175, 2}, {320, 175, 0}, {320, 175, 1}}));
+                        {100, 50, 0, true}, {320, 175, 0, true}, {320, 175, 2}, {320, 175, 0}, {320, 175, 1}}));
     EXPECT_EQ(machine.bios().KeysWaiting(), 1);
     EXPECT_EQ(machine.input().Mouse(), (MouseEvent{320, 175, 1}));
 }

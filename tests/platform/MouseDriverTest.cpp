@@ -4,6 +4,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DosCalls.h"
+#include "platform/HostInput.h"
 #include "platform/MouseDriver.h"
 
 namespace velmor {
@@ -104,6 +105,30 @@ TEST_F(MouseDriverTest, ClickAfterAClientMoveHappensWhereTheClientPutThePointer)
     EXPECT_EQ(Mouse(machine, 3).cx, 101);
 }
 
+TEST_F(MouseDriverTest, AMovementToTheHostsLastPlaceMovesThePointerAClientPutElsewhere) {
+    Mouse(machine, 0);
+    machine.input().PushMouseMove(100, 100);
+    machine.PumpInput();
+    Mouse(machine, 4, 300, 200);
+    Mouse(machine, 0x0B);  // the mickeys so far
+    machine.input().PushMouseMove(100, 100);  // the same place as the last movement
+    machine.PumpInput();
+    Registers r = Mouse(machine, 3);
+    EXPECT_EQ(r.cx, 100);
+    EXPECT_EQ(r.dx, 100);
+    EXPECT_EQ(Mouse(machine, 0x0B).cx, static_cast<std::uint16_t>(-200));  // mickeys from 300
+}
+
+TEST_F(MouseDriverTest, APressReleasedBeforeTheNextReadIsSeenByThatRead) {
+    // A tap: press and release arrive in one batch of host events.
+    Mouse(machine, 0);
+    machine.input().PushMouseButtons(1);
+    machine.input().PushMouseButtons(0);
+    machine.PumpInput();
+    EXPECT_EQ(Mouse(machine, 3).bx, 1);
+    EXPECT_EQ(Mouse(machine, 3).bx, 0);  // seen once
+}
+
 TEST_F(MouseDriverTest, ReadingCostsVirtualTime) {
     const std::uint64_t before = machine.clock().NowUs();
     Mouse(machine, 3);
@@ -145,6 +170,7 @@ TEST_F(MouseDriverTest, HandlerHearsButtonsWithTheirConditions) {
     EXPECT_EQ(calls[1].cx, 330);
     EXPECT_EQ(calls[2].ax, C::LeftReleased | C::RightReleased | C::MiddlePressed);
     EXPECT_EQ(calls[2].bx, 4);
+    EXPECT_EQ(Mouse(machine, 3).bx, 7);  // every button pressed since the last read
     EXPECT_EQ(Mouse(machine, 3).bx, 4);
 }
 
