@@ -27,6 +27,7 @@ bool CallTrace::Open(const std::string& path, Service& service) {
     if (!file_) return false;
     service_ = &service;
     lastState_ = std::make_unique<ServiceState>(service.State());
+    sounds_.Watch(service.machine().pit());
     service.SetCallObserver([this](const Registers& in, const Registers& out) { Record(in, out); });
     return true;
 }
@@ -59,6 +60,8 @@ std::string CallTrace::FormatCall(const Registers& in, const Registers& out, std
 void CallTrace::Record(const Registers& in, const Registers& out) {
     const ServiceState& state = service_->State();
     std::string line = FormatCall(in, out, state.statusCode);
+    if (SoundsHeard heard = sounds_.Take(); heard.count != 0)
+        line += " sound=" + ShowSounds(heard.count, heard.sounds);
     std::string changes;
     for (const StateVariable* v : ChangedVariables(*lastState_, state)) {
         if (v->name == "statusCode") continue;  // shown as status= already

@@ -4,7 +4,6 @@
 #include <array>
 #include <cctype>
 #include <set>
-#include <stdexcept>
 
 #include "KeyInput.h"
 #include "ScriptLexer.h"
@@ -15,10 +14,37 @@ namespace velmor::script {
 
 namespace {
 
-// A mistake on the line being parsed.
-struct LineError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+// A mistake on the line being parsed. The message is kept whole: a word of
+// the line may hold a zero byte, which a C string would end at.
+struct LineError {
+    explicit LineError(std::string text) : message(std::move(text)) {}
+    std::string message;
 };
+
+// The widest value a script writes is a double word.
+constexpr std::uint64_t MaxMagnitude = 0xFFFFFFFF;
+
+enum class NumberWord { Number, TooLarge, None };
+
+NumberWord ReadNumber(std::string_view word, bool hexDefault, std::int64_t& value);
+
+// Control bytes of a message as the script's own escapes, so that each
+// shows and none ends the message early.
+std::string Printable(std::string_view message) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : message) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += digits[byte >> 4];
+            out += digits[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -43,6 +69,10 @@ bool IsName(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
     });
+}
+
+std::string TooLarge(const std::string& word) {
+    return "number too large: " + word + " (at most 4294967295, FFFFFFFFh)";
 }
 
 std::string HexHint(const std::string& word) {
@@ -106,6 +136,7 @@ public:
         const Token& t = in_.Next(what);
         if (t.kind == Token::Kind::Char) return static_cast<unsigned char>(t.text[0]);
         std::int64_t v = 0;
+        RefuseTooLarge(t, hexDefault);
         if (t.kind == Token::Kind::Word && IsHexDigits(t.text) &&
             !ParseNumber(t.text, hexDefault, v))
             throw LineError(HexHint(t.text));
@@ -113,6 +144,11 @@ public:
             throw LineError(std::string("expected ") + what + " (a number), found " +
                             Cursor::Show(t));
         return v;
+    }
+    static void RefuseTooLarge(const Token& t, bool hexDefault) {
+        std::int64_t v = 0;
+        if (t.kind == Token::Kind::Word && ReadNumber(t.text, hexDefault, v) == NumberWord::TooLarge)
+            throw LineError(TooLarge(t.text));
     }
     std::int64_t Ranged(const char* what, std::int64_t low, std::int64_t high,
                         bool hexDefault = false) {
@@ -166,6 +202,7 @@ public:
         if (t.kind != Token::Kind::Word)
             throw LineError(std::string("expected ") + what + ", found " + Cursor::Show(t));
         if (ParseNumber(t.text, false, v.number)) return v;
+        RefuseTooLarge(t, false);
         return BlockValue(t.text);
     }
 
@@ -320,6 +357,8 @@ public:
         } else if (word == "in") {
             s.kind = Subject::Kind::Port;
             s.port = static_cast<std::uint16_t>(Ranged("a port", 0, 0xFFFF, true));
+        } else if (word == "sound") {
+            s.kind = Subject::Kind::Sound;
         } else if (auto reg = FindReg(word)) {
             s.kind = Subject::Kind::Register;
             s.reg = *reg;
@@ -327,7 +366,7 @@ public:
             throw LineError(
                 "cannot " + std::string(forExpect ? "check" : "print") + " '" + word +
                 "' (see docs/script.md: regs, a register, cf, zf, status, state, byte, "
-                "word, bytes, pixel, row, plane, planes, cell, text, attr, in, \"text\")");
+                "word, bytes, pixel, row, plane, planes, cell, text, attr, in, sound, \"text\")");
         }
         return s;
     }
@@ -364,6 +403,9 @@ public:
                 if (!in_.AtEnd()) e.number = Ranged("an attribute", 0, 255);
                 break;
             }
+            case Subject::Kind::Sound:
+                ExpectedSounds(e);
+                break;
             case Subject::Kind::State:
                 if (in_.PeekIs(Token::Kind::String)) {
                     e.text = in_.Next("").text;
@@ -376,6 +418,25 @@ public:
         }
         in_.End();
         return e;
+    }
+
+    // COUNT, then COUNT times FREQUENCY Hz DURATION ms.
+    void ExpectedSounds(Expected& e) {
+        e.number = Ranged("a count of sounds", 0, Pit::MaxKeptTones);
+        for (std::int64_t i = 0; i < *e.number; ++i) {
+            Sound sound;
+            sound.hz = Ranged("a frequency", 0, Pit::InputHz);
+            Unit("Hz", "the frequency");
+            sound.ms = Ranged("a duration", 0, 0xFFFFFFFF);
+            Unit("ms", "the duration");
+            e.sounds.push_back(sound);
+        }
+    }
+    void Unit(const char* unit, const char* after) {
+        std::string word = in_.Word(unit);
+        if (Lower(word) != Lower(unit))
+            throw LineError(std::string("expected ") + unit + " after " + after + ", found '" +
+                            word + "'");
     }
 
     // A number, or a block's segment or offset.
@@ -421,7 +482,8 @@ void ParseLine(Cursor& in, std::set<std::string>& blocks, Command& base,
                 "' cannot name a block (a letter, then letters, digits or _; no register name)");
         if (blocks.contains(b.name)) throw LineError("block '" + b.name + "' is defined already");
         std::int64_t v = 0;
-        if (in.PeekIs(Token::Kind::Word) && ParseNumber(in.Peek().text, false, v)) {
+        if (in.PeekIs(Token::Kind::Word) &&
+            ReadNumber(in.Peek().text, false, v) != NumberWord::None) {
             b.sizeBytes = p.Ranged("a size", 1, 0xFFFF);
         }
         blocks.insert(b.name);  // from here on, its own data may point into it
@@ -592,7 +654,9 @@ void ParseLine(Cursor& in, std::set<std::string>& blocks, Command& base,
 
 }  // namespace
 
-bool ParseNumber(std::string_view word, bool hexDefault, std::int64_t& value) {
+namespace {
+
+NumberWord ReadNumber(std::string_view word, bool hexDefault, std::int64_t& value) {
     bool negative = false;
     if (!word.empty() && word[0] == '-') {
         negative = true;
@@ -610,11 +674,22 @@ bool ParseNumber(std::string_view word, bool hexDefault, std::int64_t& value) {
     } else if (hexDefault || (digits.size() > 1 && digits[0] == '0')) {
         base = 16;
     }
-    if (base == 16 ? !IsHexDigits(digits) : !IsDecimalDigits(digits)) return false;
-    if (digits.size() > 9) return false;
-    value = std::stoll(std::string(digits), nullptr, base);
+    if (base == 16 ? !IsHexDigits(digits) : !IsDecimalDigits(digits)) return NumberWord::None;
+    std::uint64_t magnitude = 0;
+    for (char c : digits) {
+        const int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        magnitude = magnitude * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+        if (magnitude > MaxMagnitude) return NumberWord::TooLarge;
+    }
+    value = static_cast<std::int64_t>(magnitude);
     if (negative) value = -value;
-    return true;
+    return NumberWord::Number;
+}
+
+}  // namespace
+
+bool ParseNumber(std::string_view word, bool hexDefault, std::int64_t& value) {
+    return ReadNumber(word, hexDefault, value) == NumberWord::Number;
 }
 
 Script ParseScript(std::string_view text, std::string fileName) {
@@ -632,7 +707,7 @@ Script ParseScript(std::string_view text, std::string fileName) {
         std::vector<Token> tokens;
         std::string error;
         if (!SplitLine(line, tokens, error)) {
-            script.errors.push_back({lineNumber, error});
+            script.errors.push_back({lineNumber, Printable(error)});
             continue;
         }
         if (tokens.empty()) continue;
@@ -645,7 +720,7 @@ Script ParseScript(std::string_view text, std::string fileName) {
         try {
             ParseLine(cursor, blocks, base, script.commands);
         } catch (const LineError& e) {
-            script.errors.push_back({lineNumber, e.what()});
+            script.errors.push_back({lineNumber, Printable(e.message)});
         }
         if (end == text.size()) break;
     }

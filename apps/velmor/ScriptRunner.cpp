@@ -81,6 +81,7 @@ ScriptRunner::ScriptRunner(Session& session, std::ostream& out, std::ostream& er
 
 int ScriptRunner::Run(const Script& script) {
     fileName_ = script.fileName;
+    sounds_.Watch(session_.machine().pit());
     if (!script.errors.empty()) {
         for (const ParseError& e : script.errors)
             err_ << fileName_ << ":" << e.line << ": " << e.message << '\n';
@@ -320,6 +321,7 @@ Reading Read(const Subject& s, Session& session, const Registers& last, const Fa
         case Subject::Kind::Regs:
         case Subject::Kind::Planes:
         case Subject::Kind::Message:
+        case Subject::Kind::Sound:
             break;
     }
     return r;
@@ -346,6 +348,10 @@ std::string ScriptRunner::Show(const Subject& s) {
     switch (s.kind) {
         case Subject::Kind::Message:
             return s.name;
+        case Subject::Kind::Sound: {
+            SoundsHeard heard = sounds_.Take();
+            return "sound = " + ShowSounds(heard.count, heard.sounds);
+        }
         case Subject::Kind::Regs: {
             std::string line;
             for (Reg reg :
@@ -386,8 +392,19 @@ void ScriptRunner::Do(const PrintCommand& c) {
     out_ << Show(c.subject) << '\n';
 }
 
+void ScriptRunner::ExpectSounds(const Expected& e) {
+    SoundsHeard heard = sounds_.Take();
+    const auto count = static_cast<std::uint64_t>(*e.number);
+    if (heard.count == count && heard.sounds == e.sounds) return;
+    ++failed_;
+    err_ << fileName_ << ":" << current_->line << ": expected sound = "
+         << ShowSounds(count, e.sounds) << ", got sound = " << ShowSounds(heard.count, heard.sounds)
+         << '\n';
+}
+
 void ScriptRunner::Do(const ExpectCommand& c) {
     const Subject& s = c.subject;
+    if (s.kind == Subject::Kind::Sound) return ExpectSounds(c.expected);
     Expected e = c.expected;
     if (e.blockPart) e.number = Resolve(*e.blockPart);
     Subject sized = s;

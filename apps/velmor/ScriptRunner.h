@@ -11,6 +11,7 @@
 
 #include "ScriptTypes.h"
 #include "Session.h"
+#include "SoundWatch.h"
 
 namespace velmor::script {
 
@@ -61,6 +62,7 @@ private:
     Registers Load(const std::vector<RegAssign>& assigns) const;
     void WriteData(FarPtr at, const DataList& data);
     std::string Show(const Subject& s);
+    void ExpectSounds(const Expected& e);
 
     Session& session_;
     std::ostream& out_;
@@ -71,6 +73,7 @@ private:
     Registers last_;
     std::uint8_t queuedButtons_ = 0;
     std::string interruptName_;
+    SoundWatch sounds_;  // what the speaker did since the last print or expect of it
     int failed_ = 0;
     std::function<void()> afterCommand_;
 };

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "SoundWatch.h"
 #include "platform/FarPtr.h"
 
 namespace velmor::script {
@@ -136,6 +137,7 @@ struct Subject {
         Text,
         Attr,
         Port,
+        Sound,
         Regs,
         Message,
     };
@@ -152,12 +154,14 @@ struct Subject {
 };
 
 // An expected value: a number, a text (Row: hex digits; Text: characters;
-// Cell: the character) or a byte list (Bytes).
+// Cell: the character), a byte list (Bytes) or the sounds (Sound: their
+// count in `number`).
 struct Expected {
     std::optional<std::int64_t> number;
     std::optional<Value> blockPart;  // a block's .seg or .off, resolved when the check runs
     std::optional<std::string> text;
     DataList bytes;
+    std::vector<Sound> sounds;
 };
 
 struct PrintCommand {

@@ -81,7 +81,7 @@ public:
 
     // The screen every scene starts from: the desktop with a caption of two
     // rows, at the top unless the scene needs the top rows itself.
-    void Frame(const TourScene& scene, int number, int captionRow) {
+    void Frame(const TourScene& scene, int number, int captionRow, TourMode mode) {
         Font(0);
         TextColour(0);
         Colour(0);
@@ -97,7 +97,8 @@ public:
         String(captionRow, 1,
                "velmor tour " + std::to_string(number) + "/" + std::to_string(Scenes.size()) +
                    ": " + scene.caption);
-        String(captionRow + 1, 1, "Any key: next scene    Esc: end of the tour");
+        if (mode == TourMode::Window)
+            String(captionRow + 1, 1, "Any key: next scene    Esc: end of the tour");
     }
 
     void Colours() {
@@ -517,7 +518,7 @@ public:
         return false;
     }
 
-    int Run(const SceneShown& shown) {
+    int Run(const SceneShown& shown, TourMode tourMode) {
         Call(Fn::ResetService);
         Registers lines;
         lines.SetAL(5);
@@ -529,7 +530,7 @@ public:
         for (const TourScene& scene : Scenes) {
             ++count;
             const auto which = static_cast<Scene>(count - 1);
-            Frame(scene, count, which == Scene::Dialog ? tour::DialogCaptionRow : 0);
+            Frame(scene, count, which == Scene::Dialog ? tour::DialogCaptionRow : 0, tourMode);
             const bool end = Show(which, [&] {
                 if (shown) shown(count, scene);
                 return Wait();
@@ -537,7 +538,8 @@ public:
             if (which == Scene::Pointer) Call(Fn::HidePointer);
             if (end) break;
         }
-        Call(Fn::EndDisplay);
+        // In a window the last scene stays on the screen until the window closes.
+        if (tourMode == TourMode::Headless) Call(Fn::EndDisplay);
         return count;
     }
 
@@ -548,8 +550,8 @@ private:
 
 }  // namespace
 
-int RunTour(Session& session, const SceneShown& shown) {
-    return Tour(session).Run(shown);
+int RunTour(Session& session, const SceneShown& shown, TourMode mode) {
+    return Tour(session).Run(shown, mode);
 }
 
 std::string_view TourInputScript() {

@@ -27,8 +27,13 @@ struct TourScene {
 // Called when a scene is complete on the screen, before the wait.
 using SceneShown = std::function<void(int number, const TourScene& scene)>;
 
+// In a window the caption says which keys move on and the last scene stays
+// on the screen; headless the screenshots show the scenes alone and the tour
+// ends with the display.
+enum class TourMode { Window, Headless };
+
 // Runs the tour; returns the number of scenes shown.
-int RunTour(Session& session, const SceneShown& shown);
+int RunTour(Session& session, const SceneShown& shown, TourMode mode);
 
 // The headless tour's input, in the script format (input lines only).
 std::string_view TourInputScript();

@@ -7,7 +7,7 @@
 namespace velmor {
 
 namespace {
-constexpr std::int16_t Amplitude = 4000;  // quiet: the speaker was never loud
+constexpr int Amplitude = 4000;  // quiet at 100 per cent: the speaker was never loud
 constexpr std::size_t MaxBursts = 64;
 }  // namespace
 
@@ -64,6 +64,8 @@ void Speaker::Callback(void* self, Uint8* stream, int bytes) {
 
 void Speaker::Fill(std::int16_t* samples, int count) {
     const double sounding = frequencyHz_.load(std::memory_order_relaxed);
+    const int level = muted_.load() ? 0 : Amplitude * volume_.load() / 100;
+    const auto high = static_cast<std::int16_t>(level), low = static_cast<std::int16_t>(-level);
     std::lock_guard lock(mutex_);
     for (int i = 0; i < count; ++i) {
         double hz = sounding;
@@ -78,7 +80,7 @@ void Speaker::Fill(std::int16_t* samples, int count) {
         }
         phase_ += hz / rateHz_;
         if (phase_ >= 1.0) phase_ -= 1.0;
-        samples[i] = phase_ < 0.5 ? Amplitude : static_cast<std::int16_t>(-Amplitude);
+        samples[i] = phase_ < 0.5 ? high : low;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -25,6 +26,13 @@ public:
     void SetFrequency(double hz) { frequencyHz_.store(hz); }
     // A tone the machine sounded while nobody looked.
     void PlayTone(double hz, std::uint64_t lengthUs);
+    // Loudness in per cent of the speaker's own (0 to 200); muting keeps it.
+    static constexpr int VolumeStep = 10;
+    static constexpr int MaxVolume = 200;
+    void SetVolume(int percent) { volume_.store(std::clamp(percent, 0, MaxVolume)); }
+    int Volume() const { return volume_.load(); }
+    void SetMuted(bool muted) { muted_.store(muted); }
+    bool Muted() const { return muted_.load(); }
 
 private:
     bool StartDriver();
@@ -35,6 +43,8 @@ private:
     SDL_AudioDeviceID device_ = 0;
     int rateHz_ = 48000;
     std::atomic<double> frequencyHz_{0.0};
+    std::atomic<int> volume_{100};
+    std::atomic<bool> muted_{false};
     double phase_ = 0;  // audio thread only
     struct Burst {
         double hz;

@@ -3,8 +3,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -18,6 +18,7 @@
 #include "Session.h"
 #include "StateView.h"
 #include "Tour.h"
+#include "WindowKeys.h"
 
 #ifdef VELMOR_WITH_VIEWER
 #include "Viewer.h"
@@ -62,10 +63,13 @@ const char* const ViewHelp =
     "\n"
     "Runs a script in a window in real time; queued input is delivered, and you can\n"
     "take over with the keyboard and mouse. When the script ends the window stays\n"
-    "until you close it. Keys of the window: Alt+Enter full screen, F12 screenshot.\n"
+    "until you close it.\n"
     "\n"
     "options:\n"
-    "  --scale N          whole-number scale of the screen, 1 to 8 (default 2)\n"
+    "  --scale N          whole-number scale of the window, 1 to 8 (default: the\n"
+    "                     largest that fits the screen)\n"
+    "  --fit              scale the screen to fill the window, by any factor\n"
+    "  --smooth           smoothed filtering instead of sharp pixels\n"
     "  --record FILE      write your keys and mouse actions, with their timing, as\n"
     "                     script lines (replay them with velmor run)\n"
     "  --wheel-keys       the mouse wheel sends Up and Down keys\n"
@@ -81,7 +85,8 @@ const char* const DemoHelp =
     "The tour of what the service draws: the desktop, the colours, patterns, text in\n"
     "every blitter, lines and boxes, ellipses, images, proportional fonts, scroll\n"
     "bars, seed fill, scrolling, a menu with a list box and a line editor, and the\n"
-    "pointer. In a window a key goes to the next scene and Esc ends the tour.\n"
+    "pointer. In a window a key goes to the next scene, Esc ends the tour, and the\n"
+    "window stays until you close it.\n"
     "Without a display (no DISPLAY or WAYLAND_DISPLAY), or with --headless, the\n"
     "tour runs from its own input in deterministic time and writes one numbered\n"
     "PNG screenshot per scene.\n"
@@ -90,7 +95,10 @@ const char* const DemoHelp =
     "  --headless      no window, even when a display is there\n"
     "  --output DIR    where the headless tour writes its screenshots (velmor-demo)\n"
     "  --4:3           write the screenshots scaled to 4:3\n"
-    "  --scale N       whole-number scale of the window, 1 to 8 (default 2)\n"
+    "  --scale N       whole-number scale of the window, 1 to 8 (default: the\n"
+    "                  largest that fits the screen)\n"
+    "  --fit           scale the screen to fill the window, by any factor\n"
+    "  --smooth        smoothed filtering instead of sharp pixels\n"
     "  --trace FILE    log every service call (see velmor run --help)\n"
     "  -h, --help      this text\n";
 
@@ -145,13 +153,30 @@ bool ReadScript(const std::string& path, script::Script& out, const char* comman
     errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file || std::filesystem::is_directory(path)) {
-        std::cerr << "velmor " << command << ": cannot read " << path << ": "
-                  << WhyUnreadable(path) << '\n';
+        std::cerr << "velmor " << command << ": cannot read " << path << ": " << WhyUnreadable(path)
+                  << '\n';
         return false;
     }
     std::stringstream text;
     text << file.rdbuf();
     out = script::ParseScript(text.str(), path);
+    return true;
+}
+
+// The window's options, shared by the commands that open one; false when
+// `arg` is not one of them.
+bool TakeWindowOption(const std::string& arg, Arguments& args, int& scale, bool& fit, bool& smooth,
+                      bool& bad) {
+    if (arg == "--scale") {
+        std::string v;
+        bad = !args.Value(v) || !ParseScale(v, scale);
+    } else if (arg == "--fit") {
+        fit = true;
+    } else if (arg == "--smooth") {
+        smooth = true;
+    } else {
+        return false;
+    }
     return true;
 }
 
@@ -223,21 +248,19 @@ int ViewCommand(Arguments& args) {
 #ifdef VELMOR_WITH_VIEWER
     ViewerOptions viewer;
 #endif
-    int scale = 2;
-    bool wheelKeys = false, quit = false;
+    int scale = 0;
+    bool wheelKeys = false, quit = false, fit = false, smooth = false;
     std::string record, screenshot, arg, message;
     while (args.Next(arg)) {
         bool bad = false;
         if (arg == "-h" || arg == "--help") {
-            std::cout << ViewHelp;
+            std::cout << ViewHelp << '\n' << WindowKeysHelp;
             return 0;
         }
         if (TakeCommon(arg, args, common, bad, message)) {
             if (bad) return Usage(message, "view");
-        } else if (arg == "--scale") {
-            std::string v;
-            if (!args.Value(v) || !ParseScale(v, scale))
-                return Usage("--scale takes 1 to 8", "view");
+        } else if (TakeWindowOption(arg, args, scale, fit, smooth, bad)) {
+            if (bad) return Usage("--scale takes 1 to 8", "view");
         } else if (arg == "--record") {
             if (!args.Value(record)) return Usage("--record needs a file name", "view");
         } else if (arg == "--screenshot") {
@@ -269,33 +292,46 @@ int ViewCommand(Arguments& args) {
         return report.Run(parsed);
     }
     try {
-        Session session(common.session);
+        auto session = std::make_unique<Session>(common.session);
         viewer.scale = scale;
+        viewer.fit = fit;
+        viewer.smooth = smooth;
         viewer.wheelKeys = wheelKeys;
         viewer.recordPath = record;
         viewer.screenshotPath = screenshot;
         viewer.quitAtEnd = quit;
         viewer.title = "velmor - " + std::filesystem::path(common.file).filename().string();
-        Viewer window(session, viewer);
+        Viewer window(*session, viewer);
         std::string error;
         if (!window.Open(error)) {
             std::cerr << "velmor view: cannot open a window: " << error << '\n';
             return script::RunError;
         }
-        script::ScriptRunner runner(session, std::cout, std::cerr);
-        runner.SetAfterCommand([&window] { window.Pump(); });
-        int status = runner.Run(parsed);
-        try {
-            window.Finish();
-        } catch (const script::StopRun&) {
+        for (;;) {
+            try {
+                script::ScriptRunner runner(*session, std::cout, std::cerr);
+                runner.SetAfterCommand([&window] { window.Pump(); });
+                int status = runner.Run(parsed);
+                try {
+                    window.Finish();
+                } catch (const script::StopRun&) {
+                }
+                return status;
+            } catch (const ResetRun&) {
+                // The same script from the start, on a machine booted anew.
+                auto fresh = std::make_unique<Session>(common.session);
+                window.Attach(*fresh);
+                session = std::move(fresh);
+            }
         }
-        return status;
     } catch (const SessionError& e) {
         std::cerr << "velmor view: " << e.what() << '\n';
         return script::RunError;
     }
 #else
     (void)scale;
+    (void)fit;
+    (void)smooth;
     (void)wheelKeys;
     (void)quit;
     std::cerr << "velmor view: this velmor was built without the window (SDL2); use velmor run\n";
@@ -320,16 +356,19 @@ int HeadlessTour(const SessionOptions& options, const std::string& folder, bool 
         if (queue.Run(input) != script::RunPassed) return script::RunError;
         std::vector<std::string> written;
         std::string failure;
-        int scenes = RunTour(session, [&](int number, const TourScene& scene) {
-            char name[64];
-            std::snprintf(name, sizeof name, "%02d-%s.png", number, scene.name);
-            std::string path = (std::filesystem::path(folder) / name).string();
-            std::string error;
-            if (WriteScreenshot(path, CaptureScreen(session.machine().vga()), fourThree, error))
-                written.push_back(path);
-            else if (failure.empty())
-                failure = error;
-        });
+        int scenes = RunTour(
+            session,
+            [&](int number, const TourScene& scene) {
+                char name[64];
+                std::snprintf(name, sizeof name, "%02d-%s.png", number, scene.name);
+                std::string path = (std::filesystem::path(folder) / name).string();
+                std::string error;
+                if (WriteScreenshot(path, CaptureScreen(session.machine().vga()), fourThree, error))
+                    written.push_back(path);
+                else if (failure.empty())
+                    failure = error;
+            },
+            TourMode::Headless);
         if (!failure.empty()) {
             std::cerr << "velmor demo: " << failure << '\n';
             return script::RunError;
@@ -349,23 +388,21 @@ int HeadlessTour(const SessionOptions& options, const std::string& folder, bool 
 
 int DemoCommand(Arguments& args) {
     SessionOptions options;
-    bool headless = false, fourThree = false;
-    int scale = 2;
+    bool headless = false, fourThree = false, fit = false, smooth = false, bad = false;
+    int scale = 0;
     std::string folder = "velmor-demo", arg;
     while (args.Next(arg)) {
         if (arg == "-h" || arg == "--help") {
-            std::cout << DemoHelp;
+            std::cout << DemoHelp << '\n' << WindowKeysHelp;
             return 0;
+        } else if (TakeWindowOption(arg, args, scale, fit, smooth, bad)) {
+            if (bad) return Usage("--scale takes 1 to 8", "demo");
         } else if (arg == "--headless") {
             headless = true;
         } else if (arg == "--4:3") {
             fourThree = true;
         } else if (arg == "--output") {
             if (!args.Value(folder)) return Usage("--output needs a folder", "demo");
-        } else if (arg == "--scale") {
-            std::string v;
-            if (!args.Value(v) || !ParseScale(v, scale))
-                return Usage("--scale takes 1 to 8", "demo");
         } else if (arg == "--trace") {
             if (!args.Value(options.tracePath)) return Usage("--trace needs a file name", "demo");
         } else {
@@ -376,23 +413,31 @@ int DemoCommand(Arguments& args) {
     if (!headless && HaveDisplay()) {
         options.realTime = true;
         try {
-            Session session(options);
+            auto session = std::make_unique<Session>(options);
             ViewerOptions viewer;
             viewer.scale = scale;
-            viewer.quitAtEnd = true;
+            viewer.fit = fit;
+            viewer.smooth = smooth;
             viewer.title = "velmor - tour";
-            Viewer window(session, viewer);
+            Viewer window(*session, viewer);
             std::string error;
             if (!window.Open(error)) {
                 return HeadlessTour(SessionOptions{false, options.tracePath, {}}, folder, fourThree,
                                     ("no window (" + error + ")").c_str());
             }
-            try {
-                RunTour(session, {});
-                window.Finish();
-            } catch (const script::StopRun&) {
+            for (;;) {
+                try {
+                    RunTour(*session, {}, TourMode::Window);
+                    window.Finish();
+                    return 0;
+                } catch (const script::StopRun&) {
+                    return 0;
+                } catch (const ResetRun&) {
+                    auto fresh = std::make_unique<Session>(options);
+                    window.Attach(*fresh);
+                    session = std::move(fresh);
+                }
             }
-            return 0;
         } catch (const std::exception& e) {
             std::cerr << "velmor demo: " << e.what() << '\n';
             return script::RunError;
@@ -401,6 +446,8 @@ int DemoCommand(Arguments& args) {
     const char* why = headless ? "headless" : "no display";
 #else
     (void)scale;
+    (void)fit;
+    (void)smooth;
     const char* why = headless ? "headless" : "built without the window";
 #endif
     return HeadlessTour(options, folder, fourThree, why);

@@ -133,7 +133,9 @@ void DrawListItems(ServiceContext& ctx, const ItemBlock& block) {
     const FarPtr clientSlot = s.context.run.fontSlots[0];
     const std::uint8_t stopAtControls = s.text.stopAtControls;
     s.text.stopAtControls = 0;
-    s.context.run.fontSlots[0] = b.labelFont.Far();
+    // Slot 0 names the label font only once an icon has been drawn: a list
+    // without icons draws its labels in the client's slot 0, as clients of
+    // such lists rely on.
 
     const std::uint32_t first = b.firstVisibleItem +
                                 (block.gridRow - b.firstVisibleRow) * std::uint32_t{b.gridColumns} +

@@ -37,13 +37,16 @@ void Service::Dispatch(Registers& regs) {
     struct Frame {
         Machine& machine;
         ServiceContext& context;
+        int& calls;
         const char* outerFunction = machine.RunningFunction();
         bool outerReturnSegments = context.returnSegments;
+        int outerCalls = calls++;
         ~Frame() {
             machine.SetRunningFunction(outerFunction);
             context.returnSegments = outerReturnSegments;
+            calls = outerCalls;
         }
-    } frame{machine_, context_};
+    } frame{machine_, context_, callsInProgress_};
     machine_.SetRunningFunction(Catalogue()[number].name);
     context_.returnSegments = false;
     // Interrupts on, string operations upwards, as the entry sets them.

@@ -46,6 +46,11 @@ public:
         return FarPtr{ResidentImage::MotionHandlerOffset, segment_};
     }
 
+    // Whether a call of the service interrupt is in progress: a child program
+    // it started, a nested run or a client callback runs inside it. The copy
+    // cannot be removed then.
+    bool Serving() const { return callsInProgress_ != 0; }
+
     ServiceState& State() { return state_; }
     const ServiceState& State() const { return state_; }
     ServiceContext& Context() { return context_; }
@@ -59,6 +64,7 @@ private:
     ApiTable table_;
     ServiceContext context_;
     CallObserver observer_;
+    int callsInProgress_ = 0;
 };
 
 // The ResetService steps; ResetKeepingScreen runs them from step 4 on.

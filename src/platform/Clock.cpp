@@ -13,8 +13,16 @@ Clock::Clock(bool realTime) : realTime_(realTime), start_(std::chrono::steady_cl
 std::uint64_t Clock::NowUs() const {
     if (!realTime_) return virtualUs_;
     auto elapsed = std::chrono::steady_clock::now() - start_;
-    return virtualUs_ + static_cast<std::uint64_t>(
-                            std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
+    auto us = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+    return virtualUs_ + startUs_ + static_cast<std::uint64_t>(static_cast<double>(us) * speed_);
+}
+
+void Clock::SetSpeed(double factor) {
+    if (!realTime_) return;
+    startUs_ = NowUs() - virtualUs_;
+    start_ = std::chrono::steady_clock::now();
+    speed_ = std::max(0.0, factor);
+    paceUs_ = std::min(paceUs_, NowUs());
 }
 
 void Clock::Advance(std::uint64_t us) {

@@ -39,6 +39,11 @@ public:
     explicit Clock(bool realTime);
 
     bool RealTime() const { return realTime_; }
+    // Real-time mode: how fast the machine's time runs against the wall clock
+    // (1 = real time, 0 = held still, as while the viewer is paused). Changing
+    // it never moves the time already passed.
+    void SetSpeed(double factor);
+    double Speed() const { return speed_; }
     std::uint64_t NowUs() const;
     // Moves time forward at once (real-time mode: the clock runs ahead of the
     // wall clock by that much from now on).
@@ -67,7 +72,9 @@ private:
     bool realTime_;
     std::uint64_t virtualUs_ = 0;  // deterministic time; in real time the offset from Advance
     std::uint64_t paceUs_ = 0;     // real time: when the polls spent so far are paid for
-    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point start_;  // real time: since the last change of speed
+    std::uint64_t startUs_ = 0;                     // real time: the time passed at start_
+    double speed_ = 1.0;
     std::function<void()> idleHook_;
 };
 

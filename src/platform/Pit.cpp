@@ -101,6 +101,7 @@ void Pit::Update() {
         Tone tone{double(InputHz) / divisor, divisor, toneStartUs_, now - toneStartUs_};
         if (tones_.size() == MaxKeptTones) tones_.pop_front();
         tones_.push_back(tone);
+        ++tonesRecorded_;
         if (listener_) listener_(tone);
     }
     sounding_ = sounding;

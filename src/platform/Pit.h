@@ -61,6 +61,9 @@ public:
 
     const std::deque<Tone>& Tones() const { return tones_; }
     void ClearTones() { tones_.clear(); }
+    // Every tone recorded since start-up, the ones no longer kept included:
+    // a watcher that remembers this count knows which tones are new.
+    std::uint64_t TonesRecorded() const { return tonesRecorded_; }
     void SetToneListener(std::function<void(const Tone&)> listener) {
         listener_ = std::move(listener);
     }
@@ -86,6 +89,7 @@ private:
     std::uint16_t soundingDivisor_ = 0;
     std::uint64_t toneStartUs_ = 0;
     std::deque<Tone> tones_;
+    std::uint64_t tonesRecorded_ = 0;
     std::function<void(const Tone&)> listener_;
 };
 

@@ -106,8 +106,10 @@ std::uint16_t FormattedStringLoop(ServiceContext& ctx, std::uint8_t row, std::ui
                 break;
             case Formatted::Draw:
                 if (colours == StringColours::PerCharacter) {
-                    ctx.SetPlaneMask(reader.Next() ^ 0x0F);
+                    // The old painter first: the transparent one puts back the
+                    // mask it was armed with as it ends.
                     painter.reset();
+                    ctx.SetPlaneMask(reader.Next() ^ 0x0F);
                     painter.emplace(ctx, choice, base.segment, text.segment);
                 }
                 painter->PaintGlyph(cell, base, byte);

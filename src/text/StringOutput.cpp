@@ -52,6 +52,9 @@ std::uint16_t PlainStringLoop(ServiceContext& ctx, std::uint8_t row, std::uint8_
     ServiceState& s = ctx.state;
     StoreCursor(s, row, column, selector.value);
     FarPtr base = CellFontBase(s, selector);
+    // The font base is taken once, before the first byte: a string that
+    // draws nothing leaves its segment as well.
+    s.glyphSegment = base.segment;
     GlyphPainter painter(ctx, SelectedBlitter(s), base.segment, text.segment);
     const bool stopAtControls = s.text.stopAtControls == 1;
     const std::uint8_t advance = s.context.run.glyphCellWidth;

@@ -25,6 +25,9 @@ TEST(ScriptNumbers, DecimalUnlessMarkedHex) {
         {"10", true, true, 0x10},    {"1E41", false, false, 0},      {"ah", false, false, 0},
         {"dh", true, false, 0},      {"title", false, false, 0},     {"", false, false, 0},
         {"0x", false, false, 0},     {"12a", false, false, 0},
+        {"4294967295", false, true, 0xFFFFFFFF}, {"0FFFFFFFFh", false, true, 0xFFFFFFFF},
+        {"-4294967295", false, true, -0xFFFFFFFFLL}, {"4294967296", false, false, 0},
+        {"100000000h", false, false, 0}, {"99999999999999999999999", false, false, 0},
     };
     for (const NumberCase& c : cases) {
         std::int64_t value = -999;
@@ -112,6 +115,14 @@ TEST(ScriptParser, EveryMistakeNamesItsLine) {
         {"mouse down thumb", 1, "bad button"},
         {"screenshot a.png 16:9", 1, "only 4:3"},
         {"print nothing", 1, "cannot print 'nothing'"},
+        {"expect ax=99999999999", 1, "number too large: 99999999999"},
+        {"block t dd 4294967296", 1, "number too large: 4294967296"},
+        {"block t 123456789012 db 1", 1, "number too large: 123456789012"},
+        {"pause 99999999999999999999999", 1, "number too large"},
+        {"int 123456789A", 1, "number too large: 123456789A"},
+        {"expect sound = 1, 918 kHz 100 ms", 1, "expected Hz after the frequency, found 'kHz'"},
+        {"expect sound = 2, 918 Hz 100 ms", 1, "missing a frequency"},
+        {"expect sound = 0, 918 Hz 100 ms", 1, "unexpected '918'"},
     };
     for (const ErrorCase& c : cases) {
         Script s = ParseScript(c.script, "t.vsc");
@@ -119,6 +130,25 @@ TEST(ScriptParser, EveryMistakeNamesItsLine) {
         EXPECT_EQ(s.errors[0].line, c.line) << c.script;
         EXPECT_NE(s.errors[0].message.find(c.says), std::string::npos)
             << c.script << "\n  said: " << s.errors[0].message << "\n  wanted: " << c.says;
+    }
+}
+
+TEST(ScriptParser, ControlBytesInALineAreShownEscapedInItsMessage) {
+    using namespace std::string_view_literals;
+    const struct {
+        std::string_view script;
+        const char* says;
+    } cases[] = {
+        {"call Draw\0String bh=1"sv, "unknown function 'Draw\\x00String'"},
+        {"frob\x01nicate"sv, "unknown command 'frob\\x01nicate'"},
+        {"block t db \"\\\0\""sv, "unknown escape \\\\x00"},
+    };
+    for (const auto& c : cases) {
+        Script s = ParseScript(c.script, "t.vsc");
+        ASSERT_EQ(s.errors.size(), 1u) << c.says;
+        EXPECT_NE(s.errors[0].message.find(c.says), std::string::npos)
+            << "said: " << s.errors[0].message << "\n  wanted: " << c.says;
+        EXPECT_EQ(s.errors[0].message.find('\0'), std::string::npos) << c.says;
     }
 }
 

@@ -248,6 +248,29 @@ TEST_F(ScriptRunnerTest, TheTraceOfAStringShowsTheCursorAndTheStringEndMoving) {
     EXPECT_NE(line.find("stringEnd 0000->0005"), std::string::npos) << line;
 }
 
+TEST_F(ScriptRunnerTest, SoundsAreHeardOnceByScriptsAndByTheTraceOfTheCallThatMadeThem) {
+    auto trace = TempDir() / "sound.trace";
+    SessionOptions options;
+    options.tracePath = trace.string();
+    EXPECT_EQ(Run("call PlayTone si=1000 di=20\n"
+                  "print sound\n"
+                  "print sound\n"
+                  "call Beep\n"
+                  "expect sound = 1, 1000 Hz 20 ms\n"
+                  "expect sound = 0\n",
+                  options),
+              RunFailedExpectations);
+    EXPECT_EQ(out.str(), "sound = 1, 1000 Hz 20 ms\nsound = 0\n");
+    EXPECT_NE(err.str().find(
+                  "t.vsc:5: expected sound = 1, 1000 Hz 20 ms, got sound = 1, 918 Hz 100 ms\n"),
+              std::string::npos)
+        << err.str();
+    session.reset();
+    std::string text = ReadFile(trace);
+    EXPECT_NE(text.find("DX=0014 status=00 sound=1, 1000 Hz 20 ms\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("status=00 sound=1, 918 Hz 100 ms\n"), std::string::npos) << text;
+}
+
 TEST_F(ScriptRunnerTest, PrinterOutputGoesToTheFileNamed) {
     auto printer = TempDir() / "printer.txt";
     SessionOptions options;

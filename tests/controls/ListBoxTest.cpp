@@ -344,9 +344,11 @@ TEST_F(ListBoxTest, LabelAlignment) {
     }
 }
 
-TEST_F(ListBoxTest, LabelsInTheLabelFontAndTheTextShortcut) {
+TEST_F(ListBoxTest, LabelsInTheLabelFontAfterAnIconAndTheTextShortcut) {
     PutLabels({"AB", "CD"});
     // The label font is bank 1 of the test font; slot 0 stays on bank 0.
+    // Slot 0 names the label font only from an item's icon on: a list
+    // without icons draws its labels in the font of the client's slot 0.
     Registers r;
     r.SetAL(0);
     r.SetCH(1);
@@ -359,9 +361,18 @@ TEST_F(ListBoxTest, LabelsInTheLabelFontAndTheTextShortcut) {
     Call(0xAD, r);
     SetItems(2, 2);
     Show(0, 0, 0, 9, 4, 1, 1);
+    EXPECT_EQ(GlyphAt(0, 1), 'A');
+    EXPECT_EQ(GlyphAt(0, 7), 'D');
+    FillWhite();
+    PutItems(2);
+    SetIcons(1, 1);
+    SetItems(2, 2);
+    Show(0, 0, 0, 9, 4, 1, 1);
+    EXPECT_EQ(GlyphAt(0, 0), 0x10);  // the icons from bank 0 of the icon font
     EXPECT_EQ(GlyphAt(0, 1, 0x0F, 1), 'A');
     EXPECT_EQ(GlyphAt(0, 7, 0x0F, 1), 'D');
     EXPECT_EQ(State().context.run.fontSlots[0], font);
+    SetIcons(0, 0);
 
     // 29h: the labels in slot 0's font, selector and alignment 0, offsets kept.
     FillWhite();

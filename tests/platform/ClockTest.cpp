@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/Clock.h"
 #include "platform/Machine.h"
 
@@ -40,6 +43,18 @@ TEST(Clock, RealTimePollsThatRunAheadIdleThroughTheHook) {
     for (int i = 0; i < 300; ++i) clock.Spend(10, machine);
     EXPECT_GT(idles, 0);
     EXPECT_GE(clock.NowUs() - before, 3'000u - Clock::PaceSlackUs);
+}
+
+TEST(Clock, RealTimeHeldStillLetsNoTimePassAndKeepsWhatHadPassed) {
+    Clock clock(true);
+    clock.Advance(5'000);
+    clock.SetSpeed(0);
+    const std::uint64_t held = clock.NowUs();
+    EXPECT_GE(held, 5'000u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    EXPECT_EQ(clock.NowUs(), held);
+    clock.SetSpeed(1);
+    EXPECT_GE(clock.NowUs(), held);
 }
 
 }  // namespace

@@ -44,6 +44,13 @@ TEST(Pit, ToneIsRecordedWithFrequencyStartAndLength) {
     EXPECT_EQ(heard[0].startUs, tone.startUs);
 }
 
+TEST(Pit, TonesPastTheKeptOnesAreStillCounted) {
+    Machine machine;
+    for (std::size_t i = 0; i <= Pit::MaxKeptTones; ++i) PlayCount(machine, 1193, 10);
+    EXPECT_EQ(machine.pit().Tones().size(), Pit::MaxKeptTones);
+    EXPECT_EQ(machine.pit().TonesRecorded(), Pit::MaxKeptTones + 1);
+}
+
 TEST(Pit, DivisorZeroCountsSixtyFiveThousandFiveHundredThirtySix) {
     Machine machine;
     PlayCount(machine, 0, 100);

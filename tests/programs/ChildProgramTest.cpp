@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "client/Client.h"
+#include "core/Installation.h"
+#include "core/ServiceProgram.h"
 #include "platform/DosMemory.h"
 #include "programs/ProgramArea.h"
 #include "programs/ProgramsTest.h"
@@ -160,6 +162,29 @@ TEST_F(ChildProgramTest, ChildsCallsAreOrdinaryServiceCalls) {
     EXPECT_EQ(RunProgram("A:\\OUTER.EXE").bx, 0);
     EXPECT_EQ(grandchildTail, "from the child");
     EXPECT_EQ(machine->dos().ReturnCode() & 0xFF, 0);
+}
+
+TEST_F(ChildProgramTest, TheServiceCannotRemoveItselfFromInsideItsOwnChild) {
+    // The removal run is the service's own program started as a child: the
+    // copy it would remove is the one still running RunProgram.
+    const std::uint16_t image = service->Segment();
+    const FarPtr entry = machine->Vector(0xF3);
+    const FarPtr keyboard = machine->Vector(0x09);
+    MarkContext();
+    SetCommandTail("OFF");
+    Registers out = RunProgram(ServiceProgramPath);
+    EXPECT_EQ(out.bx, 0);  // the removal run ran, and refused
+    EXPECT_EQ(machine->dos().ReturnCode() & 0xFF, NothingToRemoveExitCode);
+    ExpectContextMarked();
+    EXPECT_EQ(State().programs.execSavedTop, 0);
+    EXPECT_EQ(FindInstalledCopy(*machine), service);
+    EXPECT_EQ(machine->Vector(0xF3), entry);
+    EXPECT_EQ(machine->Vector(0x09), keyboard);
+    EXPECT_TRUE(machine->dos().arena().FindAllocated(image).has_value());
+    Registers cursor;
+    cursor.bx = 0x0102;
+    Call(0x36, cursor);  // the copy still serves its clients
+    EXPECT_EQ(State().context.run.glyphCellWidth, 2);
 }
 
 TEST_F(ChildProgramTest, DosIsHandedTheParameterBlockInTheServicesImage) {

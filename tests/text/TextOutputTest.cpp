@@ -79,6 +79,21 @@ TEST_F(TextOutputTest, FontSelectorPicksSlotAndBankAndIgnoresBitSeven) {
     EXPECT_EQ(State().glyphSegment, State().context.run.fontSlots[3].segment);
 }
 
+TEST_F(TextOutputTest, PlainStringsTakeTheFontSegmentEvenWhenNothingIsDrawn) {
+    UseFont(3, PutCellFont(1));
+    const struct {
+        std::uint8_t function;
+        std::string_view text;
+    } cases[] = {{0x0A, ""sv}, {0x4E, ""sv}, {0x4E, "\rA"sv}};
+    for (const auto& c : cases) {
+        State().glyphSegment = 0x1234;
+        String(c.function, 0, 0, c.text, 0x60);
+        EXPECT_EQ(State().glyphSegment, State().context.run.fontSlots[3].segment)
+            << "function " << int{c.function} << " on " << c.text.size() << " bytes";
+        EXPECT_EQ(State().stringEnd, last.offset);
+    }
+}
+
 TEST_F(TextOutputTest, FirstGlyphCodeWrapsBelowIt) {
     CallAL(0x43, 0x20);
     Registers r;
@@ -180,6 +195,29 @@ TEST_F(TextOutputTest, ColouredStringTakesAColourPerCharacter) {
     EXPECT_EQ(State().textRow, 1);
     EXPECT_EQ(State().textColumn, 1);
     EXPECT_EQ(State().mapMaskShadow, 0x0F);
+}
+
+TEST_F(TextOutputTest, TransparentColouredStringInkTakesEachCharactersOwnColour) {
+    ClearPlanes();
+    CallAL(0xC7, 1);
+    FarPtr text = arena->PutString(
+        "A\x04"
+        "B\x02"
+        "C\x09"sv);
+    CallAL(0xD5, 0, StringRegs(0, 0, 0, text));
+    const struct {
+        int column, glyph;
+        std::uint8_t colour;
+    } cells[] = {{0, 'A', 4}, {1, 'B', 2}, {2, 'C', 9}};
+    for (const auto& c : cells) {
+        for (int p = 0; p < 4; ++p) {
+            const std::uint64_t ink = (c.colour >> p) & 1 ? Rows(0, c.glyph) : 0;
+            EXPECT_EQ(CellBytes(p, static_cast<std::uint16_t>(c.column)), ink)
+                << "column " << c.column << " plane " << p;
+        }
+    }
+    EXPECT_EQ(State().mapMaskShadow, 0x0F);
+    EXPECT_EQ(vga().MapMask(), 0x0F);
 }
 
 TEST_F(TextOutputTest, NumberFormats) {
