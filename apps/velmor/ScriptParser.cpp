@@ -147,7 +147,8 @@ public:
     }
     static void RefuseTooLarge(const Token& t, bool hexDefault) {
         std::int64_t v = 0;
-        if (t.kind == Token::Kind::Word && ReadNumber(t.text, hexDefault, v) == NumberWord::TooLarge)
+        if (t.kind == Token::Kind::Word &&
+            ReadNumber(t.text, hexDefault, v) == NumberWord::TooLarge)
             throw LineError(TooLarge(t.text));
     }
     std::int64_t Ranged(const char* what, std::int64_t low, std::int64_t high,

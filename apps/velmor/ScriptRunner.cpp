@@ -397,9 +397,9 @@ void ScriptRunner::ExpectSounds(const Expected& e) {
     const auto count = static_cast<std::uint64_t>(*e.number);
     if (heard.count == count && heard.sounds == e.sounds) return;
     ++failed_;
-    err_ << fileName_ << ":" << current_->line << ": expected sound = "
-         << ShowSounds(count, e.sounds) << ", got sound = " << ShowSounds(heard.count, heard.sounds)
-         << '\n';
+    err_ << fileName_ << ":" << current_->line
+         << ": expected sound = " << ShowSounds(count, e.sounds)
+         << ", got sound = " << ShowSounds(heard.count, heard.sounds) << '\n';
 }
 
 void ScriptRunner::Do(const ExpectCommand& c) {

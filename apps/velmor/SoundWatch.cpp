@@ -23,8 +23,8 @@ SoundsHeard SoundWatch::Take() {
     heard.count = pit_->TonesRecorded() - seen_;
     seen_ = pit_->TonesRecorded();
     const auto& tones = pit_->Tones();
-    const std::size_t kept = static_cast<std::size_t>(
-        std::min<std::uint64_t>(heard.count, tones.size()));
+    const std::size_t kept =
+        static_cast<std::size_t>(std::min<std::uint64_t>(heard.count, tones.size()));
     for (auto tone = tones.end() - static_cast<std::ptrdiff_t>(kept); tone != tones.end(); ++tone)
         heard.sounds.push_back({std::llround(tone->frequencyHz),
                                 static_cast<std::int64_t>((tone->lengthUs + 500) / 1000)});

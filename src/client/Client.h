@@ -7,12 +7,16 @@
 #include <span>
 #include <string_view>
 
+#include "core/Function.h"
 #include "platform/Machine.h"
 
 namespace velmor {
 
 // Calls the service interrupt with AH = function; the registers come back.
 Registers CallService(Machine& machine, std::uint8_t function, Registers regs = {});
+inline Registers CallService(Machine& machine, Function function, Registers regs = {}) {
+    return CallService(machine, Number(function), regs);
+}
 
 // A bump allocator over one block of client memory: structures a client
 // builds for the service (fonts, menus, strings, buffers).

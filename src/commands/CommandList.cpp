@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/HandlerList.h"
 #include "core/Service.h"
 #include "graphics/DrawingState.h"
 
@@ -11,7 +12,6 @@ namespace velmor {
 
 namespace {
 
-constexpr std::uint8_t RunCommandListFunction = 0x55;
 constexpr int CommandBytesOffset = 2;  // where w1 and the interpreted bytes begin
 constexpr int InterpretedBytes = 8;
 
@@ -122,7 +122,7 @@ Registers LoadRegisters(const CommandSpec& command, const CommandWords& w, FarPt
               TakePart(Offset(w[load.word], load.origin, origins), load.part));
     }
     regs.es = es;
-    regs.SetAH(command.function);
+    regs.SetAH(Number(command.function));
     return regs;
 }
 
@@ -164,7 +164,9 @@ void StoreColourScheme(ServiceContext& ctx, FarPtr command) {
     }
 }
 
-void RunCommandList(ServiceContext& ctx, Registers& regs) {
+}  // namespace
+
+void RunCommandListHandler(ServiceContext& ctx, Registers& regs) {
     const FarPtr list{regs.si, regs.es};
     const CommandOrigins origins{regs.bx, regs.cx, regs.dx};
     const Registers caller = regs;
@@ -172,8 +174,6 @@ void RunCommandList(ServiceContext& ctx, Registers& regs) {
     regs.ds = caller.ds;
     regs.es = caller.es;
 }
-
-}  // namespace
 
 Registers RunCommands(ServiceContext& ctx, FarPtr list, std::uint8_t options,
                       CommandOrigins origins, const Registers& caller) {
@@ -210,10 +210,6 @@ Registers RunCommands(ServiceContext& ctx, FarPtr list, std::uint8_t options,
     }
     RestoreDrawingState(ctx, saved);
     return last;
-}
-
-void RegisterCommandListHandlers(ApiTable& table) {
-    table.Set(RunCommandListFunction, &RunCommandList);
 }
 
 }  // namespace velmor

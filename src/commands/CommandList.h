@@ -47,6 +47,4 @@ struct CommandOrigins {
 Registers RunCommands(ServiceContext& ctx, FarPtr list, std::uint8_t options,
                       CommandOrigins origins, const Registers& caller);
 
-void RegisterCommandListHandlers(ApiTable& table);
-
 }  // namespace velmor

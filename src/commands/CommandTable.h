@@ -37,6 +37,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "core/Function.h"
+
 namespace velmor {
 
 inline constexpr int CommandCount = 0x40;
@@ -100,7 +102,7 @@ enum class CommandAction : std::uint8_t {
 
 struct CommandSpec {
     std::uint8_t code;
-    std::uint8_t function;
+    Function function;
     std::uint8_t lengthBytes;
     LoadList loads;
     CommandAction action = CommandAction::Call;
@@ -162,7 +164,8 @@ inline constexpr LoadList Ellipse{Word(T::BX, 1, O::PixelX),
 // The 64 commands in code order.
 inline constexpr std::array<CommandSpec, CommandCount> Commands = [] {
     using namespace command_loads;
-    constexpr auto Interpreted = [](std::uint8_t code, std::uint8_t function, CommandAction action,
+    using F = Function;
+    constexpr auto Interpreted = [](std::uint8_t code, Function function, CommandAction action,
                                     std::uint8_t skippedBy) {
         return CommandSpec{code, function, 10, NoChange, action, skippedBy};
     };
@@ -170,79 +173,79 @@ inline constexpr std::array<CommandSpec, CommandCount> Commands = [] {
     constexpr std::uint8_t Colour = CommandOption::KeepDrawColour;
     // clang-format off
     return std::array<CommandSpec, CommandCount>{{
-        {0x00, 0x00, 2, NoChange},                  // ClearScreen
-        {0x01, 0x1A, 2, NoChange},                  // SetNormalPolarity
-        {0x02, 0x1B, 2, NoChange},                  // SetInversePolarity
-        {0x03, 0xAA, 2, NoChange, CommandAction::Call, Scheme},  // ElementColoursOff
-        {0x04, 0xAB, 2, NoChange, CommandAction::Call, Scheme},  // ElementColoursOn
-        {0x05, 0x06, 4, NoChange},                  // PaintScreen (BX = w1)
-        {0x06, 0x08, 6, CellCharacter},             // DrawCharacter
-        {0x07, 0x0A, 10, CellString},               // DrawString
-        {0x08, 0x47, 10, CellString},               // DrawFormattedString
-        {0x09, 0x4E, 10, CellString},               // DrawStringToControl
-        {0x0A, 0x0D, 8, GlyphBlock},                // DrawGlyphBlock
-        {0x0B, 0xA9, 8, GlyphBlock},                // XorGlyphBlock
-        {0x0C, 0x0E, 8, CellCharacter},             // InvertCells
-        {0x0D, 0x11, 8, CellCharacter},             // ClearCells
-        {0x0E, 0x12, 8, CellCharacter},             // DarkenCells
-        {0x0F, 0x6D, 8, CellCharacter},             // XorPatternCells
-        {0x10, 0x13, 10, {Word(T::CX, 2, O::Cell), Word(T::SI, 3)}},  // PatternCells
-        {0x11, 0x48, 10, PixelLine},                // DrawLine
-        {0x12, 0x49, 10, PixelLine},                // DrawBox
-        {0x13, 0x97, 10, PixelLine},                // XorBox
-        {0x14, 0xA2, 10, PixelLine},                // XorLine
-        {0x15, 0x14, 8,                             // DrawRaisedCharacter
+        {0x00, F::ClearScreen, 2, NoChange},
+        {0x01, F::SetNormalPolarity, 2, NoChange},
+        {0x02, F::SetInversePolarity, 2, NoChange},
+        {0x03, F::ElementColoursOff, 2, NoChange, CommandAction::Call, Scheme},
+        {0x04, F::ElementColoursOn, 2, NoChange, CommandAction::Call, Scheme},
+        {0x05, F::PaintScreen, 4, NoChange},                  // BX = w1
+        {0x06, F::DrawCharacter, 6, CellCharacter},
+        {0x07, F::DrawString, 10, CellString},
+        {0x08, F::DrawFormattedString, 10, CellString},
+        {0x09, F::DrawStringToControl, 10, CellString},
+        {0x0A, F::DrawGlyphBlock, 8, GlyphBlock},
+        {0x0B, F::XorGlyphBlock, 8, GlyphBlock},
+        {0x0C, F::InvertCells, 8, CellCharacter},
+        {0x0D, F::ClearCells, 8, CellCharacter},
+        {0x0E, F::DarkenCells, 8, CellCharacter},
+        {0x0F, F::XorPatternCells, 8, CellCharacter},
+        {0x10, F::PatternCells, 10, {Word(T::CX, 2, O::Cell), Word(T::SI, 3)}},
+        {0x11, F::DrawLine, 10, PixelLine},
+        {0x12, F::DrawBox, 10, PixelLine},
+        {0x13, F::XorBox, 10, PixelLine},
+        {0x14, F::XorLine, 10, PixelLine},
+        {0x15, F::DrawRaisedCharacter, 8,
          {Word(T::BX, 1, O::Cell), Low(T::AL, 1, O::Cell), Word(T::DI, 3)}},
-        {0x16, 0x15, 12,                            // DrawRaisedString
+        {0x16, F::DrawRaisedString, 12,
          {Word(T::BX, 1, O::Cell), Word(T::SI, 2), Word(T::ES, 3), Low(T::DH, 4), Word(T::DI, 5)}},
-        {0x17, 0x25, 6, PixelPoint},                // PlotPixel
-        {0x18, 0x9D, 6, PixelPoint},                // XorPixel
-        {0x19, 0x28, 16,                            // DrawIconGrid
+        {0x17, F::PlotPixel, 6, PixelPoint},
+        {0x18, F::XorPixel, 6, PixelPoint},
+        {0x19, F::DrawIconGrid, 16,
          {Word(T::BX, 1, O::Cell), Word(T::CX, 3), Word(T::DX, 2), Low(T::AL, 2), Word(T::SI, 5),
           Word(T::BP, 6), Word(T::ES, 7)}},
-        {0x1A, 0x29, 8, {Low(T::AL, 1), Word(T::SI, 2), Word(T::BX, 3)}},  // SetListBoxText
-        {0x1B, 0x30, 4, ByteSetting, CommandAction::Call, Colour},  // SetTextModeAttribute
-        {0x1C, 0x32, 4, ByteSetting, CommandAction::Call, Colour},  // SetDrawColour
-        {0x1D, 0x43, 4, ByteSetting},               // SetFirstGlyphCode
-        {0x1E, 0x80, 4, ByteSetting},               // SelectSystemFont
-        {0x1F, 0x8C, 4, ByteSetting},               // SetCharSpacing
-        {0x20, 0x99, 4, ByteSetting},               // SetTabMode
-        {0x21, 0x36, 6, {Low(T::BH, 2)}},           // SetGlyphSize (BL = w1.lo)
-        {0x22, 0x3C, 6, FillSeed},                  // FillPaperArea
-        {0x23, 0x54, 6, FillSeed},                  // FillArea
-        {0x24, 0x3D, 10, PatternFillSeed},          // PatternFillPaperArea
-        {0x25, 0x5F, 10, PatternFillSeed},          // PatternFillArea
-        {0x26, 0x3E, 6, {Low(T::BH, 1), Low(T::BL, 2)}},                   // SetBrush
-        {0x27, 0x3F, 10, {Word(T::BX, 1, O::Cell), Low(T::AL, 4)}},        // ColourCells
-        {0x28, 0x50, 6, {Word(T::SI, 1), Word(T::ES, 2)}},                 // SetMainFont
-        {0x29, 0x53, 8,                             // DrawWideEllipse
+        {0x1A, F::SetListBoxText, 8, {Low(T::AL, 1), Word(T::SI, 2), Word(T::BX, 3)}},
+        {0x1B, F::SetTextModeAttribute, 4, ByteSetting, CommandAction::Call, Colour},
+        {0x1C, F::SetDrawColour, 4, ByteSetting, CommandAction::Call, Colour},
+        {0x1D, F::SetFirstGlyphCode, 4, ByteSetting},
+        {0x1E, F::SelectSystemFont, 4, ByteSetting},
+        {0x1F, F::SetCharSpacing, 4, ByteSetting},
+        {0x20, F::SetTabMode, 4, ByteSetting},
+        {0x21, F::SetGlyphSize, 6, {Low(T::BH, 2)}},           // BL = w1.lo
+        {0x22, F::FillPaperArea, 6, FillSeed},
+        {0x23, F::FillArea, 6, FillSeed},
+        {0x24, F::PatternFillPaperArea, 10, PatternFillSeed},
+        {0x25, F::PatternFillArea, 10, PatternFillSeed},
+        {0x26, F::SetBrush, 6, {Low(T::BH, 1), Low(T::BL, 2)}},
+        {0x27, F::ColourCells, 10, {Word(T::BX, 1, O::Cell), Low(T::AL, 4)}},
+        {0x28, F::SetMainFont, 6, {Word(T::SI, 1), Word(T::ES, 2)}},
+        {0x29, F::DrawWideEllipse, 8,
          {Word(T::BX, 1, O::PixelX), Word(T::CX, 2, O::PixelY), Word(T::SI, 3)}},
-        {0x2A, 0x5E, 12, Ellipse},                  // DrawEllipse
-        {0x2B, 0x64, 10,                            // InitHorizontalScrollBar
+        {0x2A, F::DrawEllipse, 12, Ellipse},
+        {0x2B, F::InitHorizontalScrollBar, 10,
          {Word(T::BX, 1, O::Cell), Low(T::CL, 2, O::CellColumn), Word(T::DI, 3), Word(T::DX, 4)}},
-        {0x2C, 0xB3, 10,                            // InitVerticalScrollBar
+        {0x2C, F::InitVerticalScrollBar, 10,
          {Swapped(T::BX, 1, O::Cell), Low(T::CL, 2, O::CellRow), Word(T::DI, 3), Word(T::DX, 4)}},
-        Interpreted(0x2D, 0x6E, CommandAction::StoreXorPattern, 0),       // SetXorPattern
-        {0x2E, 0x89, 10, PixelText},                // DrawTextAt
-        {0x2F, 0x8B, 10, PixelText},                // DrawOpaqueTextAt
-        {0x30, 0x92, 10, PixelText},                // XorTextAt
-        {0x31, 0x8A, 8, PixelCharacter},            // DrawCharAt
-        {0x32, 0x8D, 8, PixelCharacter},            // DrawOpaqueCharAt
-        {0x33, 0x93, 8, PixelCharacter},            // XorCharAt
-        {0x34, 0x98, 10,                            // DrawNumber
+        Interpreted(0x2D, F::SetXorPattern, CommandAction::StoreXorPattern, 0),
+        {0x2E, F::DrawTextAt, 10, PixelText},
+        {0x2F, F::DrawOpaqueTextAt, 10, PixelText},
+        {0x30, F::XorTextAt, 10, PixelText},
+        {0x31, F::DrawCharAt, 8, PixelCharacter},
+        {0x32, F::DrawOpaqueCharAt, 8, PixelCharacter},
+        {0x33, F::XorCharAt, 8, PixelCharacter},
+        {0x34, F::DrawNumber, 10,
          {Word(T::BX, 1, O::Cell), Word(T::DI, 2), Word(T::SI, 3), Word(T::DX, 4)}},
-        {0x35, 0x9B, 10, PixelRect},                // ClearPixels
-        {0x36, 0x9C, 10, PixelRect},                // PaintPixels
-        {0x37, 0xA5, 10, PixelRect},                // InvertPixels
-        {0x38, 0x9E, 8, XorLineEnds},               // XorHorizontalLine
-        {0x39, 0x9F, 8, XorLineEnds},               // XorVerticalLine
-        Interpreted(0x3A, 0xA3, CommandAction::StoreColourScheme, Scheme),  // SetColourScheme
-        {0x3B, 0xAC, 12, {Word(T::SI, 5)}},         // SetListBoxIcons (list segment in ES)
-        {0x3C, 0xAD, 14, {Low(T::AL, 6), Word(T::SI, 5)}},  // SetListBoxLabels (AL = b12)
-        {0x3D, 0xAE, 10, {Word(T::SI, 4)}},         // SetListBoxItems
-        {0x3E, 0xAF, 12,                            // ShowListBox
+        {0x35, F::ClearPixels, 10, PixelRect},
+        {0x36, F::PaintPixels, 10, PixelRect},
+        {0x37, F::InvertPixels, 10, PixelRect},
+        {0x38, F::XorHorizontalLine, 8, XorLineEnds},
+        {0x39, F::XorVerticalLine, 8, XorLineEnds},
+        Interpreted(0x3A, F::SetColourScheme, CommandAction::StoreColourScheme, Scheme),
+        {0x3B, F::SetListBoxIcons, 12, {Word(T::SI, 5)}},         // list segment in ES
+        {0x3C, F::SetListBoxLabels, 14, {Low(T::AL, 6), Word(T::SI, 5)}},  // AL = b12
+        {0x3D, F::SetListBoxItems, 10, {Word(T::SI, 4)}},
+        {0x3E, F::ShowListBox, 12,
          {Swapped(T::BX, 1, O::Cell), Swapped(T::CX, 2, O::Cell), Word(T::SI, 5)}},
-        {0x3F, 0xC2, 12,                            // DrawButtonLabel
+        {0x3F, F::DrawButtonLabel, 12,
          {Word(T::BX, 1, O::Cell), Word(T::SI, 2), Word(T::ES, 3), Word(T::DX, 4),
           Low(T::AL, 5)}},
     }};
@@ -254,7 +257,7 @@ inline constexpr std::array<CommandSpec, CommandCount> Commands = [] {
 inline constexpr bool CommandTableIsSound() {
     for (int code = 0; code < CommandCount; ++code) {
         const CommandSpec& c = Commands[code];
-        if (c.code != code || c.function == 0x55) return false;
+        if (c.code != code || c.function == Function::RunCommandList) return false;
         if (c.lengthBytes < MinCommandBytes || c.lengthBytes > MaxCommandBytes) return false;
         if (c.lengthBytes % 2 != 0) return false;
         for (int i = 0; i < c.loads.count; ++i) {

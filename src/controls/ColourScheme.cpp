@@ -1,6 +1,7 @@
 #include "controls/ColourScheme.h"
 
 #include "controls/ControlState.h"
+#include "core/HandlerList.h"
 #include "platform/Registers.h"
 
 namespace velmor {
@@ -32,6 +33,8 @@ FarPtr NextEntry(ServiceContext& ctx, FarPtr entry) {
 std::uint8_t FontCount(ServiceContext& ctx) {
     return ctx.memory.Read8(ctx.state.systemFont.Advanced(FontCountByte));
 }
+
+}  // namespace
 
 void SetColourSchemeHandler(ServiceContext& ctx, Registers& regs) {
     SetColourScheme(ctx,
@@ -79,8 +82,6 @@ void GetHostValuesHandler(ServiceContext& ctx, Registers& regs) {
     regs.si = values.lastByte;
 }
 
-}  // namespace
-
 void SetColourScheme(ServiceContext& ctx, const std::array<std::uint8_t, 8>& clientColours) {
     for (std::size_t slot = 0; slot < clientColours.size(); ++slot)
         ctx.state.colourScheme[slot] = static_cast<std::uint8_t>(clientColours[slot] ^ Complement);
@@ -122,14 +123,6 @@ void ReadHostValues(ServiceContext& ctx) {
     for (std::size_t i = 0; i < values.words.size(); ++i)
         values.words[i] = ctx.memory.Read16(block.Advanced(HostWordsAt + 2 * static_cast<int>(i)));
     values.lastByte = ctx.memory.Read8(block.Advanced(HostByteAt));
-}
-
-void RegisterColourSchemeHandlers(ApiTable& table) {
-    table.Set(0xA3, &SetColourSchemeHandler);
-    table.Set(0xA4, &GetColourSchemeHandler);
-    table.Set(0x7F, &ListSystemFontsHandler);
-    table.Set(0x80, &SelectSystemFontHandler);
-    table.Set(0x81, &GetHostValuesHandler);
 }
 
 }  // namespace velmor

@@ -33,7 +33,4 @@ void SelectSystemFont(ServiceContext& ctx, std::uint8_t number);
 // 81h's values, kept in the state as they are read.
 const HostValues& GetHostValues(ServiceContext& ctx);
 
-// A3h, A4h, 7Fh, 80h, 81h.
-void RegisterColourSchemeHandlers(ApiTable& table);
-
 }  // namespace velmor

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "controls/LineEditor.h"
+#include "core/HandlerList.h"
 #include "core/ServiceState.h"
 #include "graphics/CellRects.h"
 #include "input/Events.h"
@@ -85,6 +86,8 @@ KeyCode BlinkUntilKey(ServiceContext& ctx) {
     }
 }
 
+}  // namespace
+
 void EditLineHandler(ServiceContext& ctx, Registers& regs) {
     ctx.state.context.input.clientDS = regs.ds;
     EditRequest request;
@@ -100,15 +103,13 @@ void EditLineHandler(ServiceContext& ctx, Registers& regs) {
     regs.bp = result.index;
 }
 
-void ReadKeyAtCursor(ServiceContext& ctx, Registers& regs) {
+void ReadKeyAtCursorHandler(ServiceContext& ctx, Registers& regs) {
     LineEditState& e = ctx.state.lineEdit;
     e.editColumn = regs.BL();
     e.editRow = regs.BH();
     ctx.state.context.input.inputContext = InputContextKind::EditorKeyRead;
     regs.ax = ReadKeyAtEditCursor(ctx);
 }
-
-}  // namespace
 
 KeyCode ReadKeyAtEditCursor(ServiceContext& ctx) {
     LineEditState& e = ctx.state.lineEdit;
@@ -146,11 +147,6 @@ void SaveTextCursor(ServiceContext& ctx) {
 void RestoreTextCursor(ServiceContext& ctx) {
     PutBiosCursorShape(ctx, ctx.state.lineEdit.editSavedCursorShape);
     PutBiosCursor(ctx, ctx.state.lineEdit.editSavedCursorPosition);
-}
-
-void RegisterLineEditorHandlers(ApiTable& table) {
-    table.Set(0xBD, &EditLineHandler);
-    table.Set(0xC1, &ReadKeyAtCursor);
 }
 
 }  // namespace velmor

@@ -96,7 +96,4 @@ void SetEditCursorShape(ServiceContext& ctx);
 void SaveTextCursor(ServiceContext& ctx);
 void RestoreTextCursor(ServiceContext& ctx);
 
-// Functions BDh and C1h.
-void RegisterLineEditorHandlers(ApiTable& table);
-
 }  // namespace velmor

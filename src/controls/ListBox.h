@@ -123,9 +123,4 @@ void UpdateGridRegionLastRow(ServiceState& state);
 // To the client's grid export buffer, when one is registered and on.
 void ExportGridRegion(ServiceContext& ctx);
 
-// 29h SetListBoxText, ACh SetListBoxIcons, ADh SetListBoxLabels,
-// AEh SetListBoxItems, AFh ShowListBox, B1h SaveListBox, B2h RestoreListBox,
-// 28h DrawIconGrid.
-void RegisterListBoxHandlers(ApiTable& table);
-
 }  // namespace velmor

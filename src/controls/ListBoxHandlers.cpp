@@ -2,14 +2,13 @@
 // operations, nothing out.
 
 #include "controls/ListBox.h"
+#include "core/HandlerList.h"
 #include "graphics/DrawingState.h"
 #include "input/PointerGuard.h"
 
 namespace velmor {
 
-namespace {
-
-void SetListBoxText(ServiceContext& ctx, Registers& regs) {
+void SetListBoxTextHandler(ServiceContext& ctx, Registers& regs) {
     ServiceState& s = ctx.state;
     ListBoxState& b = s.context.listBox;
     b.labelLines = regs.AL();
@@ -20,7 +19,7 @@ void SetListBoxText(ServiceContext& ctx, Registers& regs) {
     b.labelAlignment = 0;
 }
 
-void SetListBoxIcons(ServiceContext& ctx, Registers& regs) {
+void SetListBoxIconsHandler(ServiceContext& ctx, Registers& regs) {
     ListBoxState& b = ctx.state.context.listBox;
     b.iconWidth = regs.BL();
     b.iconHeight = regs.BH();
@@ -31,7 +30,7 @@ void SetListBoxIcons(ServiceContext& ctx, Registers& regs) {
     b.iconFont = SegmentFirstPtr{regs.si, regs.di};
 }
 
-void SetListBoxLabels(ServiceContext& ctx, Registers& regs) {
+void SetListBoxLabelsHandler(ServiceContext& ctx, Registers& regs) {
     ListBoxState& b = ctx.state.context.listBox;
     b.labelSelector = regs.AL();
     b.labelRowOffset = regs.BH();
@@ -43,11 +42,11 @@ void SetListBoxLabels(ServiceContext& ctx, Registers& regs) {
     b.labelFont = SegmentFirstPtr{regs.si, regs.di};
 }
 
-void SetListBoxItems(ServiceContext& ctx, Registers& regs) {
+void SetListBoxItemsHandler(ServiceContext& ctx, Registers& regs) {
     SetListBoxItemsTo(ctx, regs.BH(), regs.cx, regs.DL(), regs.DH(), regs.si, regs.es);
 }
 
-void ShowListBox(ServiceContext& ctx, Registers& regs) {
+void ShowListBoxHandler(ServiceContext& ctx, Registers& regs) {
     ShowListBoxArgs args;
     args.top = regs.BL();
     args.left = regs.BH();
@@ -61,15 +60,15 @@ void ShowListBox(ServiceContext& ctx, Registers& regs) {
     ShowListBoxIn(ctx, args);
 }
 
-void SaveListBox(ServiceContext& ctx, Registers& regs) {
+void SaveListBoxHandler(ServiceContext& ctx, Registers& regs) {
     SaveListBoxTo(ctx, FarPtr{regs.di, regs.es});
 }
 
-void RestoreListBox(ServiceContext& ctx, Registers& regs) {
+void RestoreListBoxHandler(ServiceContext& ctx, Registers& regs) {
     RestoreListBoxFrom(ctx, FarPtr{regs.di, regs.es}, regs.AL() != 0 ? Redraw::Yes : Redraw::No);
 }
 
-void DrawIconGrid(ServiceContext& ctx, Registers& regs) {
+void DrawIconGridHandler(ServiceContext& ctx, Registers& regs) {
     PlainGrid grid;
     grid.count = regs.DL();
     grid.columns = regs.DH();
@@ -81,8 +80,6 @@ void DrawIconGrid(ServiceContext& ctx, Registers& regs) {
     grid.columnGap = regs.CL();
     DrawIconGridAt(ctx, FarPtr{regs.bp, regs.es}, grid);
 }
-
-}  // namespace
 
 void DrawIconGridAt(ServiceContext& ctx, FarPtr itemTable, const PlainGrid& grid) {
     ServiceState& s = ctx.state;
@@ -103,17 +100,6 @@ void DrawIconGridAt(ServiceContext& ctx, FarPtr itemTable, const PlainGrid& grid
         RedrawListBox(ctx);
     }
     ctx.ApplyElementColour(s.context.run.drawColour);
-}
-
-void RegisterListBoxHandlers(ApiTable& table) {
-    table.Set(0x28, &DrawIconGrid);
-    table.Set(0x29, &SetListBoxText);
-    table.Set(0xAC, &SetListBoxIcons);
-    table.Set(0xAD, &SetListBoxLabels);
-    table.Set(0xAE, &SetListBoxItems);
-    table.Set(0xAF, &ShowListBox);
-    table.Set(0xB1, &SaveListBox);
-    table.Set(0xB2, &RestoreListBox);
 }
 
 }  // namespace velmor

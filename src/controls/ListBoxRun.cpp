@@ -6,6 +6,7 @@
 #include "controls/ListBox.h"
 #include "controls/Narrowing.h"
 #include "controls/ScrollBars.h"
+#include "core/HandlerList.h"
 #include "core/Service.h"
 #include "core/ServiceContext.h"
 #include "graphics/DrawingState.h"
@@ -458,11 +459,6 @@ Step Run::PageDown(Source source) {
     return Step::Continue;
 }
 
-void RunListBox(ServiceContext& ctx, Registers& regs) {
-    ctx.state.context.input.clientDS = regs.ds;
-    RunListBoxIn(ctx, regs.AL() != 0, regs.BL(), regs.BH(), regs);
-}
-
 // ---- The grid chooser ---------------------------------------------------------
 
 FarPtr MemoryRecord(const ServiceState& s) {
@@ -537,16 +533,23 @@ void ChooseGrid(ServiceContext& ctx, Registers& regs, std::uint8_t startCell, st
     if (memo.menuMemoryOn != 0) SavePosition(ctx);
 }
 
-void ChooseGridCell(ServiceContext& ctx, Registers& regs) {
+}  // namespace
+
+void RunListBoxHandler(ServiceContext& ctx, Registers& regs) {
+    ctx.state.context.input.clientDS = regs.ds;
+    RunListBoxIn(ctx, regs.AL() != 0, regs.BL(), regs.BH(), regs);
+}
+
+void ChooseGridCellHandler(ServiceContext& ctx, Registers& regs) {
     ChooseGrid(ctx, regs, 0, 0);
 }
 
-void ChooseGridCellFrom(ServiceContext& ctx, Registers& regs) {
+void ChooseGridCellFromHandler(ServiceContext& ctx, Registers& regs) {
     ChooseGrid(ctx, regs, regs.BL(), regs.bp);
 }
 
 // BH = top, BL = bottom, CH = left, CL = right: 0 off, any other value on.
-void SetListBoxEdgeExits(ServiceContext& ctx, Registers& regs) {
+void SetListBoxEdgeExitsHandler(ServiceContext& ctx, Registers& regs) {
     ListBoxState& box = ctx.state.context.listBox;
     box.exitAtTop = regs.BH();
     box.exitAtBottom = regs.BL();
@@ -554,7 +557,7 @@ void SetListBoxEdgeExits(ServiceContext& ctx, Registers& regs) {
     box.exitAtRight = regs.CL();
 }
 
-void GetListBoxEdgeExits(ServiceContext& ctx, Registers& regs) {
+void GetListBoxEdgeExitsHandler(ServiceContext& ctx, Registers& regs) {
     const ListBoxState& box = ctx.state.context.listBox;
     regs.SetBH(box.exitAtTop);
     regs.SetBL(box.exitAtBottom);
@@ -562,22 +565,12 @@ void GetListBoxEdgeExits(ServiceContext& ctx, Registers& regs) {
     regs.SetCL(box.exitAtRight);
 }
 
-}  // namespace
-
 void RunListBoxIn(ServiceContext& ctx, bool keepCurrent, std::uint8_t mode, std::uint8_t modeHigh,
                   Registers& regs) {
     Run run(ctx);
     run.Start(keepCurrent, mode, modeHigh);
     run.Loop();
     run.Finish(regs);
-}
-
-void RegisterListBoxRunHandlers(ApiTable& table) {
-    table.Set(0x1E, &ChooseGridCell);
-    table.Set(0x22, &ChooseGridCellFrom);
-    table.Set(0x52, &SetListBoxEdgeExits);
-    table.Set(0x57, &GetListBoxEdgeExits);
-    table.Set(0xB0, &RunListBox);
 }
 
 }  // namespace velmor

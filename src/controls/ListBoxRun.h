@@ -37,7 +37,4 @@ namespace velmor {
 void RunListBoxIn(ServiceContext& ctx, bool keepCurrent, std::uint8_t mode, std::uint8_t modeHigh,
                   Registers& regs);
 
-// 1Eh, 22h, 52h, 57h, B0h.
-void RegisterListBoxRunHandlers(ApiTable& table);
-
 }  // namespace velmor

@@ -68,22 +68,4 @@ void DrawScrollBar(ServiceContext& ctx, ScrollBar bar);
 void SaveScrollBarsTo(ServiceContext& ctx, FarPtr buffer);
 void RestoreScrollBarsFrom(ServiceContext& ctx, FarPtr buffer);
 
-// Handlers: InitVerticalScrollBar B3h, MoveVerticalThumbUp B4h,
-// MoveVerticalThumbDown B5h, SetVerticalThumb B6h, SaveScrollBars B7h,
-// RestoreScrollBars B8h, InitHorizontalScrollBar 64h,
-// MoveHorizontalThumbLeft 65h, MoveHorizontalThumbRight 66h,
-// SetHorizontalThumb 67h.
-void InitVerticalScrollBar(ServiceContext& ctx, Registers& regs);
-void MoveVerticalThumbUp(ServiceContext& ctx, Registers& regs);
-void MoveVerticalThumbDown(ServiceContext& ctx, Registers& regs);
-void SetVerticalThumb(ServiceContext& ctx, Registers& regs);
-void SaveScrollBars(ServiceContext& ctx, Registers& regs);
-void RestoreScrollBars(ServiceContext& ctx, Registers& regs);
-void InitHorizontalScrollBar(ServiceContext& ctx, Registers& regs);
-void MoveHorizontalThumbLeft(ServiceContext& ctx, Registers& regs);
-void MoveHorizontalThumbRight(ServiceContext& ctx, Registers& regs);
-void SetHorizontalThumb(ServiceContext& ctx, Registers& regs);
-
-void RegisterScrollBarHandlers(ApiTable& table);
-
 }  // namespace velmor

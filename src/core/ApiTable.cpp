@@ -11,27 +11,29 @@ ApiTable::ApiTable() {
     for (auto& v : variants_) v = {&ReturnAtOnce, &ReturnAtOnce};
 }
 
-void ApiTable::Set(std::uint8_t number, Handler handler) {
+void ApiTable::Set(Function function, Handler handler) {
+    std::uint8_t number = Number(function);
     assert(number < FunctionCount);
     if (entries_[number] != &ReturnAtOnce) reentered_.push_back(number);
     entries_[number] = handler;
 }
 
-int ApiTable::VariantIndex(std::uint8_t number) {
-    switch (number) {
-        case 0x06:
+int ApiTable::VariantIndex(Function function) {
+    switch (function) {
+        case Function::PaintScreen:
             return 0;
-        case 0x0A:
+        case Function::DrawString:
             return 1;
-        case 0x47:
+        case Function::DrawFormattedString:
             return 2;
         default:
             return -1;
     }
 }
 
-void ApiTable::SetVariants(std::uint8_t number, Handler graphics, Handler text) {
-    int index = VariantIndex(number);
+void ApiTable::SetVariants(Function function, Handler graphics, Handler text) {
+    std::uint8_t number = Number(function);
+    int index = VariantIndex(function);
     assert(index >= 0);
     if (variants_[index][0] != &ReturnAtOnce || variants_[index][1] != &ReturnAtOnce)
         reentered_.push_back(number);
@@ -40,8 +42,8 @@ void ApiTable::SetVariants(std::uint8_t number, Handler graphics, Handler text) 
 }
 
 void ApiTable::SelectKind(bool text) {
-    for (std::uint8_t number : {0x06, 0x0A, 0x47})
-        entries_[number] = variants_[VariantIndex(number)][text ? 1 : 0];
+    for (Function f : {Function::PaintScreen, Function::DrawString, Function::DrawFormattedString})
+        entries_[Number(f)] = variants_[VariantIndex(f)][text ? 1 : 0];
 }
 
 }  // namespace velmor

@@ -1,7 +1,8 @@
 // Configure (D6h) and GetPathDrive (A7h): the configuration clients share.
 
-#include "core/CoreHandlers.h"
+#include "core/HandlerList.h"
 #include "core/Installation.h"
+#include "core/ServiceContext.h"
 
 namespace velmor {
 
@@ -43,7 +44,7 @@ void CopyPathIn(ServiceContext& ctx, Registers& regs) {
 
 }  // namespace
 
-void Configure(ServiceContext& ctx, Registers& regs) {
+void ConfigureHandler(ServiceContext& ctx, Registers& regs) {
     switch (regs.AL()) {
         case 0:
             CopyPathOut(ctx, regs);
@@ -77,7 +78,7 @@ void Configure(ServiceContext& ctx, Registers& regs) {
     }
 }
 
-void GetPathDrive(ServiceContext& ctx, Registers& regs) {
+void GetPathDriveHandler(ServiceContext& ctx, Registers& regs) {
     regs.SetAL(ctx.state.pathDrive);
 }
 

@@ -1,8 +1,9 @@
 // ResetService, ResetWithReentry and ResetKeepingScreen.
 
 #include "controls/ControlState.h"
-#include "core/CoreHandlers.h"
+#include "core/HandlerList.h"
 #include "core/Service.h"
+#include "core/ServiceContext.h"
 #include "graphics/DrawingState.h"
 #include "input/InputState.h"
 #include "menus/MenuState.h"
@@ -62,22 +63,22 @@ void ResetReturn(Registers& regs) {
 
 }  // namespace
 
-void ResetService(ServiceContext& ctx, Registers& regs) {
+void ResetServiceHandler(ServiceContext& ctx, Registers& regs) {
     ResetSteps(ctx, ResetFrom::Step1);
     ResetReturn(regs);
 }
 
-void ResetWithReentry(ServiceContext& ctx, Registers& regs) {
+void ResetWithReentryHandler(ServiceContext& ctx, Registers& regs) {
     ReentryRecord& r = ctx.state.programs.reentry;
     r.reentryPoint = FarPtr{regs.cx, regs.bx};
     r.reentryDS = regs.dx;
     r.reentrySS = regs.di;
     r.reentrySP = regs.si;
     r.reentryDepth = 0;
-    ResetService(ctx, regs);
+    ResetServiceHandler(ctx, regs);
 }
 
-void ResetKeepingScreen(ServiceContext& ctx, Registers& regs) {
+void ResetKeepingScreenHandler(ServiceContext& ctx, Registers& regs) {
     ctx.state.context.keepScreen = regs.DH();
     ResetSteps(ctx, ResetFrom::Step4);
     ResetReturn(regs);

@@ -2,19 +2,13 @@
 
 #include <optional>
 
+#include "core/HandlerList.h"
+
 namespace velmor {
 
 Service::Service(Machine& machine, std::uint16_t segment)
     : machine_(machine), segment_(segment), context_(*this, state_, machine, table_) {
-    RegisterCoreHandlers(table_);
-    RegisterGraphicsHandlers(table_);
-    RegisterTextHandlers(table_);
-    RegisterMenuHandlers(table_);
-    RegisterControlHandlers(table_);
-    RegisterInputHandlers(table_);
-    RegisterFillHandlers(table_);
-    RegisterCommandHandlers(table_);
-    RegisterProgramHandlers(table_);
+    RegisterHandlers(table_);
 }
 
 Service::~Service() {

@@ -1,7 +1,8 @@
 // Beep (01h), PlayTone (16h) and Delay (17h): the speaker on timer channel 2
 // and waits on the platform clock.
 
-#include "core/CoreHandlers.h"
+#include "core/HandlerList.h"
+#include "core/ServiceContext.h"
 #include "platform/Clock.h"
 
 namespace velmor {
@@ -27,7 +28,7 @@ void WriteDivisor(Machine& machine, std::uint16_t divisor) {
 
 }  // namespace
 
-void Beep(ServiceContext& ctx, Registers& regs) {
+void BeepHandler(ServiceContext& ctx, Registers& regs) {
     Machine& m = ctx.machine;
     m.Out(0x43, Channel2SquareWave);
     WriteDivisor(m, BeepDivisor);
@@ -40,7 +41,7 @@ void Beep(ServiceContext& ctx, Registers& regs) {
     regs.cx = 0;
 }
 
-void PlayTone(ServiceContext& ctx, Registers& regs) {
+void PlayToneHandler(ServiceContext& ctx, Registers& regs) {
     Machine& m = ctx.machine;
     std::uint16_t frequency = regs.si;
     std::uint16_t durationMs = regs.di;
@@ -54,7 +55,7 @@ void PlayTone(ServiceContext& ctx, Registers& regs) {
     regs.dx = durationMs;
 }
 
-void Delay(ServiceContext& ctx, Registers& regs) {
+void DelayHandler(ServiceContext& ctx, Registers& regs) {
     if (regs.cx != 0) WaitMs(ctx, regs.cx);
 }
 

@@ -2,6 +2,7 @@
 // PatternFillPaperArea (3Dh): the entry of the four seed fills and the
 // pattern fill's work buffer.
 
+#include "core/HandlerList.h"
 #include "fill/SeedFill.h"
 #include "fill/SpanFiller.h"
 #include "input/PointerGuard.h"
@@ -71,24 +72,23 @@ public:
 private:
     ServiceContext& ctx_;
 };
+}  // namespace
 
-void FillArea(ServiceContext& ctx, Registers& regs) {
+void FillAreaHandler(ServiceContext& ctx, Registers& regs) {
     SeedFill(ctx, regs.di, regs.si, FillRule::Boundary);
 }
 
-void FillPaperArea(ServiceContext& ctx, Registers& regs) {
+void FillPaperAreaHandler(ServiceContext& ctx, Registers& regs) {
     SeedFill(ctx, regs.di, regs.si, FillRule::Paper);
 }
 
-void PatternFillArea(ServiceContext& ctx, Registers& regs) {
+void PatternFillAreaHandler(ServiceContext& ctx, Registers& regs) {
     PatternSeedFill(ctx, regs.di, regs.si, FillRule::Boundary, FarPtr{regs.dx, regs.es});
 }
 
-void PatternFillPaperArea(ServiceContext& ctx, Registers& regs) {
+void PatternFillPaperAreaHandler(ServiceContext& ctx, Registers& regs) {
     PatternSeedFill(ctx, regs.di, regs.si, FillRule::Paper, FarPtr{regs.dx, regs.es});
 }
-
-}  // namespace
 
 void SeedFill(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, FillRule rule) {
     SetRule(ctx, rule);
@@ -119,13 +119,6 @@ void PatternSeedFill(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, Fill
         }
     }
     RestoreFillEndState(ctx);
-}
-
-void RegisterSeedFillHandlers(ApiTable& table) {
-    table.Set(0x3C, &FillPaperArea);
-    table.Set(0x3D, &PatternFillPaperArea);
-    table.Set(0x54, &FillArea);
-    table.Set(0x5F, &PatternFillArea);
 }
 
 }  // namespace velmor

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/HandlerList.h"
 #include "graphics/Images.h"
 #include "input/PointerGuard.h"
 #include "platform/Registers.h"
@@ -13,11 +14,6 @@ namespace {
 
 // The bytes of one plane's lines handled at a time (one line at least).
 constexpr std::uint32_t BatchBytes = 0x10000 / 8 + 2;
-
-void GetImageHandler(ServiceContext& ctx, Registers& regs) {
-    GetImage(ctx, regs.bx, regs.di, regs.dx, regs.cx);
-}
-
 // The capture composed a batch of lines at a time, for a buffer that is not
 // in ordinary RAM (kept out of line: its buffers are large).
 [[gnu::noinline]] void GetImageComposed(ServiceContext& ctx, FarPtr buffer, std::uint16_t x,
@@ -59,6 +55,10 @@ void GetImageHandler(ServiceContext& ctx, Registers& regs) {
 
 }  // namespace
 
+void GetImageHandler(ServiceContext& ctx, Registers& regs) {
+    GetImage(ctx, regs.bx, regs.di, regs.dx, regs.cx);
+}
+
 void GetImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16_t width,
               std::uint16_t height) {
     const FarPtr buffer = ctx.state.context.saveBuffer;
@@ -90,10 +90,6 @@ void GetImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16
     }
     // Read map select was not changed: the adapter's four-plane read leaves it.
     ctx.RestoreDrawColour();
-}
-
-void RegisterImageCaptureHandlers(ApiTable& table) {
-    table.Set(0x60, &GetImageHandler);
 }
 
 }  // namespace velmor

@@ -25,7 +25,4 @@ namespace velmor {
 void GetImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16_t width,
               std::uint16_t height);
 
-// 60h.
-void RegisterImageCaptureHandlers(ApiTable& table);
-
 }  // namespace velmor

@@ -33,7 +33,4 @@ void SeedFill(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, FillRule ru
 void PatternSeedFill(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, FillRule rule,
                      FarPtr pattern);
 
-// 54h FillArea, 3Ch FillPaperArea, 5Fh PatternFillArea, 3Dh PatternFillPaperArea.
-void RegisterSeedFillHandlers(ApiTable& table);
-
 }  // namespace velmor

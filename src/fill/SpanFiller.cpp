@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <bit>
 
-#include "core/CoreHandlers.h"
+#include "core/HandlerList.h"
+#include "core/ServiceContext.h"
 
 namespace velmor {
 
@@ -43,7 +44,7 @@ void SignalFillError(ServiceContext& ctx) {
     FillState& fill = ctx.state.fill;
     if (fill.fillErrorSignalled != 0) return;
     Registers scratch;  // the client's registers come back unchanged
-    Beep(ctx, scratch);
+    BeepHandler(ctx, scratch);
     fill.fillErrorSignalled = FillFlagOn;
 }
 

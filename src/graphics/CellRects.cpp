@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/HandlerList.h"
 #include "graphics/Addresses.h"
 #include "graphics/DrawingState.h"
 #include "input/PointerGuard.h"
@@ -35,6 +36,11 @@ void ForEachTextCell(const ServiceState& s, Visit visit) {
 
 std::uint8_t SwapNibbles(std::uint8_t b) {
     return static_cast<std::uint8_t>(b << 4 | b >> 4);
+}
+
+// BH = top row, BL = left column, CX = width, DX = height.
+CellRect RectFrom(const Registers& regs) {
+    return CellRect{regs.BH(), regs.BL(), regs.cx, regs.dx};
 }
 
 }  // namespace
@@ -204,13 +210,6 @@ void PaintTextScreen(ServiceContext& ctx, std::uint8_t foreground, std::uint8_t 
     TextColour(ctx, CellRect{0, 0, TextColumns, TextRows}, attribute);
 }
 
-namespace {
-
-// BH = top row, BL = left column, CX = width, DX = height.
-CellRect RectFrom(const Registers& regs) {
-    return CellRect{regs.BH(), regs.BL(), regs.cx, regs.dx};
-}
-
 void ClearScreenHandler(ServiceContext& ctx, Registers&) {
     ClearScreen(ctx);
 }
@@ -246,13 +245,13 @@ void PaintTextScreenHandler(ServiceContext& ctx, Registers& regs) {
 }
 
 // The eight bytes travel in AL, BH, BL, CH, CL, DH, DL and the low byte of SI.
-void SetXorPattern(ServiceContext& ctx, Registers& regs) {
+void SetXorPatternHandler(ServiceContext& ctx, Registers& regs) {
     ctx.state.context.run.xorPattern = {
         regs.AL(), regs.BH(), regs.BL(), regs.CH(),
         regs.CL(), regs.DH(), regs.DL(), static_cast<std::uint8_t>(regs.si)};
 }
 
-void GetXorPattern(ServiceContext& ctx, Registers& regs) {
+void GetXorPatternHandler(ServiceContext& ctx, Registers& regs) {
     const auto& p = ctx.state.context.run.xorPattern;
     regs.SetAL(p[0]);
     regs.SetBH(p[1]);
@@ -262,23 +261,6 @@ void GetXorPattern(ServiceContext& ctx, Registers& regs) {
     regs.SetDH(p[5]);
     regs.SetDL(p[6]);
     regs.si = p[7];
-}
-
-}  // namespace
-
-void RegisterCellRectHandlers(ApiTable& table) {
-    table.Set(0x00, &ClearScreenHandler);
-    table.SetVariants(0x06, &ReturnAtOnce, &PaintTextScreenHandler);
-    table.Set(0x0E, &InvertCellsHandler);
-    table.Set(0x11, &ClearCellsHandler);
-    table.Set(0x12, &DarkenCellsHandler);
-    table.Set(0x13, &PatternCellsHandler);
-    table.Set(0x3F, &ColourCellsHandler);
-    table.Set(0x41, &PaintTextScreenHandler);
-    table.Set(0x42, &PaintDesktopHandler);
-    table.Set(0x6D, &XorPatternCellsHandler);
-    table.Set(0x6E, &SetXorPattern);
-    table.Set(0x6F, &GetXorPattern);
 }
 
 }  // namespace velmor

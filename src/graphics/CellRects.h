@@ -81,7 +81,4 @@ void PaintDesktop(ServiceContext& ctx, std::uint8_t firstRow);
 // foreground; characters stay. Does not look at `textMode`.
 void PaintTextScreen(ServiceContext& ctx, std::uint8_t foreground, std::uint8_t background);
 
-// 00h, 06h (text variant), 0Eh, 11h, 12h, 13h, 3Fh, 41h, 42h, 6Dh, 6Eh, 6Fh.
-void RegisterCellRectHandlers(ApiTable& table);
-
 }  // namespace velmor

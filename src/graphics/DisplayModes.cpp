@@ -1,5 +1,6 @@
 #include "graphics/DisplayModes.h"
 
+#include "core/HandlerList.h"
 #include "input/Pointer.h"
 #include "platform/Registers.h"
 
@@ -28,6 +29,14 @@ std::uint8_t GraphicsModeFor(std::uint16_t screenLines) {
     }
 }
 
+struct ScreenSize {
+    std::uint8_t code;
+    std::uint16_t lines;
+    std::uint8_t rows;
+};
+constexpr std::array<ScreenSize, 3> ScreenSizes{{{1, 200, 25}, {2, 350, 43}, {5, 480, 60}}};
+}  // namespace
+
 void SetDisplayModeHandler(ServiceContext& ctx, Registers& regs) {
     SetDisplayMode(ctx, regs.AL() != 0);
 }
@@ -37,7 +46,7 @@ void SelectDisplayKindHandler(ServiceContext& ctx, Registers& regs) {
 }
 
 // With `keepScreen` 1 the client's screen stays as it is.
-void EndDisplay(ServiceContext& ctx, Registers&) {
+void EndDisplayHandler(ServiceContext& ctx, Registers&) {
     ServiceState& s = ctx.state;
     if (s.context.keepScreen == 1) return;
     HidePointer(ctx);
@@ -46,7 +55,7 @@ void EndDisplay(ServiceContext& ctx, Registers&) {
     s.videoSegment = TextSegment;
 }
 
-void GetScreenMetrics(ServiceContext& ctx, Registers& regs) {
+void GetScreenMetricsHandler(ServiceContext& ctx, Registers& regs) {
     regs.SetAL(80);
     regs.SetAH(ctx.state.textRows);
     regs.bx = 640;
@@ -55,16 +64,9 @@ void GetScreenMetrics(ServiceContext& ctx, Registers& regs) {
     regs.si = 4;
 }
 
-struct ScreenSize {
-    std::uint8_t code;
-    std::uint16_t lines;
-    std::uint8_t rows;
-};
-constexpr std::array<ScreenSize, 3> ScreenSizes{{{1, 200, 25}, {2, 350, 43}, {5, 480, 60}}};
-
 // Other codes change nothing. The adapter mode is not touched: SetDisplayMode
 // follows to bring the new height to the screen.
-void SetScreenLines(ServiceContext& ctx, Registers& regs) {
+void SetScreenLinesHandler(ServiceContext& ctx, Registers& regs) {
     for (const ScreenSize& size : ScreenSizes) {
         if (size.code != regs.AL()) continue;
         ServiceState& s = ctx.state;
@@ -76,7 +78,7 @@ void SetScreenLines(ServiceContext& ctx, Registers& regs) {
     }
 }
 
-void GetScreenLinesCode(ServiceContext& ctx, Registers& regs) {
+void GetScreenLinesCodeHandler(ServiceContext& ctx, Registers& regs) {
     switch (ctx.state.screenLines) {
         case 200:
             regs.SetAL(1);
@@ -92,7 +94,7 @@ void GetScreenLinesCode(ServiceContext& ctx, Registers& regs) {
 
 // For a client that sets the adapter mode itself: the modes below 4 and the
 // monochrome mode 7 are text.
-void GetVideoMode(ServiceContext& ctx, Registers& regs) {
+void GetVideoModeHandler(ServiceContext& ctx, Registers& regs) {
     Registers bios = regs;
     bios.SetAH(0x0F);
     ctx.machine.Interrupt(0x10, bios);
@@ -103,8 +105,6 @@ void GetVideoMode(ServiceContext& ctx, Registers& regs) {
     regs.SetAL(text ? 1 : 0);
     regs.SetBH(bios.BH());
 }
-
-}  // namespace
 
 void SelectDisplayKind(ServiceContext& ctx, std::uint8_t kind) {
     bool text = kind != 0;
@@ -120,16 +120,6 @@ void SetDisplayMode(ServiceContext& ctx, bool text) {
     SelectDisplayKind(ctx, text ? 1 : 0);
     // The mode set left the map mask at all planes.
     ctx.RestoreDrawColour();
-}
-
-void RegisterDisplayModeHandlers(ApiTable& table) {
-    table.Set(0x03, &SetDisplayModeHandler);
-    table.Set(0x09, &EndDisplay);
-    table.Set(0x23, &GetScreenMetrics);
-    table.Set(0x24, &SetScreenLines);
-    table.Set(0x90, &SelectDisplayKindHandler);
-    table.Set(0x91, &GetVideoMode);
-    table.Set(0xA6, &GetScreenLinesCode);
 }
 
 }  // namespace velmor

@@ -46,8 +46,4 @@ void SelectDisplayKind(ServiceContext& ctx, std::uint8_t kind);
 // (a text kind is stored as `textMode` 1).
 void SetDisplayMode(ServiceContext& ctx, bool text);
 
-// 03h SetDisplayMode, 09h EndDisplay, 23h GetScreenMetrics, 24h SetScreenLines,
-// 90h SelectDisplayKind, 91h GetVideoMode, A6h GetScreenLinesCode.
-void RegisterDisplayModeHandlers(ApiTable& table);
-
 }  // namespace velmor

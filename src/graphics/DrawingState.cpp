@@ -1,5 +1,7 @@
 #include "graphics/DrawingState.h"
 
+#include "core/HandlerList.h"
+
 namespace velmor {
 
 void SetPolarity(ServiceContext& ctx, bool normal) {
@@ -10,24 +12,25 @@ namespace {
 
 constexpr std::uint16_t LastPixelColumn = 639;
 constexpr std::uint16_t LastCellColumn = 79;
+}  // namespace
 
-void SetDrawColour(ServiceContext& ctx, Registers& regs) {
+void SetDrawColourHandler(ServiceContext& ctx, Registers& regs) {
     ctx.state.context.run.drawColour = StoredColour(regs.AL());
     ctx.RestoreDrawColour();
 }
 
-void GetDrawColour(ServiceContext& ctx, Registers& regs) {
+void GetDrawColourHandler(ServiceContext& ctx, Registers& regs) {
     regs.SetAL(ClientColour(ctx.state.context.run.drawColour));
 }
 
-void SetNormalPolarity(ServiceContext& ctx, Registers&) {
+void SetNormalPolarityHandler(ServiceContext& ctx, Registers&) {
     SetPolarity(ctx, true);
 }
-void SetInversePolarity(ServiceContext& ctx, Registers&) {
+void SetInversePolarityHandler(ServiceContext& ctx, Registers&) {
     SetPolarity(ctx, false);
 }
 
-void SetDesktopPattern(ServiceContext& ctx, Registers& regs) {
+void SetDesktopPatternHandler(ServiceContext& ctx, Registers& regs) {
     ctx.state.context.desktopPattern = {static_cast<std::uint8_t>(~regs.BH()),
                                         static_cast<std::uint8_t>(~regs.BL())};
 }
@@ -35,7 +38,7 @@ void SetDesktopPattern(ServiceContext& ctx, Registers& regs) {
 // AL 00h-7Fh sets the mask, 80h and above only asks; so the reset value FFh
 // cannot be set again here. The map mask itself is not rewritten: the new
 // mask applies from the next map-mask write on.
-void AccessPlaneMask(ServiceContext& ctx, Registers& regs) {
+void AccessPlaneMaskHandler(ServiceContext& ctx, Registers& regs) {
     std::uint8_t& mask = ctx.state.context.run.planeEnableMask;
     if (regs.AL() < 0x80) mask = regs.AL();
     regs.SetAL(mask);
@@ -44,7 +47,7 @@ void AccessPlaneMask(ServiceContext& ctx, Registers& regs) {
 // AL = 1 sets the cell clip window, 2 returns the pixel window, 3 sets it,
 // anything else returns the cell window. Right and bottom edges are held to
 // the screen; left and top are stored as given, and nothing checks their order.
-void AccessClipWindow(ServiceContext& ctx, Registers& regs) {
+void AccessClipWindowHandler(ServiceContext& ctx, Registers& regs) {
     ServiceState& s = ctx.state;
     CommandListRun& run = s.context.run;
     switch (regs.AL()) {
@@ -76,18 +79,6 @@ void AccessClipWindow(ServiceContext& ctx, Registers& regs) {
             regs.di = run.topRow;
             break;
     }
-}
-
-}  // namespace
-
-void RegisterDrawingStateHandlers(ApiTable& table) {
-    table.Set(0x1A, &SetNormalPolarity);
-    table.Set(0x1B, &SetInversePolarity);
-    table.Set(0x2D, &SetDesktopPattern);
-    table.Set(0x32, &SetDrawColour);
-    table.Set(0x33, &GetDrawColour);
-    table.Set(0xC5, &AccessClipWindow);
-    table.Set(0xC8, &AccessPlaneMask);
 }
 
 }  // namespace velmor

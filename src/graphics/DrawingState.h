@@ -45,9 +45,4 @@ constexpr std::uint8_t ClientColour(std::uint8_t storedColour) {
     return storedColour ^ 0x0F;
 }
 
-// 32h SetDrawColour, 33h GetDrawColour, 1Ah SetNormalPolarity,
-// 1Bh SetInversePolarity, 2Dh SetDesktopPattern, C8h AccessPlaneMask,
-// C5h AccessClipWindow.
-void RegisterDrawingStateHandlers(ApiTable& table);
-
 }  // namespace velmor

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "core/HandlerList.h"
 #include "graphics/PixelRects.h"
 #include "graphics/PlaneWriting.h"
 #include "input/PointerGuard.h"
@@ -255,6 +256,8 @@ void Traversal::Stamp(Position at, std::uint32_t block, int lines, int lineStep)
     }
 }
 
+}  // namespace
+
 void DrawEllipseHandler(ServiceContext& ctx, Registers& regs) {
     ShapeState& shape = ctx.state.shape;
     shape.shapeCentreX = regs.bx;
@@ -282,8 +285,6 @@ void DrawWideEllipseHandler(ServiceContext& ctx, Registers& regs) {
 void SetBrushHandler(ServiceContext& ctx, Registers& regs) {
     SetBrush(ctx, regs.BL(), regs.BH());
 }
-
-}  // namespace
 
 std::uint16_t DrawEllipse(ServiceContext& ctx, ShapeOperation operation, std::uint16_t centreX,
                           std::uint16_t centreY, std::uint16_t a, std::uint16_t b,
@@ -318,12 +319,6 @@ void SetBrush(ServiceContext& ctx, std::uint8_t heightLines, std::uint8_t widthP
     brush.brushHeight = heightLines;
     brush.brushMaskLow = (std::uint32_t{1} << widthPx) - 1;
     brush.brushMaskHigh = ~std::uint32_t{0} << (32 - widthPx);
-}
-
-void RegisterEllipseHandlers(ApiTable& table) {
-    table.Set(0x5E, &DrawEllipseHandler);
-    table.Set(0x53, &DrawWideEllipseHandler);
-    table.Set(0x3E, &SetBrushHandler);
 }
 
 }  // namespace velmor

@@ -45,7 +45,4 @@ std::uint16_t DrawEllipse(ServiceContext& ctx, ShapeOperation operation, std::ui
 // other values are ignored.
 void SetBrush(ServiceContext& ctx, std::uint8_t heightLines, std::uint8_t widthPx);
 
-// 5Eh, 53h, 3Eh.
-void RegisterEllipseHandlers(ApiTable& table);
-
 }  // namespace velmor

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/HandlerList.h"
 #include "graphics/PlaneWriting.h"
 #include "input/PointerGuard.h"
 #include "platform/Registers.h"
@@ -19,14 +20,6 @@ constexpr std::size_t MaxLineBytes = 0x10000 / 8 + 1;
 constexpr std::size_t BatchBytes = MaxLineBytes + 1;
 constexpr std::size_t MaxBatchLines = 512;
 constexpr std::size_t Spare = 8;
-
-void PutImageHandler(ServiceContext& ctx, Registers& regs) {
-    PutImage(ctx, regs.bx, regs.di, regs.dx, regs.cx, ImagePlanes::Four);
-}
-void PutMonoImageHandler(ServiceContext& ctx, Registers& regs) {
-    PutImage(ctx, regs.bx, regs.di, regs.dx, regs.cx, ImagePlanes::Mono);
-}
-
 // Where an image goes: its top line, the visible lines and screen bytes, and
 // how its bytes meet them.
 struct ImagePlacement {
@@ -102,6 +95,13 @@ struct ImagePlacement {
 
 }  // namespace
 
+void PutImageHandler(ServiceContext& ctx, Registers& regs) {
+    PutImage(ctx, regs.bx, regs.di, regs.dx, regs.cx, ImagePlanes::Four);
+}
+void PutMonoImageHandler(ServiceContext& ctx, Registers& regs) {
+    PutImage(ctx, regs.bx, regs.di, regs.dx, regs.cx, ImagePlanes::Mono);
+}
+
 void PutImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16_t width,
               std::uint16_t height, ImagePlanes planes) {
     if (width == 0 || height == 0) return;
@@ -168,11 +168,6 @@ void PutImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16
                       bytesPerLine, planeSize, firstMask, lastMask, planeMask},
                      planes);
     ctx.RestoreDrawColour();
-}
-
-void RegisterImageHandlers(ApiTable& table) {
-    table.Set(0x61, &PutImageHandler);
-    table.Set(0xC4, &PutMonoImageHandler);
 }
 
 }  // namespace velmor

@@ -42,7 +42,4 @@ inline void ShiftPixels(std::uint8_t* out, const std::uint8_t* in, std::size_t c
         out[k] = static_cast<std::uint8_t>((in[k] << shift) | (in[k + 1] >> (8 - shift)));
 }
 
-// 61h, C4h.
-void RegisterImageHandlers(ApiTable& table);
-
 }  // namespace velmor

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "core/HandlerList.h"
 #include "graphics/PixelRects.h"
 #include "graphics/PlaneWriting.h"
 #include "input/PointerGuard.h"
@@ -79,6 +80,8 @@ void SlantedLine(ServiceContext& ctx, int x1, int y1, int x2, int y2) {
     vga.SetGc(GcRegister::BitMask, 0xFF);
 }
 
+}  // namespace
+
 void DrawLineHandler(ServiceContext& ctx, Registers& regs) {
     DrawLine(ctx, regs.bx, regs.cx, regs.si, regs.di);
 }
@@ -97,8 +100,6 @@ void DrawBoxHandler(ServiceContext& ctx, Registers& regs) {
 void XorBoxHandler(ServiceContext& ctx, Registers& regs) {
     XorBox(ctx, regs.si, regs.di, regs.bx, regs.cx);
 }
-
-}  // namespace
 
 void DrawLine(ServiceContext& ctx, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
               std::uint16_t y2) {
@@ -155,15 +156,6 @@ void XorBox(ServiceContext& ctx, std::uint16_t x1, std::uint16_t y1, std::uint16
     XorPixel(ctx, x1, y2);
     XorPixel(ctx, x1, y1);
     XorPixel(ctx, x2, y1);
-}
-
-void RegisterLineHandlers(ApiTable& table) {
-    table.Set(0x48, &DrawLineHandler);
-    table.Set(0xA2, &XorLineHandler);
-    table.Set(0x9E, &XorHorizontalLineHandler);
-    table.Set(0x9F, &XorVerticalLineHandler);
-    table.Set(0x49, &DrawBoxHandler);
-    table.Set(0x97, &XorBoxHandler);
 }
 
 }  // namespace velmor

@@ -31,7 +31,4 @@ void DrawBox(ServiceContext& ctx, std::uint16_t x1, std::uint16_t y1, std::uint1
 void XorBox(ServiceContext& ctx, std::uint16_t x1, std::uint16_t y1, std::uint16_t x2,
             std::uint16_t y2);
 
-// 48h, A2h, 9Eh, 9Fh, 49h, 97h.
-void RegisterLineHandlers(ApiTable& table);
-
 }  // namespace velmor

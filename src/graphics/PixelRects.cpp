@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/HandlerList.h"
 #include "graphics/Ellipses.h"
 #include "graphics/Images.h"
 #include "graphics/Lines.h"
@@ -119,6 +120,8 @@ PixelRect RectFrom(const Registers& regs) {
     return PixelRect{regs.si, regs.di, regs.bx, regs.dx};
 }
 
+}  // namespace
+
 void ClearPixelsHandler(ServiceContext& ctx, Registers& regs) {
     ClearPixels(ctx, RectFrom(regs));
 }
@@ -137,8 +140,6 @@ void PlotPixelHandler(ServiceContext& ctx, Registers& regs) {
 void XorPixelHandler(ServiceContext& ctx, Registers& regs) {
     XorPixel(ctx, regs.si, regs.di);
 }
-
-}  // namespace
 
 void ClearPixels(ServiceContext& ctx, PixelRect rect) {
     if (IsEmpty(rect)) return;
@@ -218,24 +219,6 @@ void BeginXorDrawing(ServiceContext& ctx) {
 void EndXorDrawing(ServiceContext& ctx) {
     SetFunction(ctx.vga, WriteFunction::Replace);
     ctx.state.shape.xorDrawing = 0;
-}
-
-void RegisterPixelRectHandlers(ApiTable& table) {
-    table.Set(0x9B, &ClearPixelsHandler);
-    table.Set(0x9C, &PaintPixelsHandler);
-    table.Set(0xA5, &InvertPixelsHandler);
-    table.Set(0xC6, &FillPixelsHandler);
-    table.Set(0x25, &PlotPixelHandler);
-    table.Set(0x9D, &XorPixelHandler);
-}
-
-void RegisterPixelGraphicsHandlers(ApiTable& table) {
-    RegisterPixelRectHandlers(table);
-    RegisterLineHandlers(table);
-    RegisterImageHandlers(table);
-    RegisterEllipseHandlers(table);
-    RegisterScrollHandlers(table);
-    RegisterProportionalTextHandlers(table);
 }
 
 }  // namespace velmor

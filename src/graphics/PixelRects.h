@@ -50,10 +50,4 @@ void VerticalLine(ServiceContext& ctx, std::uint16_t x, std::uint16_t y1, std::u
 void BeginXorDrawing(ServiceContext& ctx);
 void EndXorDrawing(ServiceContext& ctx);
 
-// 9Bh, 9Ch, A5h, C6h, 25h, 9Dh.
-void RegisterPixelRectHandlers(ApiTable& table);
-// The pixel families together: rectangles and pixels, lines, images,
-// ellipses, scrolls and proportional text.
-void RegisterPixelGraphicsHandlers(ApiTable& table);
-
 }  // namespace velmor

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/HandlerList.h"
 #include "graphics/PlaneWriting.h"
 #include "input/PointerGuard.h"
 #include "platform/Registers.h"
@@ -240,6 +241,8 @@ void DrawCharacter(ServiceContext& ctx, Registers& regs, TextStyle style) {
     regs.di = pen.x;
 }
 
+}  // namespace
+
 void DrawTextAtHandler(ServiceContext& ctx, Registers& regs) {
     DrawString(ctx, regs, TextStyle::Transparent);
 }
@@ -262,8 +265,6 @@ void SetCharSpacingHandler(ServiceContext& ctx, Registers& regs) {
     ctx.state.context.run.charSpacing = regs.AL();
 }
 
-}  // namespace
-
 PenPosition DrawTextAt(ServiceContext& ctx, FarPtr text, std::uint16_t x, std::uint16_t y,
                        TextStyle style) {
     ProportionalWriter writer(ctx, style, x, y);
@@ -285,16 +286,6 @@ PenPosition DrawCharAt(ServiceContext& ctx, std::uint8_t code, std::uint16_t x, 
     ProportionalWriter writer(ctx, style, x, y);
     writer.Character(code);
     return writer.Pen();
-}
-
-void RegisterProportionalTextHandlers(ApiTable& table) {
-    table.Set(0x89, &DrawTextAtHandler);
-    table.Set(0x8A, &DrawCharAtHandler);
-    table.Set(0x92, &XorTextAtHandler);
-    table.Set(0x93, &XorCharAtHandler);
-    table.Set(0x8B, &DrawOpaqueTextAtHandler);
-    table.Set(0x8D, &DrawOpaqueCharAtHandler);
-    table.Set(0x8C, &SetCharSpacingHandler);
 }
 
 }  // namespace velmor

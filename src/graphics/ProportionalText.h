@@ -35,7 +35,4 @@ PenPosition DrawTextAt(ServiceContext& ctx, FarPtr text, std::uint16_t x, std::u
 PenPosition DrawCharAt(ServiceContext& ctx, std::uint8_t code, std::uint16_t x, std::uint16_t y,
                        TextStyle style);
 
-// 89h, 8Ah, 92h, 93h, 8Bh, 8Dh, 8Ch.
-void RegisterProportionalTextHandlers(ApiTable& table);
-
 }  // namespace velmor

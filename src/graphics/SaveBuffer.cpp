@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "core/HandlerList.h"
 #include "graphics/Addresses.h"
 #include "input/PointerGuard.h"
 
@@ -254,6 +255,8 @@ CellRect RectFrom(const Registers& regs) {
     return CellRect{regs.BH(), regs.BL(), regs.cx, regs.dx};
 }
 
+}  // namespace
+
 void SaveCellsHandler(ServiceContext& ctx, Registers& regs) {
     SaveCells(ctx, RectFrom(regs));
 }
@@ -264,18 +267,16 @@ void RestoreCellsMonoHandler(ServiceContext& ctx, Registers& regs) {
     RestoreCellsMono(ctx, RectFrom(regs));
 }
 
-void SetSaveBuffer(ServiceContext& ctx, Registers& regs) {
+void SetSaveBufferHandler(ServiceContext& ctx, Registers& regs) {
     FarPtr given{regs.si, regs.es};
     ctx.state.context.saveBufferGiven = given;
     ctx.state.context.saveBuffer = given.Normalised();
 }
 
-void GetSaveBuffer(ServiceContext& ctx, Registers& regs) {
+void GetSaveBufferHandler(ServiceContext& ctx, Registers& regs) {
     regs.di = ctx.state.context.saveBufferGiven.segment;
     regs.si = ctx.state.context.saveBufferGiven.offset;
 }
-
-}  // namespace
 
 FarPtr PlaneImagePart(FarPtr image, std::uint16_t planeBytes, int plane) {
     std::uint32_t linear =
@@ -309,14 +310,6 @@ bool RestoreCellsMono(ServiceContext& ctx, const CellRect& rect) {
     if (!CanCopy(ctx, rect)) return false;
     RestoreGraphics(ctx, true);
     return true;
-}
-
-void RegisterSaveBufferHandlers(ApiTable& table) {
-    table.Set(0x0F, &SaveCellsHandler);
-    table.Set(0x10, &RestoreCellsHandler);
-    table.Set(0x2E, &SetSaveBuffer);
-    table.Set(0x2F, &GetSaveBuffer);
-    table.Set(0x40, &RestoreCellsMonoHandler);
 }
 
 }  // namespace velmor

@@ -54,8 +54,4 @@ bool RestoreCells(ServiceContext& ctx, const CellRect& rect);
 // colour 0 where they are 0.
 bool RestoreCellsMono(ServiceContext& ctx, const CellRect& rect);
 
-// 0Fh SaveCells, 10h RestoreCells, 2Eh SetSaveBuffer, 2Fh GetSaveBuffer,
-// 40h RestoreCellsMono.
-void RegisterSaveBufferHandlers(ApiTable& table);
-
 }  // namespace velmor

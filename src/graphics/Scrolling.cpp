@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/HandlerList.h"
 #include "graphics/PlaneWriting.h"
 #include "input/PointerGuard.h"
 #include "platform/Registers.h"
@@ -177,6 +178,8 @@ LineWindow LineWindowFrom(const Registers& regs) {
     return LineWindow{regs.si, regs.di, regs.CH(), regs.CL()};
 }
 
+}  // namespace
+
 void ScrollDownHandler(ServiceContext& ctx, Registers& regs) {
     ScrollDown(ctx, CellWindowFrom(regs), regs.AL(), regs.BH());
 }
@@ -198,8 +201,6 @@ void ScrollUpPixelsHandler(ServiceContext& ctx, Registers& regs) {
 void SetScrollNoFillHandler(ServiceContext& ctx, Registers& regs) {
     ctx.state.context.scrollNoFill = regs.AL();
 }
-
-}  // namespace
 
 void ScrollDownPixels(ServiceContext& ctx, LineWindow window, std::uint16_t lines,
                       std::uint8_t fill) {
@@ -243,16 +244,6 @@ void ScrollRight(ServiceContext& ctx, CellWindow window, std::uint8_t columns, s
     } else {
         TextHorizontalScroll(ctx, window, columns, fill, Direction::Right);
     }
-}
-
-void RegisterScrollHandlers(ApiTable& table) {
-    table.Set(0x94, &ScrollDownHandler);
-    table.Set(0x95, &ScrollUpHandler);
-    table.Set(0xBE, &ScrollLeftHandler);
-    table.Set(0xBF, &ScrollRightHandler);
-    table.Set(0xC9, &ScrollDownPixelsHandler);
-    table.Set(0xCA, &ScrollUpPixelsHandler);
-    table.Set(0x56, &SetScrollNoFillHandler);
 }
 
 }  // namespace velmor

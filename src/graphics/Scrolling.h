@@ -43,7 +43,4 @@ void ScrollUp(ServiceContext& ctx, CellWindow window, std::uint8_t rows, std::ui
 void ScrollLeft(ServiceContext& ctx, CellWindow window, std::uint8_t columns, std::uint8_t fill);
 void ScrollRight(ServiceContext& ctx, CellWindow window, std::uint8_t columns, std::uint8_t fill);
 
-// 94h, 95h, BEh, BFh, C9h, CAh, 56h.
-void RegisterScrollHandlers(ApiTable& table);
-
 }  // namespace velmor

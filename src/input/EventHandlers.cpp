@@ -2,6 +2,7 @@
 // TrackRegion, the registrations CBh, CCh and CDh, D1h AccessEventState, 5Dh
 // SetPlayback, A0h SetButtonKeys and 6Ah GetLastSelection.
 
+#include "core/HandlerList.h"
 #include "input/Events.h"
 
 namespace velmor {
@@ -28,16 +29,6 @@ void StartWait(ServiceContext& ctx, const Registers& regs, std::uint8_t context)
     in.inputContext = context;
 }
 
-void HandleReadEvent(ServiceContext& ctx, Registers& regs) {
-    StartWait(ctx, regs, InputContextKind::Event);
-    regs.ax = ReadEvent(ctx);
-}
-
-void HandlePollEvent(ServiceContext& ctx, Registers& regs) {
-    StartWait(ctx, regs, InputContextKind::Poll);
-    regs.ax = PollEvent(ctx);
-}
-
 void PutTarget(const Event& event, Registers& regs) {
     if (event.target.kind == TargetKind::Region) {
         regs.es = event.target.record.segment;
@@ -45,33 +36,6 @@ void PutTarget(const Event& event, Registers& regs) {
     } else if (event.kind == EventKind::Motion) {
         regs.di = NoRegion;
     }
-}
-
-void HandleAwaitEvent(ServiceContext& ctx, Registers& regs) {
-    GiveEsBack(ctx);
-    StartWait(ctx, regs, InputContextKind::Event);
-    const Event event = WaitForEvent(ctx, regs.AL(), FarPtr{regs.si, regs.bx});
-    regs.ax = event.code;
-    regs.SetBH(static_cast<std::uint8_t>(event.kind));
-    regs.SetBL(event.buttons);  // 0 for keys and motion
-    regs.cx = event.x;
-    regs.dx = event.y;
-    regs.si = event.cell;
-    PutTarget(event, regs);
-}
-
-void HandleTrackRegion(ServiceContext& ctx, Registers& regs) {
-    GiveEsBack(ctx);
-    EventState& ev = ctx.state.events;
-    const HitTarget target = HitTarget::Region(FarPtr{regs.di, regs.es});
-    ev.waitOptions = regs.AL();
-    ev.idleRoutine = FarPtr{regs.si, regs.bx};
-    ev.eventCode = ReadRegion(ctx, target).Value();
-    const Event event = TrackRegion(ctx, target, regs.cx, regs.dx);
-    regs.ax = event.code;
-    regs.SetBH(static_cast<std::uint8_t>(event.kind));
-    regs.si = event.cell;
-    PutTarget(event, regs);
 }
 
 void Register(ServiceContext& ctx, Registers& regs, std::uint8_t& on, FarPtr& pointer) {
@@ -94,27 +58,6 @@ void Register(ServiceContext& ctx, Registers& regs, std::uint8_t& on, FarPtr& po
             regs.es = pointer.segment;
             regs.di = pointer.offset;
             break;
-    }
-}
-
-void HandleRegisterRegionChain(ServiceContext& ctx, Registers& regs) {
-    InputContext& in = ctx.state.context.input;
-    Register(ctx, regs, in.regionChainOn, in.regionChain);
-}
-
-void HandleRegisterGridExport(ServiceContext& ctx, Registers& regs) {
-    InputContext& in = ctx.state.context.input;
-    Register(ctx, regs, in.gridExportOn, in.gridExport);
-}
-
-void HandleRegisterKeyHook(ServiceContext& ctx, Registers& regs) {
-    InputContext& in = ctx.state.context.input;
-    const std::uint8_t function = regs.AL();
-    if (function == Registration::StoreAndOn) in.keyHookRoutine = FarPtr{regs.dx, regs.bx};
-    Register(ctx, regs, in.keyHookOn, in.keyHookList);
-    if (function == Registration::QueryWithRoutine) {
-        regs.dx = in.keyHookRoutine.offset;
-        regs.bx = in.keyHookRoutine.segment;
     }
 }
 
@@ -145,7 +88,67 @@ void WalkChainForClient(ServiceContext& ctx, Registers& regs) {
     if (end != ChainEnd::Stopped) regs.ax = ChainWalkEnded;
 }
 
-void HandleAccessEventState(ServiceContext& ctx, Registers& regs) {
+}  // namespace
+
+void ReadEventHandler(ServiceContext& ctx, Registers& regs) {
+    StartWait(ctx, regs, InputContextKind::Event);
+    regs.ax = ReadEvent(ctx);
+}
+
+void PollEventHandler(ServiceContext& ctx, Registers& regs) {
+    StartWait(ctx, regs, InputContextKind::Poll);
+    regs.ax = PollEvent(ctx);
+}
+
+void AwaitEventHandler(ServiceContext& ctx, Registers& regs) {
+    GiveEsBack(ctx);
+    StartWait(ctx, regs, InputContextKind::Event);
+    const Event event = WaitForEvent(ctx, regs.AL(), FarPtr{regs.si, regs.bx});
+    regs.ax = event.code;
+    regs.SetBH(static_cast<std::uint8_t>(event.kind));
+    regs.SetBL(event.buttons);  // 0 for keys and motion
+    regs.cx = event.x;
+    regs.dx = event.y;
+    regs.si = event.cell;
+    PutTarget(event, regs);
+}
+
+void TrackRegionHandler(ServiceContext& ctx, Registers& regs) {
+    GiveEsBack(ctx);
+    EventState& ev = ctx.state.events;
+    const HitTarget target = HitTarget::Region(FarPtr{regs.di, regs.es});
+    ev.waitOptions = regs.AL();
+    ev.idleRoutine = FarPtr{regs.si, regs.bx};
+    ev.eventCode = ReadRegion(ctx, target).Value();
+    const Event event = TrackRegion(ctx, target, regs.cx, regs.dx);
+    regs.ax = event.code;
+    regs.SetBH(static_cast<std::uint8_t>(event.kind));
+    regs.si = event.cell;
+    PutTarget(event, regs);
+}
+
+void RegisterRegionChainHandler(ServiceContext& ctx, Registers& regs) {
+    InputContext& in = ctx.state.context.input;
+    Register(ctx, regs, in.regionChainOn, in.regionChain);
+}
+
+void RegisterGridExportHandler(ServiceContext& ctx, Registers& regs) {
+    InputContext& in = ctx.state.context.input;
+    Register(ctx, regs, in.gridExportOn, in.gridExport);
+}
+
+void RegisterKeyHookHandler(ServiceContext& ctx, Registers& regs) {
+    InputContext& in = ctx.state.context.input;
+    const std::uint8_t function = regs.AL();
+    if (function == Registration::StoreAndOn) in.keyHookRoutine = FarPtr{regs.dx, regs.bx};
+    Register(ctx, regs, in.keyHookOn, in.keyHookList);
+    if (function == Registration::QueryWithRoutine) {
+        regs.dx = in.keyHookRoutine.offset;
+        regs.bx = in.keyHookRoutine.segment;
+    }
+}
+
+void AccessEventStateHandler(ServiceContext& ctx, Registers& regs) {
     EventState& ev = ctx.state.events;
     InputContext& in = ctx.state.context.input;
     switch (regs.AL()) {
@@ -187,17 +190,17 @@ void HandleAccessEventState(ServiceContext& ctx, Registers& regs) {
     }
 }
 
-void HandleSetPlayback(ServiceContext& ctx, Registers& regs) {
+void SetPlaybackHandler(ServiceContext& ctx, Registers& regs) {
     InputContext& in = ctx.state.context.input;
     in.playbackQueue = FarPtr{regs.si, regs.es};
     in.playbackCount = regs.AL();
 }
 
-void HandleSetButtonKeys(ServiceContext& ctx, Registers& regs) {
+void SetButtonKeysHandler(ServiceContext& ctx, Registers& regs) {
     ctx.state.context.input.buttonKeys = {regs.bx, regs.cx, regs.dx};
 }
 
-void HandleGetLastSelection(ServiceContext& ctx, Registers& regs) {
+void GetLastSelectionHandler(ServiceContext& ctx, Registers& regs) {
     ControlRunState& run = ctx.state.controlRun;
     const EventState& ev = ctx.state.events;
     regs.SetBH(run.exitReason);
@@ -210,22 +213,6 @@ void HandleGetLastSelection(ServiceContext& ctx, Registers& regs) {
     run.exitReason = 0;
     run.exitCode = 0;
     run.edgeHit = 0;
-}
-
-}  // namespace
-
-void RegisterEventHandlers(ApiTable& table) {
-    table.Set(0x02, &HandleReadEvent);
-    table.Set(0x0B, &HandlePollEvent);
-    table.Set(0x5D, &HandleSetPlayback);
-    table.Set(0x6A, &HandleGetLastSelection);
-    table.Set(0xA0, &HandleSetButtonKeys);
-    table.Set(0xCB, &HandleRegisterRegionChain);
-    table.Set(0xCC, &HandleRegisterGridExport);
-    table.Set(0xCD, &HandleRegisterKeyHook);
-    table.Set(0xCE, &HandleAwaitEvent);
-    table.Set(0xCF, &HandleTrackRegion);
-    table.Set(0xD1, &HandleAccessEventState);
 }
 
 }  // namespace velmor

@@ -122,7 +122,4 @@ void CallIdleRoutine(ServiceContext& ctx);
 // INT 33h function 3 as it is: the position is not kept in pointerX, pointerY.
 MouseReading ReadMouseState(ServiceContext& ctx);
 
-// Functions 02h, 0Bh, CEh, CFh, 5Dh, A0h, 6Ah, CBh, CCh, CDh and D1h.
-void RegisterEventHandlers(ApiTable& table);
-
 }  // namespace velmor

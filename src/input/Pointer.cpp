@@ -1,5 +1,6 @@
 #include "input/Pointer.h"
 
+#include "core/HandlerList.h"
 #include "core/Service.h"
 #include "input/PointerGuard.h"
 #include "input/PointerImage.h"
@@ -42,27 +43,6 @@ void RefreshSavedPointerState(InputContext& in) {
     in.savedPointerState = static_cast<std::uint16_t>(in.mouseActive | in.pointerCounter << 8);
 }
 
-// Called by the driver on every movement, at interrupt time: the pointer
-// follows only while it is visible and no drawing operation holds it off.
-// pointerX, pointerY are left alone.
-void MotionHandler(ServiceContext& ctx, const Registers& regs) {
-    if (ctx.state.context.input.pointerCounter != 1) return;
-    ErasePointerImage(ctx);
-    DrawPointerImage(ctx, regs.cx, regs.dx);
-}
-
-void InstallMotionHandler(ServiceContext& ctx) {
-    FarPtr handler = ctx.service.MotionHandlerPoint();
-    ServiceContext* context = &ctx;
-    ctx.machine.SetTrap(handler, [context](Registers& regs) { MotionHandler(*context, regs); });
-    Registers regs;
-    regs.ax = DriverFunction::SetHandler;
-    regs.cx = CallOnPositionChange;
-    regs.es = handler.segment;
-    regs.dx = handler.offset;
-    CallMouseDriver(ctx, regs);
-}
-
 // With the mouse the driver's position is taken, and the image moved there
 // unless it is already drawn at that place; without one only the software
 // pointer is drawn, and only when it is not already on screen.
@@ -93,6 +73,27 @@ std::uint16_t Clamp(std::uint16_t value, std::uint16_t low, std::uint16_t high) 
 }
 
 }  // namespace
+
+// Called by the driver on every movement, at interrupt time: the pointer
+// follows only while it is visible and no drawing operation holds it off.
+// pointerX, pointerY are left alone.
+void MotionHandler(ServiceContext& ctx, const Registers& regs) {
+    if (ctx.state.context.input.pointerCounter != 1) return;
+    ErasePointerImage(ctx);
+    DrawPointerImage(ctx, regs.cx, regs.dx);
+}
+
+void InstallMotionHandler(ServiceContext& ctx) {
+    FarPtr handler = ctx.service.MotionHandlerPoint();
+    ServiceContext* context = &ctx;
+    ctx.machine.SetTrap(handler, [context](Registers& regs) { MotionHandler(*context, regs); });
+    Registers regs;
+    regs.ax = DriverFunction::SetHandler;
+    regs.cx = CallOnPositionChange;
+    regs.es = handler.segment;
+    regs.dx = handler.offset;
+    CallMouseDriver(ctx, regs);
+}
 
 void CallMouseDriver(ServiceContext& ctx, Registers& regs) {
     if (!DriverLoaded(ctx)) return;

@@ -78,7 +78,4 @@ void LeaveKeyMode(ServiceContext& ctx);
 // the driver reset, which drops the service's motion handler.
 void ReleaseMouse(ServiceContext& ctx);
 
-// Registers 77h-7Dh, 5Ah, 62h, 63h, A1h and D0h.
-void RegisterPointerHandlers(ApiTable& table);
-
 }  // namespace velmor

@@ -1,6 +1,7 @@
 // The pointer functions: 77h-7Dh, the mickey ratios 5Ah and 63h, ReadMouse
 // 62h, SetKeyMode A1h and SetSoftPointer D0h.
 
+#include "core/HandlerList.h"
 #include "input/Pointer.h"
 
 namespace velmor {
@@ -8,24 +9,25 @@ namespace velmor {
 namespace {
 
 constexpr std::uint8_t Query = 1;
+}  // namespace
 
-void HandleShowPointer(ServiceContext& ctx, Registers& regs) {
+void ShowPointerHandler(ServiceContext& ctx, Registers& regs) {
     ShowPointer(ctx);
     regs.SetAL(ctx.state.context.input.keyModeResume);  // the key mode it suspended
 }
 
-void HandleHidePointer(ServiceContext& ctx, Registers& regs) {
+void HidePointerHandler(ServiceContext& ctx, Registers& regs) {
     HidePointer(ctx);
     regs.ax = ctx.state.context.input.savedPointerState;
 }
 
-void HandleResetPointer(ServiceContext& ctx, Registers& regs) {
+void ResetPointerHandler(ServiceContext& ctx, Registers& regs) {
     ResetPointer(ctx);
     regs.ax = 0x0008;
     regs.dx = ctx.state.pointer.windowBottom;
 }
 
-void HandleSetPointerPosition(ServiceContext& ctx, Registers& regs) {
+void SetPointerPositionHandler(ServiceContext& ctx, Registers& regs) {
     MouseReading kept = SetPointerPosition(ctx, regs.cx, regs.dx);
     regs.ax = 0x0004;
     const InputContext& in = ctx.state.context.input;
@@ -35,7 +37,7 @@ void HandleSetPointerPosition(ServiceContext& ctx, Registers& regs) {
     }
 }
 
-void HandleSetPointerWindow(ServiceContext& ctx, Registers& regs) {
+void SetPointerWindowHandler(ServiceContext& ctx, Registers& regs) {
     PointerState& p = ctx.state.pointer;
     if (regs.AL() == Query) {
         regs.cx = p.windowLeft;
@@ -50,11 +52,11 @@ void HandleSetPointerWindow(ServiceContext& ctx, Registers& regs) {
     regs.dx = regs.di;
 }
 
-void HandleSetPointerShape(ServiceContext& ctx, Registers& regs) {
+void SetPointerShapeHandler(ServiceContext& ctx, Registers& regs) {
     SetPointerShape(ctx, FarPtr{regs.dx, regs.es}, regs.bx, regs.cx);
 }
 
-void HandleResetPointerWindow(ServiceContext& ctx, Registers& regs) {
+void ResetPointerWindowHandler(ServiceContext& ctx, Registers& regs) {
     ResetPointerWindow(ctx);
     const PointerState& p = ctx.state.pointer;
     regs.ax = 0x0008;
@@ -64,7 +66,7 @@ void HandleResetPointerWindow(ServiceContext& ctx, Registers& regs) {
     regs.di = p.windowBottom;
 }
 
-void HandleSetKeyModeRatio(ServiceContext& ctx, Registers& regs) {
+void SetKeyModeRatioHandler(ServiceContext& ctx, Registers& regs) {
     InputContext& in = ctx.state.context.input;
     if (regs.AL() == Query) {
         regs.cx = in.keyMickeyX;
@@ -80,7 +82,7 @@ void HandleSetKeyModeRatio(ServiceContext& ctx, Registers& regs) {
     regs.ax = 0x000F;
 }
 
-void HandleSetPointerRatio(ServiceContext& ctx, Registers& regs) {
+void SetPointerRatioHandler(ServiceContext& ctx, Registers& regs) {
     InputContext& in = ctx.state.context.input;
     if (regs.AL() == Query) {
         regs.cx = in.pointerMickeyX;
@@ -95,7 +97,7 @@ void HandleSetPointerRatio(ServiceContext& ctx, Registers& regs) {
     regs.ax = 0x000F;
 }
 
-void HandleReadMouse(ServiceContext& ctx, Registers& regs) {
+void ReadMouseHandler(ServiceContext& ctx, Registers& regs) {
     MouseReading m = ReadPointerPosition(ctx);
     regs.ax = m.buttons & 1;
     regs.SetBH((m.buttons >> 1) & 1);
@@ -104,7 +106,7 @@ void HandleReadMouse(ServiceContext& ctx, Registers& regs) {
     regs.dx = m.y;
 }
 
-void HandleSetKeyMode(ServiceContext& ctx, Registers& regs) {
+void SetKeyModeHandler(ServiceContext& ctx, Registers& regs) {
     InputContext& in = ctx.state.context.input;
     switch (regs.AL()) {
         case 0:
@@ -121,30 +123,13 @@ void HandleSetKeyMode(ServiceContext& ctx, Registers& regs) {
     regs.ax = in.savedPointerState;
 }
 
-void HandleSetSoftPointer(ServiceContext& ctx, Registers& regs) {
+void SetSoftPointerHandler(ServiceContext& ctx, Registers& regs) {
     InputContext& in = ctx.state.context.input;
     if (regs.AL() < 0x80) {
         in.softPointer = regs.AL();
     } else {
         regs.SetAL(in.softPointer);
     }
-}
-
-}  // namespace
-
-void RegisterPointerHandlers(ApiTable& table) {
-    table.Set(0x5A, &HandleSetKeyModeRatio);
-    table.Set(0x62, &HandleReadMouse);
-    table.Set(0x63, &HandleSetPointerRatio);
-    table.Set(0x77, &HandleShowPointer);
-    table.Set(0x78, &HandleHidePointer);
-    table.Set(0x79, &HandleResetPointer);
-    table.Set(0x7A, &HandleSetPointerPosition);
-    table.Set(0x7B, &HandleSetPointerWindow);
-    table.Set(0x7C, &HandleSetPointerShape);
-    table.Set(0x7D, &HandleResetPointerWindow);
-    table.Set(0xA1, &HandleSetKeyMode);
-    table.Set(0xD0, &HandleSetSoftPointer);
 }
 
 }  // namespace velmor

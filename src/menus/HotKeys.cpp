@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/HandlerList.h"
 #include "core/ServiceState.h"
 
 namespace velmor {
@@ -42,13 +43,6 @@ bool OutsideRanges(ServiceContext& ctx, FarPtr list, KeyCode key) {
     return true;
 }
 
-void HandleSetHotKeyScanCodes(ServiceContext& ctx, Registers& regs) {
-    MenuContext& menus = ctx.state.context.menus;
-    menus.hotKeyMode = static_cast<std::uint8_t>(HotKeyMode::ScanCodes);
-    menus.hotKeyScanCodes = {regs.BL(), regs.BH(), regs.CL(), regs.CH(), regs.DL(), regs.DH()};
-    ctx.state.controlRun.exitReason = 0;
-}
-
 void SetList(ServiceContext& ctx, const Registers& regs, HotKeyMode mode) {
     MenuContext& menus = ctx.state.context.menus;
     menus.hotKeyMode = static_cast<std::uint8_t>(mode);
@@ -56,15 +50,24 @@ void SetList(ServiceContext& ctx, const Registers& regs, HotKeyMode mode) {
     menus.hotKeyListSegment = regs.di;
 }
 
-void HandleSetHotKeyList(ServiceContext& ctx, Registers& regs) {
+}  // namespace
+
+void SetHotKeyScanCodesHandler(ServiceContext& ctx, Registers& regs) {
+    MenuContext& menus = ctx.state.context.menus;
+    menus.hotKeyMode = static_cast<std::uint8_t>(HotKeyMode::ScanCodes);
+    menus.hotKeyScanCodes = {regs.BL(), regs.BH(), regs.CL(), regs.CH(), regs.DL(), regs.DH()};
+    ctx.state.controlRun.exitReason = 0;
+}
+
+void SetHotKeyListHandler(ServiceContext& ctx, Registers& regs) {
     SetList(ctx, regs, HotKeyMode::KeyList);
 }
 
-void HandleSetHotKeyRanges(ServiceContext& ctx, Registers& regs) {
+void SetHotKeyRangesHandler(ServiceContext& ctx, Registers& regs) {
     SetList(ctx, regs, HotKeyMode::Ranges);
 }
 
-void HandleGetHotKeySettings(ServiceContext& ctx, Registers& regs) {
+void GetHotKeySettingsHandler(ServiceContext& ctx, Registers& regs) {
     const MenuContext& menus = ctx.state.context.menus;
     const auto& codes = menus.hotKeyScanCodes;
     regs.SetAL(menus.hotKeyMode);
@@ -78,7 +81,7 @@ void HandleGetHotKeySettings(ServiceContext& ctx, Registers& regs) {
     regs.di = menus.hotKeyListSegment;
 }
 
-void HandleTestHotKey(ServiceContext& ctx, Registers& regs) {
+void TestHotKeyHandler(ServiceContext& ctx, Registers& regs) {
     // A client's test always runs, whatever the last event was.
     ctx.state.context.input.eventFromPlayback = 0;
     FilterHotKey(ctx, regs.bx);
@@ -86,12 +89,10 @@ void HandleTestHotKey(ServiceContext& ctx, Registers& regs) {
     regs.SetAH(ctx.state.context.menus.hotKeyMode);
 }
 
-void HandleClearHotKeys(ServiceContext& ctx, Registers&) {
+void ClearHotKeysHandler(ServiceContext& ctx, Registers&) {
     ctx.state.context.menus.hotKeyMode = static_cast<std::uint8_t>(HotKeyMode::Off);
     ctx.state.controlRun.exitReason = 0;
 }
-
-}  // namespace
 
 KeyCode FilterHotKey(ServiceContext& ctx, KeyCode key) {
     ServiceState& s = ctx.state;
@@ -121,15 +122,6 @@ KeyCode FilterHotKey(ServiceContext& ctx, KeyCode key) {
         s.controlRun.exitReason = 1;
     }
     return key;
-}
-
-void RegisterHotKeyHandlers(ApiTable& table) {
-    table.Set(0x68, &HandleSetHotKeyScanCodes);
-    table.Set(0x69, &HandleClearHotKeys);
-    table.Set(0x82, &HandleGetHotKeySettings);
-    table.Set(0x96, &HandleTestHotKey);
-    table.Set(0xA8, &HandleSetHotKeyRanges);
-    table.Set(0xC3, &HandleSetHotKeyList);
 }
 
 }  // namespace velmor

@@ -33,7 +33,4 @@ inline constexpr std::uint32_t MaxHotKeyListBytes = 0x10000;
 // Returns the key unchanged.
 KeyCode FilterHotKey(ServiceContext& ctx, KeyCode key);
 
-// Functions 68h, 69h, 82h, 96h, A8h and C3h.
-void RegisterHotKeyHandlers(ApiTable& table);
-
 }  // namespace velmor

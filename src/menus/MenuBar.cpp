@@ -5,6 +5,7 @@
 #include <array>
 #include <span>
 
+#include "core/HandlerList.h"
 #include "graphics/CellRects.h"
 #include "graphics/DrawingState.h"
 #include "input/PointerGuard.h"
@@ -93,58 +94,58 @@ void DrawTextBar(ServiceContext& ctx, FarPtr bar, TitleRecorder& titles) {
     });
 }
 
-void HandleDrawMenuBar(ServiceContext& ctx, Registers& regs) {
+}  // namespace
+
+void DrawMenuBarHandler(ServiceContext& ctx, Registers& regs) {
     DrawMenuBarAt(ctx, FarPtr{regs.si, regs.es});
 }
 
-void HandleRunMenu(ServiceContext& ctx, Registers& regs) {
+void RunMenuHandler(ServiceContext& ctx, Registers& regs) {
     const MenuChoice choice = RunMenuOn(ctx, FarPtr{regs.si, regs.es}, regs.ds);
     regs.SetAH(choice.title);
     regs.SetAL(choice.item);
 }
 
-void HandleWrapTitlesOn(ServiceContext& ctx, Registers&) {
+void WrapMenuTitlesOnHandler(ServiceContext& ctx, Registers&) {
     ctx.state.menuRun.menuWrapTitles = 1;
 }
-void HandleWrapTitlesOff(ServiceContext& ctx, Registers&) {
+void WrapMenuTitlesOffHandler(ServiceContext& ctx, Registers&) {
     ctx.state.menuRun.menuWrapTitles = 0;
 }
-void HandleWrapItemsOn(ServiceContext& ctx, Registers&) {
+void WrapMenuItemsOnHandler(ServiceContext& ctx, Registers&) {
     ctx.state.menuRun.menuWrapItems = 1;
 }
-void HandleWrapItemsOff(ServiceContext& ctx, Registers&) {
+void WrapMenuItemsOffHandler(ServiceContext& ctx, Registers&) {
     ctx.state.menuRun.menuWrapItems = 0;
 }
 
-void HandleMenuMemoryOn(ServiceContext& ctx, Registers&) {
+void MenuMemoryOnHandler(ServiceContext& ctx, Registers&) {
     ctx.state.context.menus.menuMemoryOn = 1;
 }
-void HandleMenuMemoryOff(ServiceContext& ctx, Registers&) {
+void MenuMemoryOffHandler(ServiceContext& ctx, Registers&) {
     ctx.state.context.menus.menuMemoryOn = 0;
 }
 
-void HandleSetMenuMemory(ServiceContext& ctx, Registers& regs) {
+void SetMenuMemoryHandler(ServiceContext& ctx, Registers& regs) {
     ctx.state.context.menus.menuMemorySegment = regs.bx;
     ctx.state.context.menus.menuMemoryOffset = regs.cx;
 }
-void HandleGetMenuMemory(ServiceContext& ctx, Registers& regs) {
+void GetMenuMemoryHandler(ServiceContext& ctx, Registers& regs) {
     regs.bx = ctx.state.context.menus.menuMemorySegment;
     regs.cx = ctx.state.context.menus.menuMemoryOffset;
 }
-void HandleSetMenuMemoryIndex(ServiceContext& ctx, Registers& regs) {
+void SetMenuMemoryIndexHandler(ServiceContext& ctx, Registers& regs) {
     ctx.state.context.menus.menuMemoryIndex = regs.bx;
 }
-void HandleGetMenuMemoryIndex(ServiceContext& ctx, Registers& regs) {
+void GetMenuMemoryIndexHandler(ServiceContext& ctx, Registers& regs) {
     regs.bx = ctx.state.context.menus.menuMemoryIndex;
 }
-void HandleSetMenuMemoryRestore(ServiceContext& ctx, Registers& regs) {
+void SetMenuMemoryRestoreHandler(ServiceContext& ctx, Registers& regs) {
     ctx.state.context.menus.menuMemoryRestore = regs.AL();
 }
-void HandleGetMenuMemoryRestore(ServiceContext& ctx, Registers& regs) {
+void GetMenuMemoryRestoreHandler(ServiceContext& ctx, Registers& regs) {
     regs.SetAL(ctx.state.context.menus.menuMemoryRestore);
 }
-
-}  // namespace
 
 void DrawMenuBarAt(ServiceContext& ctx, FarPtr bar) {
     ServiceState& s = ctx.state;
@@ -160,23 +161,6 @@ void DrawMenuBarAt(ServiceContext& ctx, FarPtr bar) {
 // The same test as the event wait's: the space after a title belongs to it.
 std::uint8_t HitTestMenuBar(const ServiceState& state, std::uint16_t x, std::uint16_t y) {
     return MenuBarTitleAt(state, x, y);
-}
-
-void RegisterMenuFunctionHandlers(ApiTable& table) {
-    table.Set(0x04, &HandleDrawMenuBar);
-    table.Set(0x05, &HandleRunMenu);
-    table.Set(0x6B, &HandleMenuMemoryOn);
-    table.Set(0x6C, &HandleMenuMemoryOff);
-    table.Set(0x71, &HandleSetMenuMemory);
-    table.Set(0x72, &HandleGetMenuMemory);
-    table.Set(0x73, &HandleSetMenuMemoryIndex);
-    table.Set(0x74, &HandleGetMenuMemoryIndex);
-    table.Set(0x75, &HandleSetMenuMemoryRestore);
-    table.Set(0x76, &HandleGetMenuMemoryRestore);
-    table.Set(0x85, &HandleWrapTitlesOn);
-    table.Set(0x86, &HandleWrapTitlesOff);
-    table.Set(0x87, &HandleWrapItemsOn);
-    table.Set(0x88, &HandleWrapItemsOff);
 }
 
 }  // namespace velmor

@@ -64,7 +64,4 @@ MenuChoice RunMenuOn(ServiceContext& ctx, FarPtr list, std::uint16_t clientDS);
 // The title (from 1) under a pixel of row 0, or 0.
 std::uint8_t HitTestMenuBar(const ServiceState& state, std::uint16_t x, std::uint16_t y);
 
-// 04h, 05h, 6Bh, 6Ch, 71h-76h and 85h-88h.
-void RegisterMenuFunctionHandlers(ApiTable& table);
-
 }  // namespace velmor

@@ -102,6 +102,7 @@ FarPtr Normalised(std::uint32_t linear) {
 constexpr std::size_t RoomOf(FarPtr p) {
     return 0x10000 - p.offset;
 }
+
 }  // namespace
 
 void Memory::ReadBlock(std::uint32_t linear, std::span<std::uint8_t> out) {

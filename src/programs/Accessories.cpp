@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/HandlerList.h"
 #include "core/Service.h"
 #include "platform/DosMemory.h"
 #include "programs/ChildPrograms.h"
@@ -87,7 +88,24 @@ void CallHost(ServiceContext& ctx, Registers& regs) {
     regs.bp = host.bp;
 }
 
-void ClipboardRequest(ServiceContext& ctx, Registers& regs) {
+std::uint8_t UtilityResult(std::uint16_t dosError) {
+    switch (dosError) {
+        case 0:
+            return Ran;
+        case DosError::InvalidFunction:
+        case DosError::FileNotFound:
+        case DosError::PathNotFound:
+            return NotFound;
+        case DosError::NoMemory:
+            return NoMemory;
+        default:
+            return OtherError;
+    }
+}
+
+}  // namespace
+
+void ClipboardRequestHandler(ServiceContext& ctx, Registers& regs) {
     ProgramState& programs = ctx.state.programs;
     if (programs.hostPresent != 0) {
         CallHost(ctx, regs);
@@ -106,28 +124,13 @@ void ClipboardRequest(ServiceContext& ctx, Registers& regs) {
     }
 }
 
-std::uint8_t UtilityResult(std::uint16_t dosError) {
-    switch (dosError) {
-        case 0:
-            return Ran;
-        case DosError::InvalidFunction:
-        case DosError::FileNotFound:
-        case DosError::PathNotFound:
-            return NotFound;
-        case DosError::NoMemory:
-            return NoMemory;
-        default:
-            return OtherError;
-    }
-}
-
-void RunAccessory(ServiceContext& ctx, Registers& regs) {
+void RunAccessoryHandler(ServiceContext& ctx, Registers& regs) {
     switch (regs.AL()) {
         case Clipboard: {
             Registers request = regs;
             request.SetBH(RunAccessoryRequest);
             request.SetAL(RunAccessoryArgument);
-            ClipboardRequest(ctx, request);
+            ClipboardRequestHandler(ctx, request);
             regs = request;
             regs.SetAL(request.cx == 0 ? Ran : RequestFailed);
             break;
@@ -141,7 +144,7 @@ void RunAccessory(ServiceContext& ctx, Registers& regs) {
     }
 }
 
-void GetAccessoryMenu(ServiceContext& ctx, Registers& regs) {
+void GetAccessoryMenuHandler(ServiceContext& ctx, Registers& regs) {
     const FarPtr out{regs.si, regs.es};
     for (std::uint16_t i = 0; i < AccessoryMenuBytes; ++i) {
         ctx.memory.Write8(out.Advanced(i), static_cast<std::uint8_t>(AccessoryMenu[i]));
@@ -151,7 +154,7 @@ void GetAccessoryMenu(ServiceContext& ctx, Registers& regs) {
 
 // For the clipboard program: the client's request, with the client's DS and
 // ES so that it can reach the client's memory.
-void GetClipboardRequest(ServiceContext& ctx, Registers& regs) {
+void GetClipboardRequestHandler(ServiceContext& ctx, Registers& regs) {
     const auto& request = ctx.state.programs.clipboardRequest;
     regs.ax = request[ReqAX];
     regs.bx = request[ReqBX];
@@ -164,36 +167,23 @@ void GetClipboardRequest(ServiceContext& ctx, Registers& regs) {
     ctx.ReturnSegments();
 }
 
-void SetClipboardReply(ServiceContext& ctx, Registers& regs) {
+void SetClipboardReplyHandler(ServiceContext& ctx, Registers& regs) {
     auto& request = ctx.state.programs.clipboardRequest;
     request[ReqAX] = regs.ax;
     request[ReqBX] = regs.bx;
     request[ReqDX] = regs.dx;
 }
 
-void SetHostPresent(ServiceContext& ctx, Registers&) {
+void SetHostPresentHandler(ServiceContext& ctx, Registers&) {
     ctx.state.programs.hostPresent = 1;
 }
 
-void GetHostPresent(ServiceContext& ctx, Registers& regs) {
+void GetHostPresentHandler(ServiceContext& ctx, Registers& regs) {
     regs.SetAL(ctx.state.programs.hostPresent);
 }
 
-void SetSparePair(ServiceContext& ctx, Registers& regs) {
+void SetSparePairHandler(ServiceContext& ctx, Registers& regs) {
     ctx.state.programs.sparePair = {regs.bx, regs.cx};
-}
-
-}  // namespace
-
-void RegisterAccessoryHandlers(ApiTable& table) {
-    table.Set(0x37, &GetAccessoryMenu);
-    table.Set(0x38, &RunAccessory);
-    table.Set(0x39, &ClipboardRequest);
-    table.Set(0x3A, &GetClipboardRequest);
-    table.Set(0x3B, &SetClipboardReply);
-    table.Set(0x7E, &SetSparePair);
-    table.Set(0xBB, &SetHostPresent);
-    table.Set(0xBC, &GetHostPresent);
 }
 
 }  // namespace velmor

@@ -33,8 +33,4 @@
 
 #include "core/ApiTable.h"
 
-namespace velmor {
-
-void RegisterAccessoryHandlers(ApiTable& table);
-
-}  // namespace velmor
+namespace velmor {}  // namespace velmor

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "core/HandlerList.h"
 #include "core/Service.h"
 #include "graphics/DrawingState.h"
 #include "platform/DosMemory.h"
@@ -104,7 +105,9 @@ std::uint16_t LoadAndExecute(ServiceContext& ctx, FarPtr path, const Registers& 
     return regs.Carry() ? regs.ax : 0;
 }
 
-void SetCommandTail(ServiceContext& ctx, Registers& regs) {
+}  // namespace
+
+void SetCommandTailHandler(ServiceContext& ctx, Registers& regs) {
     const FarPtr text{regs.di, regs.si};
     auto& tail = ctx.state.programs.commandTail;
     std::uint16_t count = 0;
@@ -115,14 +118,12 @@ void SetCommandTail(ServiceContext& ctx, Registers& regs) {
     tail[1 + count] = CommandTailEnd;
 }
 
-void RunProgram(ServiceContext& ctx, Registers& regs) {
+void RunProgramHandler(ServiceContext& ctx, Registers& regs) {
     const FarPtr path = FarPtr{regs.si, regs.bp}.Advanced(4);
     const std::uint16_t result = StartChildProgram(ctx, path, regs);
     regs.bx = result;
     regs.cx = result;
 }
-
-}  // namespace
 
 void RestoreContext(ServiceContext& ctx, const ContextBlock& saved) {
     ctx.state.context = saved;
@@ -147,11 +148,6 @@ std::uint16_t StartChildProgram(ServiceContext& ctx, FarPtr path, const Register
     }
     RestoreContext(ctx, saved);
     return result;
-}
-
-void RegisterChildProgramHandlers(ApiTable& table) {
-    table.Set(0x83, &RunProgram);
-    table.Set(0xC0, &SetCommandTail);
 }
 
 }  // namespace velmor

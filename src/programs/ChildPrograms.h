@@ -31,6 +31,4 @@ void RestoreContext(ServiceContext& ctx, const ContextBlock& saved);
 // from it, on the caller's stack; returns 0 when it ran, else the DOS error.
 std::uint16_t StartChildProgram(ServiceContext& ctx, FarPtr path, const Registers& caller);
 
-void RegisterChildProgramHandlers(ApiTable& table);
-
 }  // namespace velmor

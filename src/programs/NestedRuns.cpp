@@ -4,6 +4,7 @@
 
 #include <cassert>
 
+#include "core/HandlerList.h"
 #include "core/Service.h"
 #include "programs/ChildPrograms.h"
 
@@ -29,7 +30,9 @@ void SetDepthRegisters(Registers& regs, std::uint8_t depth) {
     regs.ax = regs.bx = static_cast<std::uint16_t>(4 * depth);
 }
 
-void EnterReentryPoint(ServiceContext& ctx, Registers& regs) {
+}  // namespace
+
+void EnterReentryPointHandler(ServiceContext& ctx, Registers& regs) {
     ReentryRecord& r = ctx.state.programs.reentry;
     if (r.reentryPoint.offset == 0 || r.reentryDepth >= MaxNestedRuns) {
         regs.SetAL(r.reentryPoint.offset == 0 ? NotRegistered : TooDeep);
@@ -81,7 +84,7 @@ void EnterReentryPoint(ServiceContext& ctx, Registers& regs) {
     SetDepthRegisters(regs, r.reentryDepth);
 }
 
-void LeaveNestedRun(ServiceContext& ctx, Registers& regs) {
+void LeaveNestedRunHandler(ServiceContext& ctx, Registers& regs) {
     ReentryRecord& r = ctx.state.programs.reentry;
     if (r.reentryDepth == 0) {
         r.reentryPoint.offset = 0;
@@ -90,13 +93,6 @@ void LeaveNestedRun(ServiceContext& ctx, Registers& regs) {
     }
     r.reentryDepth = static_cast<std::uint8_t>(r.reentryDepth - 1);
     throw NestedRunReturn{&ctx.state, r.reentryDepth, regs.cx, regs.dx, regs.si, regs.bp};
-}
-
-}  // namespace
-
-void RegisterNestedRunHandlers(ApiTable& table) {
-    table.Set(0x19, &LeaveNestedRun);
-    table.Set(0x84, &EnterReentryPoint);
 }
 
 }  // namespace velmor

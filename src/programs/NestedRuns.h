@@ -35,6 +35,4 @@ namespace velmor {
 // and BX, and the saved ContextBlock of 338 bytes.
 inline constexpr std::uint16_t SuspendedFrameBytes = 6 + 6 + 338;
 
-void RegisterNestedRunHandlers(ApiTable& table);
-
 }  // namespace velmor

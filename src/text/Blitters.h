@@ -146,15 +146,4 @@ void SelectedGlyphBlitter(ServiceContext& ctx, std::uint16_t cellOffset, FarPtr 
 void WriteTextCell(ServiceContext& ctx, std::uint8_t row, std::uint8_t column, std::uint8_t code,
                    std::uint8_t attribute);
 
-// Handlers: SetGlyphSize 36h, GetGlyphSize 34h, SetGreyedGlyphs D3h,
-// SetTransparentText C7h, ElementColoursOff AAh, ElementColoursOn ABh.
-void SetGlyphSize(ServiceContext& ctx, Registers& regs);
-void GetGlyphSize(ServiceContext& ctx, Registers& regs);
-void SetGreyedGlyphs(ServiceContext& ctx, Registers& regs);
-void SetTransparentText(ServiceContext& ctx, Registers& regs);
-void ElementColoursOff(ServiceContext& ctx, Registers& regs);
-void ElementColoursOn(ServiceContext& ctx, Registers& regs);
-
-void RegisterBlitterHandlers(ApiTable& table);
-
 }  // namespace velmor

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "core/HandlerList.h"
 #include "text/Blitters.h"
 #include "text/OutputScope.h"
 #include "text/TextOutput.h"
@@ -125,27 +126,21 @@ std::uint16_t DrawNumberAt(ServiceContext& ctx, std::uint32_t value, std::uint8_
     return NumberLoop(ctx, value, row, column, format, textAttribute);
 }
 
-void DrawGlyphBlock(ServiceContext& ctx, Registers& regs) {
+void DrawGlyphBlockHandler(ServiceContext& ctx, Registers& regs) {
     DrawGlyphBlockAt(ctx, regs.AL(), regs.BH(), regs.BL(), regs.CH(), regs.CL(),
                      FontSelector{regs.DH()});
 }
 
 // In the plane mask in force: no element colour.
-void XorGlyphBlock(ServiceContext& ctx, Registers& regs) {
+void XorGlyphBlockHandler(ServiceContext& ctx, Registers& regs) {
     PointerGuard guard(ctx);
     GlyphBlockLoop(ctx, regs.AL(), regs.BH(), regs.BL(), regs.CH(), regs.CL(),
                    FontSelector{regs.DH()}, BlockBlitter::Xor);
 }
 
-void DrawNumber(ServiceContext& ctx, Registers& regs) {
+void DrawNumberHandler(ServiceContext& ctx, Registers& regs) {
     auto value = static_cast<std::uint32_t>(regs.di) << 16 | regs.si;
     regs.ax = DrawNumberAt(ctx, value, regs.BH(), regs.BL(), regs.DL(), regs.DH());
-}
-
-void RegisterBlockAndNumberHandlers(ApiTable& table) {
-    table.Set(0x0D, &DrawGlyphBlock);
-    table.Set(0x98, &DrawNumber);
-    table.Set(0xA9, &XorGlyphBlock);
 }
 
 }  // namespace velmor

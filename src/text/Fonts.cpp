@@ -1,5 +1,7 @@
 #include "text/Fonts.h"
 
+#include "core/HandlerList.h"
+
 namespace velmor {
 
 FarPtr CellFontBase(const ServiceState& state, FontSelector selector) {
@@ -31,7 +33,7 @@ GlyphRecordHead ReadGlyphRecordHead(Memory& memory, FarPtr record) {
             memory.Read8(record.Advanced(2))};
 }
 
-void AccessFontSlot(ServiceContext& ctx, Registers& regs) {
+void AccessFontSlotHandler(ServiceContext& ctx, Registers& regs) {
     int slot = regs.AL() & 0x7F;
     if (slot >= FontSlotCount) {
         ctx.Fail(StatusCode::BadFontSlot);
@@ -46,26 +48,26 @@ void AccessFontSlot(ServiceContext& ctx, Registers& regs) {
     }
 }
 
-void SetMainFont(ServiceContext& ctx, Registers& regs) {
+void SetMainFontHandler(ServiceContext& ctx, Registers& regs) {
     ctx.state.context.run.fontSlots[0] = FarPtr{regs.si, regs.es};
 }
 
-void GetMainFont(ServiceContext& ctx, Registers& regs) {
+void GetMainFontHandler(ServiceContext& ctx, Registers& regs) {
     regs.si = ctx.state.context.run.fontSlots[0].offset;
     regs.di = ctx.state.context.run.fontSlots[0].segment;
 }
 
-void SetFirstGlyphCode(ServiceContext& ctx, Registers& regs) {
+void SetFirstGlyphCodeHandler(ServiceContext& ctx, Registers& regs) {
     ctx.state.firstGlyphCode = regs.AL();
 }
 
-void GetFirstGlyphCode(ServiceContext& ctx, Registers& regs) {
+void GetFirstGlyphCodeHandler(ServiceContext& ctx, Registers& regs) {
     regs.SetAL(ctx.state.firstGlyphCode);
 }
 
 // A character outside the font still answers: the three bytes at the
 // not-found address are returned as they stand.
-void GetGlyphMetrics(ServiceContext& ctx, Registers& regs) {
+void GetGlyphMetricsHandler(ServiceContext& ctx, Registers& regs) {
     FarPtr font = ctx.state.context.run.fontSlots[0];
     GlyphRecordHead head =
         ReadGlyphRecordHead(ctx.memory, LookUpGlyph(ctx.memory, font, regs.BL()).record);
@@ -74,7 +76,7 @@ void GetGlyphMetrics(ServiceContext& ctx, Registers& regs) {
     regs.SetAL(head.top);
 }
 
-void GetFontMetrics(ServiceContext& ctx, Registers& regs) {
+void GetFontMetricsHandler(ServiceContext& ctx, Registers& regs) {
     namespace F = ProportionalFontField;
     FarPtr font = ctx.state.context.run.fontSlots[0];
     Memory& m = ctx.memory;
@@ -83,16 +85,6 @@ void GetFontMetrics(ServiceContext& ctx, Registers& regs) {
     regs.SetAL(m.Read8(font.Advanced(F::MetricA)));
     regs.SetBL(m.Read8(font.Advanced(F::CharSpacing)));
     regs.SetBH(m.Read8(font.Advanced(F::LineGap)));
-}
-
-void RegisterFontHandlers(ApiTable& table) {
-    table.Set(0x43, &SetFirstGlyphCode);
-    table.Set(0x44, &GetFirstGlyphCode);
-    table.Set(0x50, &SetMainFont);
-    table.Set(0x51, &GetMainFont);
-    table.Set(0x8E, &GetGlyphMetrics);
-    table.Set(0x9A, &GetFontMetrics);
-    table.Set(0xD2, &AccessFontSlot);
 }
 
 }  // namespace velmor

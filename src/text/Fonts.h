@@ -99,17 +99,4 @@ struct GlyphRecordHead {
 
 GlyphRecordHead ReadGlyphRecordHead(Memory& memory, FarPtr record);
 
-// Handlers: AccessFontSlot D2h, SetMainFont 50h, GetMainFont 51h,
-// SetFirstGlyphCode 43h, GetFirstGlyphCode 44h, GetGlyphMetrics 8Eh,
-// GetFontMetrics 9Ah.
-void AccessFontSlot(ServiceContext& ctx, Registers& regs);
-void SetMainFont(ServiceContext& ctx, Registers& regs);
-void GetMainFont(ServiceContext& ctx, Registers& regs);
-void SetFirstGlyphCode(ServiceContext& ctx, Registers& regs);
-void GetFirstGlyphCode(ServiceContext& ctx, Registers& regs);
-void GetGlyphMetrics(ServiceContext& ctx, Registers& regs);
-void GetFontMetrics(ServiceContext& ctx, Registers& regs);
-
-void RegisterFontHandlers(ApiTable& table);
-
 }  // namespace velmor

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "core/HandlerList.h"
 #include "text/Blitters.h"
 #include "text/OutputScope.h"
 #include "text/TextOutput.h"
@@ -157,7 +158,7 @@ std::uint16_t FormattedTextStringLoop(ServiceContext& ctx, std::uint8_t row, std
     return s.stringEnd;
 }
 
-void DrawFormattedString(ServiceContext& ctx, Registers& regs) {
+void DrawFormattedStringHandler(ServiceContext& ctx, Registers& regs) {
     GraphicsOutputScope scope(ctx, ElementColour::Text);
     FormattedStringLoop(ctx, regs.BH(), regs.BL(), FontSelector{regs.DH()},
                         FarPtr{regs.si, regs.es});
@@ -165,26 +166,19 @@ void DrawFormattedString(ServiceContext& ctx, Registers& regs) {
 
 // The colour bytes go to the map mask whether element colours are on or
 // not; no element colour of its own is applied.
-void DrawColouredString(ServiceContext& ctx, Registers& regs) {
+void DrawColouredStringHandler(ServiceContext& ctx, Registers& regs) {
     if (regs.AL() != 0) return;
     PointerGuard guard(ctx);
     FormattedStringLoop(ctx, regs.BH(), regs.BL(), FontSelector{regs.DH()},
                         FarPtr{regs.si, regs.es}, StringColours::PerCharacter);
 }
 
-void WriteFormattedTextString(ServiceContext& ctx, Registers& regs) {
+void WriteFormattedTextStringHandler(ServiceContext& ctx, Registers& regs) {
     FormattedTextStringLoop(ctx, regs.BH(), regs.BL(), regs.DH(), FarPtr{regs.si, regs.es});
 }
 
-void SetTabMode(ServiceContext& ctx, Registers& regs) {
+void SetTabModeHandler(ServiceContext& ctx, Registers& regs) {
     ctx.state.context.tabMode = regs.AL();
-}
-
-void RegisterFormattedHandlers(ApiTable& table) {
-    table.SetVariants(0x47, &DrawFormattedString, &WriteFormattedTextString);
-    table.Set(0x4C, &WriteFormattedTextString);
-    table.Set(0x99, &SetTabMode);
-    table.Set(0xD5, &DrawColouredString);
 }
 
 }  // namespace velmor

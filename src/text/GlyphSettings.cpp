@@ -1,5 +1,6 @@
 // The glyph size, blitter and transparency settings, and the element colour switch.
 
+#include "core/HandlerList.h"
 #include "text/Blitters.h"
 
 namespace velmor {
@@ -19,7 +20,7 @@ void SetPlainSingleCell(ServiceContext& ctx, Registers& regs) {
 
 // A width of 0 with a height of 2 or more is taken as width 1, so that
 // every glyph drawn still has a tile.
-void SetGlyphSize(ServiceContext& ctx, Registers& regs) {
+void SetGlyphSizeHandler(ServiceContext& ctx, Registers& regs) {
     if (regs.bx <= 0x0101) {
         SetPlainSingleCell(ctx, regs);
         return;
@@ -32,12 +33,12 @@ void SetGlyphSize(ServiceContext& ctx, Registers& regs) {
     regs.ax = run.glyphTileCount;
 }
 
-void GetGlyphSize(ServiceContext& ctx, Registers& regs) {
+void GetGlyphSizeHandler(ServiceContext& ctx, Registers& regs) {
     regs.SetBL(ctx.state.context.run.glyphCellWidth);
     regs.SetBH(ctx.state.context.run.glyphCellHeight);
 }
 
-void SetGreyedGlyphs(ServiceContext& ctx, Registers& regs) {
+void SetGreyedGlyphsHandler(ServiceContext& ctx, Registers& regs) {
     if (regs.AL() == 0) {
         SetPlainSingleCell(ctx, regs);
         return;
@@ -45,26 +46,17 @@ void SetGreyedGlyphs(ServiceContext& ctx, Registers& regs) {
     ctx.state.context.run.glyphBlitter = GlyphBlitter::Greyed;
 }
 
-void SetTransparentText(ServiceContext& ctx, Registers& regs) {
+void SetTransparentTextHandler(ServiceContext& ctx, Registers& regs) {
     if (regs.AL() < 0x80) ctx.state.context.run.transparentText = regs.AL();
     regs.SetAL(ctx.state.context.run.transparentText);
 }
 
-void ElementColoursOff(ServiceContext& ctx, Registers&) {
+void ElementColoursOffHandler(ServiceContext& ctx, Registers&) {
     ctx.state.context.elementColoursOn = 0;
 }
 
-void ElementColoursOn(ServiceContext& ctx, Registers&) {
+void ElementColoursOnHandler(ServiceContext& ctx, Registers&) {
     ctx.state.context.elementColoursOn = 1;
-}
-
-void RegisterBlitterHandlers(ApiTable& table) {
-    table.Set(0x34, &GetGlyphSize);
-    table.Set(0x36, &SetGlyphSize);
-    table.Set(0xAA, &ElementColoursOff);
-    table.Set(0xAB, &ElementColoursOn);
-    table.Set(0xC7, &SetTransparentText);
-    table.Set(0xD3, &SetGreyedGlyphs);
 }
 
 }  // namespace velmor

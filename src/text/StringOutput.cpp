@@ -4,6 +4,7 @@
 #include <array>
 #include <span>
 
+#include "core/HandlerList.h"
 #include "text/Blitters.h"
 #include "text/OutputScope.h"
 #include "text/TextOutput.h"
@@ -139,15 +140,15 @@ void DrawStringAt(ServiceContext& ctx, std::uint8_t row, std::uint8_t column, Fo
     PlainStringLoop(ctx, row, column, selector, text);
 }
 
-void DrawCharacter(ServiceContext& ctx, Registers& regs) {
+void DrawCharacterHandler(ServiceContext& ctx, Registers& regs) {
     DrawCharacterAt(ctx, regs.BH(), regs.BL(), regs.CL(), regs.CH());
 }
 
-void DrawString(ServiceContext& ctx, Registers& regs) {
+void DrawStringHandler(ServiceContext& ctx, Registers& regs) {
     DrawStringAt(ctx, regs.BH(), regs.BL(), FontSelector{regs.DH()}, FarPtr{regs.si, regs.es});
 }
 
-void DrawStringToControl(ServiceContext& ctx, Registers& regs) {
+void DrawStringToControlHandler(ServiceContext& ctx, Registers& regs) {
     GraphicsOutputScope scope(ctx, ElementColour::Text);
     ctx.state.text.stopAtControls = 1;
     PlainStringLoop(ctx, regs.BH(), regs.BL(), FontSelector{regs.DH()}, FarPtr{regs.si, regs.es});
@@ -156,7 +157,7 @@ void DrawStringToControl(ServiceContext& ctx, Registers& regs) {
     regs.SetAL(ctx.state.textColumn);
 }
 
-void DrawRaisedCharacter(ServiceContext& ctx, Registers& regs) {
+void DrawRaisedCharacterHandler(ServiceContext& ctx, Registers& regs) {
     ServiceState& s = ctx.state;
     StoreCursor(s, regs.BH(), regs.BL(), regs.CH());
     s.glyphCode = regs.CL();
@@ -165,7 +166,7 @@ void DrawRaisedCharacter(ServiceContext& ctx, Registers& regs) {
     DrawRaisedGlyph(ctx);
 }
 
-void DrawRaisedString(ServiceContext& ctx, Registers& regs) {
+void DrawRaisedStringHandler(ServiceContext& ctx, Registers& regs) {
     std::uint8_t raise = RaiseLines(regs.di);
     {
         GraphicsOutputScope scope(ctx, ElementColour::Text);
@@ -177,24 +178,14 @@ void DrawRaisedString(ServiceContext& ctx, Registers& regs) {
     regs.SetCL(Vga::BytesPerLine);
 }
 
-void WriteTextString(ServiceContext& ctx, Registers& regs) {
+void WriteTextStringHandler(ServiceContext& ctx, Registers& regs) {
     TextStringLoop(ctx, regs.BH(), regs.BL(), regs.DH(), FarPtr{regs.si, regs.es});
 }
 
-void GetTextCursor(ServiceContext& ctx, Registers& regs) {
+void GetTextCursorHandler(ServiceContext& ctx, Registers& regs) {
     regs.bx = ctx.state.stringEnd;
     regs.SetAH(ctx.state.textRow);
     regs.SetAL(ctx.state.textColumn);
-}
-
-void RegisterStringHandlers(ApiTable& table) {
-    table.Set(0x08, &DrawCharacter);
-    table.SetVariants(0x0A, &DrawString, &WriteTextString);
-    table.Set(0x14, &DrawRaisedCharacter);
-    table.Set(0x15, &DrawRaisedString);
-    table.Set(0x35, &WriteTextString);
-    table.Set(0x4E, &DrawStringToControl);
-    table.Set(0x58, &GetTextCursor);
 }
 
 }  // namespace velmor

@@ -103,26 +103,4 @@ void DrawGlyphBlockAt(ServiceContext& ctx, std::uint8_t firstCode, std::uint8_t 
 std::uint16_t DrawNumberAt(ServiceContext& ctx, std::uint32_t value, std::uint8_t row,
                            std::uint8_t column, std::uint8_t format, std::uint8_t textAttribute);
 
-// Handlers.
-void DrawCharacter(ServiceContext& ctx, Registers& regs);             // 08h
-void DrawString(ServiceContext& ctx, Registers& regs);                // 0Ah graphics
-void DrawStringToControl(ServiceContext& ctx, Registers& regs);       // 4Eh
-void DrawRaisedCharacter(ServiceContext& ctx, Registers& regs);       // 14h
-void DrawRaisedString(ServiceContext& ctx, Registers& regs);          // 15h
-void WriteTextString(ServiceContext& ctx, Registers& regs);           // 35h, 0Ah text
-void GetTextCursor(ServiceContext& ctx, Registers& regs);             // 58h
-void DrawFormattedString(ServiceContext& ctx, Registers& regs);       // 47h graphics
-void DrawColouredString(ServiceContext& ctx, Registers& regs);        // D5h
-void WriteFormattedTextString(ServiceContext& ctx, Registers& regs);  // 4Ch, 47h text
-void SetTabMode(ServiceContext& ctx, Registers& regs);                // 99h
-void DrawGlyphBlock(ServiceContext& ctx, Registers& regs);            // 0Dh
-void XorGlyphBlock(ServiceContext& ctx, Registers& regs);             // A9h
-void DrawNumber(ServiceContext& ctx, Registers& regs);                // 98h
-
-void RegisterStringHandlers(ApiTable& table);
-void RegisterFormattedHandlers(ApiTable& table);
-void RegisterBlockAndNumberHandlers(ApiTable& table);
-// Everything of fonts, blitters and text output.
-void RegisterFontsAndTextOutput(ApiTable& table);
-
 }  // namespace velmor

@@ -2,6 +2,7 @@
 // the operation, registers out.
 
 #include "core/ApiTable.h"
+#include "core/HandlerList.h"
 #include "text/Windows.h"
 
 namespace velmor {
@@ -24,13 +25,15 @@ FarPtr StringFrom(const Registers& regs) {
     return FarPtr{regs.si, regs.es};
 }
 
-void DrawWindowFrame(ServiceContext& ctx, Registers& regs) {
+}  // namespace
+
+void DrawWindowFrameHandler(ServiceContext& ctx, Registers& regs) {
     DrawWindowShape(ctx, CornersFrom(regs), WindowShape::Frame);
 }
 
 // AL 0: the title bar alone; 01h-FEh: the title bar alone, second style;
 // FFh: the whole frame.
-void DrawTitleBar(ServiceContext& ctx, Registers& regs) {
+void DrawTitleBarHandler(ServiceContext& ctx, Registers& regs) {
     const std::uint8_t selector = regs.AL();
     const WindowShape shape = selector == 0                   ? WindowShape::TitleBar
                               : selector == FullFrameSelector ? WindowShape::Frame
@@ -39,64 +42,44 @@ void DrawTitleBar(ServiceContext& ctx, Registers& regs) {
     regs.ax = static_cast<std::uint16_t>(regs.ax + 1);
 }
 
-void OpenWindow(ServiceContext& ctx, Registers& regs) {
+void OpenWindowHandler(ServiceContext& ctx, Registers& regs) {
     OpenWindowAt(ctx, CornersFrom(regs));
 }
-void CloseWindow(ServiceContext& ctx, Registers& regs) {
+void CloseWindowHandler(ServiceContext& ctx, Registers& regs) {
     CloseWindowAt(ctx, CornersFrom(regs));
 }
 
-void DrawWindowTitle(ServiceContext& ctx, Registers& regs) {
+void DrawWindowTitleHandler(ServiceContext& ctx, Registers& regs) {
     DrawWindowTitleAt(ctx, regs.BH(), regs.BL(), regs.CL(), regs.AL(), StringFrom(regs));
 }
 
-void DrawGlyphBox(ServiceContext& ctx, Registers& regs) {
+void DrawGlyphBoxHandler(ServiceContext& ctx, Registers& regs) {
     DrawBoxShape(ctx, BoxFrom(regs));
 }
-void DrawBoxWithIcon1(ServiceContext& ctx, Registers& regs) {
+void DrawBoxWithIcon1Handler(ServiceContext& ctx, Registers& regs) {
     DrawBoxShape(ctx, BoxFrom(regs), BoxIcon::First);
 }
-void DrawBoxWithIcon2(ServiceContext& ctx, Registers& regs) {
+void DrawBoxWithIcon2Handler(ServiceContext& ctx, Registers& regs) {
     DrawBoxShape(ctx, BoxFrom(regs), BoxIcon::Second);
 }
-void RemoveGlyphBox(ServiceContext& ctx, Registers& regs) {
+void RemoveGlyphBoxHandler(ServiceContext& ctx, Registers& regs) {
     RemoveBoxShape(ctx, BoxFrom(regs));
 }
 
-void DrawButtonLabel(ServiceContext& ctx, Registers& regs) {
+void DrawButtonLabelHandler(ServiceContext& ctx, Registers& regs) {
     DrawButtonLabelAt(ctx, regs.BH(), regs.BL(), regs.AL(), regs.DL(), StringFrom(regs));
 }
 
-void SetSaveUnder(ServiceContext& ctx, Registers& regs) {
+void SetSaveUnderHandler(ServiceContext& ctx, Registers& regs) {
     ctx.state.context.saveUnderOn = regs.AL();
 }
 
-void SetTextModeAttribute(ServiceContext& ctx, Registers& regs) {
+void SetTextModeAttributeHandler(ServiceContext& ctx, Registers& regs) {
     ctx.state.context.run.textModeAttribute = regs.AL();
 }
 
-void GetTextModeAttribute(ServiceContext& ctx, Registers& regs) {
+void GetTextModeAttributeHandler(ServiceContext& ctx, Registers& regs) {
     regs.SetAL(ctx.state.context.run.textModeAttribute);
-}
-
-}  // namespace
-
-void RegisterWindowHandlers(ApiTable& table) {
-    table.Set(0x0C, &DrawWindowFrame);
-    table.Set(0x1C, &DrawGlyphBox);
-    table.Set(0x1D, &RemoveGlyphBox);
-    table.Set(0x1F, &DrawBoxWithIcon1);
-    table.Set(0x20, &DrawBoxWithIcon2);
-    // The plain box is the same box.
-    table.Set(0x21, &DrawGlyphBox);
-    table.Set(0x27, &SetSaveUnder);
-    table.Set(0x2A, &OpenWindow);
-    table.Set(0x2B, &CloseWindow);
-    table.Set(0x2C, &DrawWindowTitle);
-    table.Set(0x30, &SetTextModeAttribute);
-    table.Set(0x31, &GetTextModeAttribute);
-    table.Set(0x4F, &DrawTitleBar);
-    table.Set(0xC2, &DrawButtonLabel);
 }
 
 }  // namespace velmor

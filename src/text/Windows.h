@@ -146,7 +146,4 @@ void RemoveBoxShape(ServiceContext& ctx, const CellRect& box);
 void DrawButtonLabelAt(ServiceContext& ctx, std::uint8_t top, std::uint8_t left,
                        std::uint8_t innerColumns, std::uint8_t attribute, FarPtr label);
 
-// 0Ch, 1Ch, 1Dh, 1Fh, 20h, 21h, 27h, 28h, 2Ah, 2Bh, 2Ch, 30h, 31h, 4Fh, C2h.
-void RegisterWindowHandlers(ApiTable& table);
-
 }  // namespace velmor

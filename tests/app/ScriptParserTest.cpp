@@ -25,15 +25,30 @@ TEST(ScriptNumbers, DecimalUnlessMarkedHex) {
         {"10", true, true, 0x10},    {"1E41", false, false, 0},      {"ah", false, false, 0},
         {"dh", true, false, 0},      {"title", false, false, 0},     {"", false, false, 0},
         {"0x", false, false, 0},     {"12a", false, false, 0},
-        {"4294967295", false, true, 0xFFFFFFFF}, {"0FFFFFFFFh", false, true, 0xFFFFFFFF},
-        {"-4294967295", false, true, -0xFFFFFFFFLL}, {"4294967296", false, false, 0},
-        {"100000000h", false, false, 0}, {"99999999999999999999999", false, false, 0},
     };
     for (const NumberCase& c : cases) {
         std::int64_t value = -999;
         bool valid = ParseNumber(c.word, c.hexDefault, value);
         EXPECT_EQ(valid, c.valid) << "'" << c.word << "' hexDefault " << c.hexDefault;
         if (c.valid && valid) {
+            EXPECT_EQ(value, c.value) << "'" << c.word << "'";
+        }
+    }
+}
+
+TEST(ScriptNumbers, AtMostADoubleWordWhateverTheDigits) {
+    const NumberCase cases[] = {
+        {"4294967295", false, true, 0xFFFFFFFF},
+        {"0FFFFFFFFh", false, true, 0xFFFFFFFF},
+        {"-4294967295", false, true, -0xFFFFFFFFLL},
+        {"4294967296", false, false, 0},
+        {"100000000h", false, false, 0},
+        {"99999999999999999999999", false, false, 0},
+    };
+    for (const NumberCase& c : cases) {
+        std::int64_t value = -999;
+        EXPECT_EQ(ParseNumber(c.word, c.hexDefault, value), c.valid) << "'" << c.word << "'";
+        if (c.valid) {
             EXPECT_EQ(value, c.value) << "'" << c.word << "'";
         }
     }

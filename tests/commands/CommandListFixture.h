@@ -16,8 +16,6 @@
 
 namespace velmor::test {
 
-inline constexpr std::uint8_t RunCommandListFunction = 0x55;
-
 // What each command code calls and how long it is, as the list format gives them.
 struct CommandShape {
     const char* function;
@@ -94,8 +92,8 @@ inline constexpr bool Interpreted(std::uint8_t code) {
     return code == 0x2D || code == 0x3A;
 }
 
-inline std::uint8_t FunctionOf(std::uint8_t code) {
-    return *FindFunction(Shapes[code].function);
+inline Function FunctionOf(std::uint8_t code) {
+    return static_cast<Function>(*FindFunction(Shapes[code].function));
 }
 
 // Builds a list: each command's code, a zero byte and its words, cut or
@@ -144,7 +142,7 @@ protected:
 
     void SetUp() override {
         service->SetCallObserver([this](const Registers& in, const Registers&) {
-            if (in.AH() == RunCommandListFunction) return;
+            if (in.AH() == Number(Function::RunCommandList)) return;
             calls.push_back({in, State().colourScheme, State().context.run.xorPattern[0]});
         });
     }
@@ -171,7 +169,7 @@ protected:
         r.cx = origins.pixelX;
         r.dx = origins.pixelY;
         r.ds = 0x1234;
-        return Call(RunCommandListFunction, r);
+        return Call(Function::RunCommandList, r);
     }
 
     // The screens as the display-mode functions leave them; where those are

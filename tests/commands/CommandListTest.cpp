@@ -73,7 +73,7 @@ void ChangeEverything(ServiceContext& ctx, Registers&) {
 
 TEST_F(CommandListTest, TheDrawingStateIsRestoredAfterTheList) {
     OpenGraphicsScreen();
-    service->Table().Set(0x00, &ChangeEverything);
+    service->Table().Set(Function::ClearScreen, &ChangeEverything);
     State().context.run.drawColour = 0x0A;
     State().context.run.normalPolarity = 0;
     Context().RestoreDrawColour();

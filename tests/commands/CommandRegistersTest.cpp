@@ -159,7 +159,7 @@ Registers Reference(std::uint8_t code, const std::vector<std::uint8_t>& list, st
             break;
     }
     r.es = es;
-    r.SetAH(FunctionOf(code));
+    r.SetAH(Number(FunctionOf(code)));
     return r;
 }
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "client/Client.h"
+#include "core/Installation.h"
+#include "core/ServiceProgram.h"
 #include "programs/NestedRuns.h"
 #include "programs/ProgramsTest.h"
 
@@ -233,6 +235,23 @@ TEST_F(NestedRunTest, LeavingFromInsideAChildProgramEndsTheChild) {
     EXPECT_EQ(State().programs.commandTail[0], 0);
     EXPECT_EQ(machine->dos().ProgramDepth(), 0);
     EXPECT_EQ(machine->dos().arena().Blocks(), blocks);
+}
+
+TEST_F(NestedRunTest, RemovalStartedInsideANestedRunIsRefused) {
+    // The client's main code runs inside EnterReentryPoint: the copy it would
+    // remove is still running that call.
+    std::uint16_t removal = 0xFFFF;
+    RegisterEntry([&](Registers& regs) {
+        if (machine->dos().StartProgram(ServiceProgramPath, "OFF") == 0)
+            removal = machine->dos().ReturnCode() & 0xFF;
+        regs.cx = 0x0C0C;
+    });
+    const FarPtr entryVector = machine->Vector(0xF3);
+    EXPECT_EQ(Call(0x84).cx, 0x0C0C);
+    EXPECT_EQ(removal, NothingToRemoveExitCode);
+    EXPECT_EQ(FindInstalledCopy(*machine), service);
+    EXPECT_EQ(machine->Vector(0xF3), entryVector);
+    EXPECT_EQ(Reentry().reentryDepth, 0);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ ServiceTest::ServiceTest(MachineOptions options) : machine(std::make_unique<Mach
     LoadSystemFont(*machine);
     service = &StartService(*machine);
     arena = std::make_unique<ClientArena>(*machine, FarPtr{0, ArenaSegment}, ArenaBytes);
-    Call(0x07);  // ResetService, as every client starts
+    Call(Function::ResetService);  // as every client starts
 }
 
 Registers ServiceTest::Call(std::uint8_t function, Registers regs) {
@@ -32,12 +32,12 @@ Registers ServiceTest::CallAL(std::uint8_t function, std::uint8_t al, Registers 
 }
 
 void ServiceTest::OpenGraphics(int lines) {
-    CallAL(0x24, lines == 200 ? 1 : lines == 350 ? 2 : 5);
-    CallAL(0x03, 0);
+    CallAL(Function::SetScreenLines, lines == 200 ? 1 : lines == 350 ? 2 : 5);
+    CallAL(Function::SetDisplayMode, 0);
 }
 
 void ServiceTest::OpenText() {
-    CallAL(0x03, 1);
+    CallAL(Function::SetDisplayMode, 1);
 }
 
 std::string ServiceTest::PixelRow(int x, int y, int count) const {

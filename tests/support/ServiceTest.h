@@ -21,8 +21,13 @@ protected:
     explicit ServiceTest(MachineOptions options = {});
 
     // AH = function; the other registers as given. Returns the registers out.
-    Registers Call(std::uint8_t function, Registers regs = {});
+    Registers Call(Function function, Registers regs = {}) { return Call(Number(function), regs); }
     // The same with AL set.
+    Registers CallAL(Function function, std::uint8_t al, Registers regs = {}) {
+        return CallAL(Number(function), al, regs);
+    }
+    // By number, for the numbers above the table and tables of numbers.
+    Registers Call(std::uint8_t function, Registers regs = {});
     Registers CallAL(std::uint8_t function, std::uint8_t al, Registers regs = {});
 
     // The usual start of a drawing test: 480, 350 or 200 lines, graphics screen.
