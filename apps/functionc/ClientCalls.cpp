@@ -18,8 +18,6 @@ const char* TypeOf(Register::Kind kind) {
             return "std::uint16_t";
         case Register::Kind::FarPointer:
             return "FarPtr";
-        case Register::Kind::DoubleWord:
-            return "std::uint32_t";
         case Register::Kind::Flag:
             return "bool";
     }
@@ -51,12 +49,6 @@ std::string Store(const Register& r, const std::string& value) {
                    ".segment;\n    regs." + Lower(r.name.substr(colon + 1)) + " = " + value +
                    ".offset;";
         }
-        case Register::Kind::DoubleWord: {
-            auto colon = r.name.find(':');
-            return "regs." + Lower(r.name.substr(0, colon)) + " = static_cast<std::uint16_t>(" +
-                   value + " >> 16);\n    regs." + Lower(r.name.substr(colon + 1)) +
-                   " = static_cast<std::uint16_t>(" + value + ");";
-        }
         case Register::Kind::Flag:
             return "regs.flags = static_cast<std::uint16_t>(" + value + " ? regs.flags | " +
                    FlagMask(r) + " : regs.flags & ~" + FlagMask(r) + ");";
@@ -78,11 +70,6 @@ std::string Load(const Register& r) {
             auto colon = r.name.find(':');
             return "FarPtr{" + regs + Lower(r.name.substr(colon + 1)) + ", " + regs +
                    Lower(r.name.substr(0, colon)) + "}";
-        }
-        case Register::Kind::DoubleWord: {
-            auto colon = r.name.find(':');
-            return "static_cast<std::uint32_t>(" + regs + Lower(r.name.substr(0, colon)) +
-                   ") << 16 | " + regs + Lower(r.name.substr(colon + 1));
         }
         case Register::Kind::Flag:
             return "(" + regs + "flags & " + FlagMask(r) + ") != 0";

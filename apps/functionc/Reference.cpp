@@ -63,7 +63,8 @@ void FunctionSection(std::ostringstream& o, const Function& f) {
 void StructureSection(std::ostringstream& o, const Structure& s) {
     o << "## " << s.name << "\n\n";
     if (!s.role.empty()) o << s.role << ".";
-    o << (s.bytes ? " " + std::to_string(s.bytes) + " bytes." : std::string()) << "\n\n";
+    if (s.bytes) o << " " << s.bytes << " bytes.";
+    o << "\n\n";
     if (!s.fields.empty()) {
         o << "| Offset | Bytes | Field | |\n|---|---|---|---|\n";
         for (const Field& f : s.fields)

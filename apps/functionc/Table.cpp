@@ -68,8 +68,7 @@ bool ParseRegister(const std::string& text, Register& reg) {
         if (h == Single.end() || l == Single.end() || h->second != Register::Kind::Word ||
             l->second != Register::Kind::Word)
             return false;
-        reg.kind =
-            high == "DS" || high == "ES" ? Register::Kind::FarPointer : Register::Kind::DoubleWord;
+        reg.kind = Register::Kind::FarPointer;
         return true;
     }
     auto it = Single.find(text);
@@ -122,7 +121,7 @@ private:
         int indent = Indent(line);
         if (lastIndent_ >= 0 && indent > lastIndent_) {
             if (!continued_) Fail("a continuation line follows nothing that it could continue");
-            *continued_ += " " + Trim(line);
+            continued_->append(" ").append(Trim(line));
             return;
         }
         lastIndent_ = indent;
@@ -226,8 +225,8 @@ private:
         if (word == "in" || word == "out") {
             RegisterLine r;
             if (!ParseRegister(arg, r.reg))
-                Fail("'" + arg + "' is not a register (AL, BX, ES:SI, DX:AX, FLAGS, CF, ...)");
-            if (word == "in" && (arg == "AH" || arg == "AX"))
+                Fail("'" + arg + "' is not a register (AL, BX, ES:SI, FLAGS, CF, ...)");
+            if (word == "in" && arg == "AH")
                 Fail("AH holds the function number; it is no input of its own");
             r.meaning = value;
             auto& list = word == "in" ? f.in : f.out;

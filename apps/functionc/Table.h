@@ -8,10 +8,10 @@
 
 namespace velmor::functionc {
 
-// A register as the table names it: AL, BX, ES:SI (a far pointer), DX:AX (a
-// 32-bit value, high word first), FLAGS, or one flag (CF, ZF).
+// A register as the table names it: AL, BX, a pair SEG:OFF (a far pointer:
+// ES:SI, BP:SI), FLAGS, or one flag (CF, ZF).
 struct Register {
-    enum class Kind { Byte, Word, FarPointer, DoubleWord, Flags, Flag };
+    enum class Kind { Byte, Word, FarPointer, Flags, Flag };
     std::string name;  // as written: "ES:SI"
     Kind kind = Kind::Word;
 

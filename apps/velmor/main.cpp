@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FunctionList.h"
 #include "Screenshot.h"
 #include "ScriptParser.h"
 #include "ScriptRunner.h"
@@ -40,6 +41,7 @@ const char* const MainHelp =
     "  view FILE.vsc   run a script in a window, then leave the window to you\n"
     "  demo            the tour of what the service draws (a window, or PNG files)\n"
     "  state           the service's whole state at load and after ResetService\n"
+    "  functions [X]   the functions of the service, or one function's contract\n"
     "\n"
     "velmor COMMAND --help describes each command; velmor --version tells the version.\n"
     "The script format is described in docs/script.md, the window in docs/viewer.md.\n";
@@ -484,6 +486,32 @@ int StateCommand(Arguments& args) {
     }
 }
 
+const char* const FunctionsHelp =
+    "usage: velmor functions [NAME|NUMBER|SUBSYSTEM]\n"
+    "\n"
+    "Without an argument lists every function of the service: number, name,\n"
+    "subsystem and role. With a function's name or number (hex: 0A, 0Ah or 0x0A)\n"
+    "prints its contract: the registers in and out, the registers it changes, its\n"
+    "status codes, whether it waits for input or draws, and what a client must\n"
+    "know. With a subsystem (core, graphics, text, menus, controls, input, fill,\n"
+    "commands, programs) lists that subsystem's functions. docs/reference/ holds\n"
+    "the same.\n";
+
+int FunctionsCommand(Arguments& args) {
+    std::string arg, query;
+    while (args.Next(arg)) {
+        if (arg == "-h" || arg == "--help") {
+            std::cout << FunctionsHelp;
+            return 0;
+        }
+        if (!query.empty()) return Usage("one function or subsystem at a time", "functions");
+        query = arg;
+    }
+    if (PrintFunctions(std::cout, query)) return 0;
+    std::cerr << "velmor functions: no function or subsystem '" << query << "'\n";
+    return script::RunError;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -505,6 +533,7 @@ int main(int argc, char** argv) {
     if (command == "view") return ViewCommand(args);
     if (command == "demo") return DemoCommand(args);
     if (command == "state") return StateCommand(args);
+    if (command == "functions") return FunctionsCommand(args);
     std::cerr << "velmor: unknown command '" << command << "'\n" << MainHelp;
     return UsageError;
 }

@@ -52,7 +52,7 @@ TEST(GeneratedFiles, CommittedCopiesAreCurrent) {
     }
     EXPECT_FALSE(made.empty()) << "nothing generated in " << built;
     // A page the table no longer makes (a subsystem gone) must go too.
-    for (const fs::path folder : {source / "docs/reference", source / "include"}) {
+    for (const fs::path& folder : {source / "docs/reference", source / "include"}) {
         if (!fs::exists(folder)) continue;
         for (const auto& entry : fs::directory_iterator(folder)) {
             const fs::path relative = fs::relative(entry.path(), source);
