@@ -61,7 +61,7 @@ std::uint32_t CalibrateDelayLoop(Machine& machine) {
 void AltWatcher(Service& service, Registers& regs) {
     const Registers saved = regs;
     ServiceState& s = service.State();
-    service.machine().CallFar(s.previousKeyboardVector, regs);
+    service.machine().CallHandler(s.previousKeyboardVector, regs);
     std::uint8_t alt = service.machine().memory().Read8(0x00417) & 0x08;
     if (alt != s.altSeen) {
         s.altSeen = alt;

@@ -16,6 +16,7 @@ constexpr std::uint16_t PrinterBase[Bios::PrinterPortCount] = {0x0378, 0x0278, 0
 void Bios::Boot() {
     Machine& m = machine_;
     keyboardHandler_ = m.AddRomTrap([this](Registers& regs) { KeyboardInterrupt(regs); });
+    m.SetVector(0x08, m.AddRomTrap([this](Registers&) { TimerInterrupt(); }));
     m.SetVector(0x09, keyboardHandler_);
     m.SetVector(0x10, m.AddRomTrap([this](Registers& regs) { VideoService(regs); }));
     m.SetVector(0x11,
@@ -70,6 +71,14 @@ void Bios::RefreshTickCount() {
     std::uint32_t count = TickCount();
     SetWord(BiosData::TickCount, static_cast<std::uint16_t>(count));
     SetWord(BiosData::TickCount + 2, static_cast<std::uint16_t>(count >> 16));
+}
+
+// INT 08h, the timer's tick: the tick count in the BIOS data area brought up
+// to date, then INT 1Ch for the programs that hook it.
+void Bios::TimerInterrupt() {
+    RefreshTickCount();
+    Registers regs;
+    machine_.Interrupt(0x1C, regs);
 }
 
 void Bios::TimeService(Registers& regs) {

@@ -135,6 +135,7 @@ private:
     void DropKey();
     void SetFlag(std::uint16_t at, std::uint8_t bit, bool on);
     // Bios.cpp
+    void TimerInterrupt();
     void TimeService(Registers& regs);
     void PrinterService(Registers& regs);
     void RefreshTickCount();

@@ -39,6 +39,21 @@ std::uint64_t Clock::TicksAt(std::uint64_t us) {
     return us / UsPerTickUnit * TimerInputHz + us % UsPerTickUnit * TimerInputHz / UsPerTickUnit;
 }
 
+std::uint64_t Clock::TickStartUs(std::uint64_t tick) {
+    // us = ceil(tick * 65,536 * 10^6 / 1,193,182), split like TicksAt.
+    constexpr std::uint64_t UsPerTickUnit = std::uint64_t{TicksDivisor} * 1'000'000;
+    const std::uint64_t whole = tick / TimerInputHz, rest = tick % TimerInputHz;
+    return whole * UsPerTickUnit + (rest * UsPerTickUnit + TimerInputHz - 1) / TimerInputHz;
+}
+
+void Clock::Busy() {
+    if (!realTime_ || !busyHook_) return;
+    const std::uint64_t now = NowUs();
+    if (now - lastBusyUs_ < BusyPumpUs) return;
+    lastBusyUs_ = now;
+    busyHook_();
+}
+
 void Clock::Spend(std::uint64_t us, Machine&) {
     if (!realTime_) {
         virtualUs_ += us;

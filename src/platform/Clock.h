@@ -51,6 +51,8 @@ public:
     // Timer ticks since boot.
     std::uint64_t Ticks() const;
     static std::uint64_t TicksAt(std::uint64_t us);
+    // The first moment at which the count of ticks reaches tick.
+    static std::uint64_t TickStartUs(std::uint64_t tick);
 
     // The cost of one platform call that polls: deterministic mode advances
     // time by it; real-time mode sleeps when the polls run ahead of the pace.
@@ -66,6 +68,13 @@ public:
     // a millisecond.
     void SetIdleHook(std::function<void()> hook) { idleHook_ = std::move(hook); }
 
+    // Real-time mode: 16-bit code that computes without ever waiting calls
+    // Busy() between its slices; about every BusyPumpUs it calls the busy
+    // hook, which should pump the host's window without waiting.
+    static constexpr std::uint64_t BusyPumpUs = 10'000;
+    void SetBusyHook(std::function<void()> hook) { busyHook_ = std::move(hook); }
+    void Busy();
+
 private:
     void Idle(std::uint64_t forUs);
 
@@ -76,6 +85,8 @@ private:
     std::uint64_t startUs_ = 0;                     // real time: the time passed at start_
     double speed_ = 1.0;
     std::function<void()> idleHook_;
+    std::function<void()> busyHook_;
+    std::uint64_t lastBusyUs_ = 0;
 };
 
 }  // namespace velmor

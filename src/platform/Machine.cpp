@@ -2,6 +2,7 @@
 
 #include "platform/Bios.h"
 #include "platform/Clock.h"
+#include "platform/Cpu.h"
 #include "platform/Dos.h"
 #include "platform/HostInput.h"
 #include "platform/MouseDriver.h"
@@ -17,10 +18,13 @@ Machine::Machine(MachineOptions options)
       pit_(std::make_unique<Pit>(*this)),
       bios_(std::make_unique<Bios>(*this)),
       dos_(std::make_unique<Dos>(*this)),
-      mouse_(std::make_unique<MouseDriver>(*this)) {
+      mouse_(std::make_unique<MouseDriver>(*this)),
+      cpu_(MakeCpu(*this)) {
+    MarkStopPoint(ReturnPoint.Linear(), true);
+    timerTicks_ = clock_->Ticks();
     // Every vector first leads to a plain interrupt return, as the BIOS leaves it.
-    FarPtr iret = AddRomTrap([](Registers&) {});
-    for (int v = 0; v < 256; ++v) SetVector(static_cast<std::uint8_t>(v), iret);
+    defaultHandler_ = AddRomTrap([](Registers&) {});
+    for (int v = 0; v < 256; ++v) SetVector(static_cast<std::uint8_t>(v), defaultHandler_);
     bios_->Boot();
     dos_->Boot();
     mouse_->Boot();
@@ -42,12 +46,14 @@ void Machine::SetTrap(FarPtr at, Trap trap) {
     std::shared_ptr<const Trap>& slot = traps_[at.Linear()];
     Retire(std::move(slot));
     slot = std::make_shared<const Trap>(std::move(trap));
+    MarkStopPoint(at.Linear(), true);
 }
 
 void Machine::RemoveTrap(FarPtr at) {
     auto it = traps_.find(at.Linear());
     if (it == traps_.end()) return;
     Retire(std::move(it->second));
+    MarkStopPoint(it->first, false);
     traps_.erase(it);
 }
 
@@ -55,8 +61,16 @@ void Machine::RemoveTrapsIn(std::uint32_t begin, std::uint32_t end) {
     std::erase_if(traps_, [&](auto& entry) {
         if (entry.first < begin || entry.first >= end) return false;
         Retire(std::move(entry.second));
+        MarkStopPoint(entry.first, false);
         return true;
     });
+}
+
+void Machine::MarkStopPoint(std::uint32_t linear, bool on) {
+    if (linear == ReturnPoint.Linear()) on = true;
+    const std::uint64_t bit = std::uint64_t{1} << (linear & 63);
+    std::uint64_t& word = stopPoints_[linear >> 6];
+    word = on ? (word | bit) : (word & ~bit);
 }
 
 void Machine::Retire(std::shared_ptr<const Trap> trap) {
@@ -102,8 +116,11 @@ void Machine::Interrupt(std::uint8_t vector, Registers& regs) {
     FarPtr target = Vector(vector);
     const Trap* trap = FindTrap(target.Linear());
     if (trap == nullptr) {
-        throw MachineFault("INT " + Hex(vector) + " leads to " + Hex(target.segment) + ":" +
-                           Hex(target.offset) + ", where no code runs");
+        if (!MayHoldCode(target.Linear()))
+            throw MachineFault("INT " + Hex(vector) + " leads to " + Hex(target.segment) + ":" +
+                               Hex(target.offset) + ", where no code runs");
+        EnterCode(target, regs, true);
+        return;
     }
     RunTrap(*trap, regs);
 }
@@ -111,8 +128,11 @@ void Machine::Interrupt(std::uint8_t vector, Registers& regs) {
 void Machine::CallFar(FarPtr target, Registers& regs) {
     const Trap* trap = FindTrap(target.Linear());
     if (trap == nullptr) {
-        throw MachineFault("far call to " + Hex(target.segment) + ":" + Hex(target.offset) +
-                           ", where no code runs");
+        if (!MayHoldCode(target.Linear()))
+            throw MachineFault("far call to " + Hex(target.segment) + ":" + Hex(target.offset) +
+                               ", where no code runs");
+        EnterCode(target, regs, false);
+        return;
     }
     RunTrap(*trap, regs);
 }
@@ -149,6 +169,7 @@ void Machine::DropResident(std::uint16_t segment) {
 }
 
 void Machine::PumpInput() {
+    DeliverTimerTicks();
     input_->Pump(*this);
 }
 
@@ -161,6 +182,16 @@ std::string Machine::Hex(unsigned value) {
     } while (value != 0);
     if (text.size() % 2) text.insert(text.begin(), '0');
     return text + "h";
+}
+
+std::string Machine::Address(FarPtr at) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text = "0000:0000";
+    for (int i = 0; i < 4; ++i) {
+        text[3 - i] = digits[(at.segment >> (4 * i)) & 15];
+        text[8 - i] = digits[(at.offset >> (4 * i)) & 15];
+    }
+    return text;
 }
 
 }  // namespace velmor
