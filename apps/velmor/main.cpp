@@ -20,6 +20,7 @@
 #include "StateView.h"
 #include "Tour.h"
 #include "WindowKeys.h"
+#include "client/Client.h"
 
 #ifdef VELMOR_WITH_VIEWER
 #include "Viewer.h"
@@ -474,9 +475,7 @@ int StateCommand(Arguments& args) {
     try {
         Session session(SessionOptions{});
         const ServiceState atLoad = session.service().State();
-        Registers regs;
-        regs.SetAH(0x07);
-        session.machine().Interrupt(0xF3, regs);
+        CallService(session.machine(), Function::ResetService);
         PrintStateColumns(std::cout, atLoad, session.service().State(), "at load",
                           "after ResetService");
         return 0;

@@ -27,6 +27,7 @@ public:
 
     void Set(Function function, Handler handler);
     Handler At(std::uint8_t number) const { return entries_[number]; }
+    Handler At(Function function) const { return entries_[Number(function)]; }
 
     // The two variants of a mode-dependent entry; the graphics one is in force at load.
     void SetVariants(Function function, Handler graphics, Handler text);

@@ -12,7 +12,6 @@ namespace velmor {
 
 namespace {
 
-constexpr std::uint8_t EndDisplayFunction = 0x09;
 constexpr std::uint8_t NotRegistered = 1;
 constexpr std::uint8_t TooDeep = 2;
 
@@ -88,7 +87,7 @@ void LeaveNestedRunHandler(ServiceContext& ctx, Registers& regs) {
     ReentryRecord& r = ctx.state.programs.reentry;
     if (r.reentryDepth == 0) {
         r.reentryPoint.offset = 0;
-        ctx.table.At(EndDisplayFunction)(ctx, regs);
+        ctx.table.At(Function::EndDisplay)(ctx, regs);
         return;
     }
     r.reentryDepth = static_cast<std::uint8_t>(r.reentryDepth - 1);
