@@ -4,6 +4,9 @@
 #include <array>
 #include <cctype>
 #include <set>
+#include <stdexcept>
+#include <type_traits>
+#include <variant>
 
 #include "KeyInput.h"
 #include "ScriptLexer.h"
@@ -355,6 +358,8 @@ public:
             s.x = static_cast<int>(Ranged("a column", 0, 79));
             if (s.kind == Subject::Kind::Text && !forExpect)
                 s.count = static_cast<int>(Ranged("a count", 1, 80 * 25));
+        } else if (word == "exit") {
+            s.kind = Subject::Kind::ExitCode;
         } else if (word == "in") {
             s.kind = Subject::Kind::Port;
             s.port = static_cast<std::uint16_t>(Ranged("a port", 0, 0xFFFF, true));
@@ -367,7 +372,8 @@ public:
             throw LineError(
                 "cannot " + std::string(forExpect ? "check" : "print") + " '" + word +
                 "' (see docs/script.md: regs, a register, cf, zf, status, state, byte, "
-                "word, bytes, pixel, row, plane, planes, cell, text, attr, in, sound, \"text\")");
+                "word, bytes, pixel, row, plane, planes, cell, text, attr, in, sound, exit, "
+                "\"text\")");
         }
         return s;
     }
@@ -646,14 +652,53 @@ void ParseLine(Cursor& in, std::set<std::string>& blocks, Command& base,
         }
         in.End();
         emit(std::move(s));
+    } else if (word == "exec") {
+        ExecCommand c;
+        const Token& t = in.Next("the program file");
+        if (t.kind == Token::Kind::Equals) throw LineError("expected the program file");
+        c.program = t.text;
+        while (!in.AtEnd()) {
+            if (!c.tail.empty()) c.tail += ' ';
+            c.tail += in.Next("").text;
+        }
+        emit(std::move(c));
     } else {
         throw LineError("unknown command '" + word +
                         "' (block write planes call int out in key keydown keyup type alttap mouse "
-                        "click pause print expect screenshot)");
+                        "click pause print expect screenshot exec)");
     }
 }
 
+// The lines after an exec line are taken while the program runs: only input,
+// print, expect and screenshot lines make sense there.
+void CheckProgramRuns(Script& script) {
+    bool inRun = false;
+    for (const Command& c : script.commands) {
+        if (std::holds_alternative<ExecCommand>(c.body)) {
+            inRun = true;
+        } else if (inRun && !IsProgramRunLine(c.body)) {
+            script.errors.push_back(
+                {c.line, "after an exec line only input, print, expect and screenshot lines "
+                         "can follow (they are taken while the program runs)"});
+        }
+    }
+    std::sort(script.errors.begin(), script.errors.end(),
+              [](const ParseError& a, const ParseError& b) { return a.line < b.line; });
+}
+
 }  // namespace
+
+bool IsProgramRunLine(const CommandBody& body) {
+    return std::visit(
+        [](const auto& c) {
+            using T = std::decay_t<decltype(c)>;
+            return std::is_same_v<T, KeyInput> || std::is_same_v<T, TypeInput> ||
+                   std::is_same_v<T, AltTapInput> || std::is_same_v<T, MouseInput> ||
+                   std::is_same_v<T, PauseInput> || std::is_same_v<T, PrintCommand> ||
+                   std::is_same_v<T, ExpectCommand> || std::is_same_v<T, ScreenshotCommand>;
+        },
+        body);
+}
 
 namespace {
 
@@ -725,6 +770,7 @@ Script ParseScript(std::string_view text, std::string fileName) {
         }
         if (end == text.size()) break;
     }
+    CheckProgramRuns(script);
     return script;
 }
 

@@ -12,6 +12,10 @@ namespace velmor::script {
 
 Script ParseScript(std::string_view text, std::string fileName);
 
+// Whether a line can be taken while a program runs (after an exec line):
+// input, print, expect and screenshot.
+bool IsProgramRunLine(const CommandBody& body);
+
 // Numbers: decimal, or hex when written 0x1F, 1Fh or with a leading zero
 // (0012, 0F); ah, bh, ch and dh stay register names. With hexDefault
 // (function and interrupt numbers, ports, addresses) plain digits are hex as

@@ -4,10 +4,12 @@
 #include <type_traits>
 
 #include "KeyInput.h"
+#include "ProgramRun.h"
 #include "Screenshot.h"
 #include "ScriptRegisters.h"
 #include "StateView.h"
 #include "client/Client.h"
+#include "platform/HostInput.h"
 
 namespace velmor::script {
 
@@ -87,26 +89,65 @@ int ScriptRunner::Run(const Script& script) {
             err_ << fileName_ << ":" << e.line << ": " << e.message << '\n';
         return RunError;
     }
-    for (const Command& command : script.commands) {
-        current_ = &command;
-        std::string where = fileName_ + ":" + std::to_string(command.line) + ": ";
-        try {
-            Execute(command);
-            if (afterCommand_) afterCommand_();
-        } catch (const StopRun&) {
-            return failed_ ? RunFailedExpectations : RunPassed;
-        } catch (const InputStarved& e) {
-            err_ << where << e.what() << " (queue input for it before this line)\n";
-            return RunError;
-        } catch (const MachineFault& e) {
-            err_ << where << "machine fault: " << e.what() << '\n';
-            return RunError;
-        } catch (const std::exception& e) {
-            err_ << where << e.what() << '\n';
-            return RunError;
+    int status = RunPassed;
+    for (std::size_t i = 0; i < script.commands.size(); ++i) {
+        const Command& command = script.commands[i];
+        if (std::holds_alternative<ExecCommand>(command.body)) {
+            // The program's input first, then the program.
+            std::size_t next = QueueProgramInput(script, i + 1);
+            if (!Step(command, status)) return status;
+            i = next - 1;
+        } else if (!Step(command, status)) {
+            return status;
         }
     }
     return failed_ ? RunFailedExpectations : RunPassed;
+}
+
+bool ScriptRunner::Step(const Command& command, int& status) {
+    current_ = &command;
+    std::string where = fileName_ + ":" + std::to_string(command.line) + ": ";
+    try {
+        Execute(command);
+        if (afterCommand_) afterCommand_();
+        return true;
+    } catch (const StopRun&) {
+        status = failed_ ? RunFailedExpectations : RunPassed;
+    } catch (const InputStarved& e) {
+        err_ << where << e.what() << " (queue input for it before this line)\n";
+        status = RunError;
+    } catch (const MachineFault& e) {
+        err_ << where << "machine fault: " << e.what() << '\n';
+        status = RunError;
+    } catch (const std::exception& e) {
+        err_ << where << e.what() << '\n';
+        status = RunError;
+    }
+    return false;
+}
+
+std::size_t ScriptRunner::QueueProgramInput(const Script& script, std::size_t first) {
+    fileName_ = script.fileName;
+    std::size_t i = first;
+    for (; i < script.commands.size(); ++i) {
+        const Command& command = script.commands[i];
+        if (std::holds_alternative<ExecCommand>(command.body)) break;
+        const CommandBody& body = command.body;
+        if (std::holds_alternative<PrintCommand>(body) ||
+            std::holds_alternative<ExpectCommand>(body) ||
+            std::holds_alternative<ScreenshotCommand>(body)) {
+            session_.machine().input().PushMarker([this, &command] {
+                const Command* outer = current_;
+                current_ = &command;
+                Execute(command);
+                current_ = outer;
+            });
+        } else {
+            current_ = &command;
+            Execute(command);
+        }
+    }
+    return i;
 }
 
 void ScriptRunner::Execute(const Command& command) {
@@ -226,7 +267,8 @@ void ScriptRunner::Do(const PauseInput& c) {
 
 namespace {
 
-Reading Read(const Subject& s, Session& session, const Registers& last, const FarPtr& at) {
+Reading Read(const Subject& s, Session& session, const Registers& last, const FarPtr& at,
+             int exitCode) {
     Machine& machine = session.machine();
     Vga& vga = machine.vga();
     Reading r;
@@ -313,6 +355,11 @@ Reading Read(const Subject& s, Session& session, const Registers& last, const Fa
             r.number = vga.TextByte(static_cast<std::uint32_t>(s.y * 160 + s.x * 2 + 1));
             r.digits = 2;
             break;
+        case Subject::Kind::ExitCode:
+            r.label = "exit";
+            r.separator = " = ";
+            r.number = exitCode;
+            break;
         case Subject::Kind::Port:
             r.label = "in " + Hex(s.port, 3);
             r.number = machine.In(s.port);
@@ -383,7 +430,7 @@ std::string ScriptRunner::Show(const Subject& s) {
                          s.kind == Subject::Kind::Bytes)
                             ? Resolve(s.address)
                             : FarPtr{};
-            return ShowReading(Read(s, session_, last_, at), s);
+            return ShowReading(Read(s, session_, last_, at, exitCode_), s);
         }
     }
 }
@@ -419,7 +466,7 @@ void ScriptRunner::Do(const ExpectCommand& c) {
                  s.kind == Subject::Kind::Bytes)
                     ? Resolve(s.address)
                     : FarPtr{};
-    Reading actual = Read(sized, session_, last_, at);
+    Reading actual = Read(sized, session_, last_, at, exitCode_);
     Reading wanted = actual;
     bool held = true;
     switch (s.kind) {
@@ -481,6 +528,20 @@ void ScriptRunner::Do(const PlanesCommand& c) {
     for (int plane = 0; plane < 4; ++plane)
         for (std::size_t i = 0; i < c.planes[plane].size(); ++i)
             vga.SetPlaneByte(plane, static_cast<std::uint16_t>(c.offset + i), c.planes[plane][i]);
+}
+
+void ScriptRunner::Do(const ExecCommand& c) {
+    if (CallTrace* trace = session_.trace())
+        trace->Note(fileName_ + ":" + std::to_string(current_->line) + ": " + current_->text);
+    ProgramOutcome outcome = RunProgramFile(session_, c.program, c.tail);
+    if (outcome.end == ProgramOutcome::End::Exited) {
+        exitCode_ = outcome.exitCode;
+        // What it did not wait for is checked now that it has ended.
+        session_.machine().input().RunRemainingMarkers();
+        return;
+    }
+    session_.machine().input().Clear();
+    throw RunLineError(c.program + ": " + outcome.message);
 }
 
 void ScriptRunner::Do(const ScreenshotCommand& c) {

@@ -40,6 +40,14 @@ public:
     // Called after every command (the viewer presents its window there).
     void SetAfterCommand(std::function<void()> hook) { afterCommand_ = std::move(hook); }
 
+    // Queues the input of the commands from `first` on (up to an exec line or
+    // the end) and defers their prints, checks and screenshots to the moments
+    // the running program has consumed the input before them (see
+    // HostInput's markers). Returns the index of the first command not taken.
+    std::size_t QueueProgramInput(const Script& script, std::size_t first);
+    // The exit code of the last program an exec line ran.
+    void SetExitCode(int code) { exitCode_ = code; }
+
 private:
     void Execute(const Command& command);
     void Do(const BlockCommand& c);
@@ -56,6 +64,9 @@ private:
     void Do(const ExpectCommand& c);
     void Do(const ScreenshotCommand& c);
     void Do(const PlanesCommand& c);
+    void Do(const ExecCommand& c);
+    // Runs one command, reporting what goes wrong at its line; false when the run must end.
+    bool Step(const Command& command, int& status);
 
     FarPtr Resolve(const Address& address) const;
     std::uint32_t Resolve(const Value& value) const;  // far pointers as segment << 16 | offset
@@ -75,6 +86,7 @@ private:
     std::string interruptName_;
     SoundWatch sounds_;  // what the speaker did since the last print or expect of it
     int failed_ = 0;
+    int exitCode_ = 0;
     std::function<void()> afterCommand_;
 };
 

@@ -140,6 +140,7 @@ struct Subject {
         Sound,
         Regs,
         Message,
+        ExitCode,
     };
     Kind kind = Kind::Register;
     Reg reg = Reg::AX;
@@ -176,6 +177,14 @@ struct PlanesCommand {
     std::uint16_t offset = 0;
     std::array<std::vector<std::uint8_t>, 4> planes;
 };
+// A real program run on the machine: a host file and its command tail. The
+// input, print, expect and screenshot lines after it (up to the next exec or
+// the end) belong to its run: input is queued for it, and the others are
+// taken when it has consumed the input before them and waits, or when it ends.
+struct ExecCommand {
+    std::string program;
+    std::string tail;
+};
 struct ScreenshotCommand {
     std::string path;
     bool fourThree = false;
@@ -183,7 +192,8 @@ struct ScreenshotCommand {
 
 using CommandBody = std::variant<BlockCommand, WriteCommand, CallCommand, IntCommand, OutCommand,
                                  KeyInput, TypeInput, AltTapInput, MouseInput, PauseInput,
-                                 PrintCommand, ExpectCommand, ScreenshotCommand, PlanesCommand>;
+                                 PrintCommand, ExpectCommand, ScreenshotCommand, PlanesCommand,
+                                 ExecCommand>;
 
 struct Command {
     int line = 0;

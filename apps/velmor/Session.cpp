@@ -1,13 +1,26 @@
 #include "Session.h"
 
+#include <cctype>
+
 #include "client/Host.h"
 #include "platform/Bios.h"
+#include "platform/Dos.h"
 
 namespace velmor {
+
+std::filesystem::path SystemDriveFolder() {
+#ifdef VELMOR_SYSTEM_DRIVE
+    std::error_code ec;
+    std::filesystem::path folder = VELMOR_SYSTEM_DRIVE;
+    if (std::filesystem::is_directory(folder, ec)) return folder;
+#endif
+    return {};
+}
 
 Session::Session(const SessionOptions& options) {
     MachineOptions machineOptions;
     machineOptions.realTime = options.realTime;
+    if (options.timeBoundUs != 0) machineOptions.timeBoundUs = options.timeBoundUs;
     machine_ = std::make_unique<Machine>(machineOptions);
     if (!options.printerPath.empty()) {
         printer_ = std::make_unique<std::ofstream>(options.printerPath,
@@ -19,6 +32,9 @@ Session::Session(const SessionOptions& options) {
             file->flush();
         });
     }
+    if (!options.drives.contains('A') && !SystemDriveFolder().empty())
+        MapDrive('A', SystemDriveFolder());
+    for (const auto& [letter, folder] : options.drives) MapDrive(letter, folder);
     LoadSystemFont(*machine_);
     service_ = &StartService(*machine_);
     if (!options.tracePath.empty()) {
@@ -30,6 +46,17 @@ Session::Session(const SessionOptions& options) {
 
 Session::~Session() {
     if (service_) service_->SetCallObserver({});
+}
+
+void Session::MapDrive(char letter, const std::filesystem::path& folder) {
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::weakly_canonical(folder, ec);
+    if (ec || !std::filesystem::is_directory(absolute, ec))
+        throw SessionError("cannot map drive " + std::string(1, upper) + ": " + folder.string() +
+                           " is no folder");
+    machine_->dos().MapDrive(upper, absolute);
+    drives_[upper] = absolute;
 }
 
 FarPtr Session::AllocateBlock(std::uint32_t bytes) {

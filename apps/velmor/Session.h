@@ -5,7 +5,9 @@
 // host's outputs (the call trace, the printer file).
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -19,7 +21,17 @@ struct SessionOptions {
     bool realTime = false;  // the viewer's wall clock; scripts and headless runs are deterministic
     std::string tracePath;  // empty: no call trace
     std::string printerPath;  // empty: no printer attached
+    // Host folders as drives, besides A:, which holds the service's own
+    // programs (the system folder built beside velmor) unless given here.
+    std::map<char, std::filesystem::path> drives;
+    // Deterministic runs: 16-bit code ends once the machine's time passes
+    // this (0: the machine's own bound).
+    std::uint64_t timeBoundUs = 0;
 };
+
+// The folder that velmor maps as A: by default: it holds \VELMOR\SYSTEM\ with
+// the accessory programs. Empty when velmor was built without it.
+std::filesystem::path SystemDriveFolder();
 
 // A host file could not be opened, or the machine refused something the host needs.
 class SessionError : public std::runtime_error {
@@ -42,11 +54,17 @@ public:
     // of its own segment, from DOS (INT 21h 48h) as a client gets one.
     FarPtr AllocateBlock(std::uint32_t bytes);
 
+    // Maps a drive letter ('A' to 'Z') to a host folder, and remembers it.
+    void MapDrive(char letter, const std::filesystem::path& folder);
+    // The mapped drives, by upper-case letter, with absolute folders.
+    const std::map<char, std::filesystem::path>& Drives() const { return drives_; }
+
 private:
     std::unique_ptr<Machine> machine_;
     Service* service_ = nullptr;
     std::unique_ptr<CallTrace> trace_;
     std::unique_ptr<std::ofstream> printer_;
+    std::map<char, std::filesystem::path> drives_;
 };
 
 }  // namespace velmor

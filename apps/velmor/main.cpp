@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Exec.h"
 #include "FunctionList.h"
 #include "Screenshot.h"
 #include "ScriptParser.h"
@@ -24,6 +26,7 @@
 
 #ifdef VELMOR_WITH_VIEWER
 #include "Viewer.h"
+#include "ViewerExec.h"
 #endif
 
 namespace {
@@ -40,12 +43,14 @@ const char* const MainHelp =
     "commands:\n"
     "  run FILE.vsc    run a script headless; exit 0 when every expect held\n"
     "  view FILE.vsc   run a script in a window, then leave the window to you\n"
+    "  exec PROGRAM    run a DOS program (.COM, .EXE) with the service installed\n"
     "  demo            the tour of what the service draws (a window, or PNG files)\n"
     "  state           the service's whole state at load and after ResetService\n"
     "  functions [X]   the functions of the service, or one function's contract\n"
     "\n"
     "velmor COMMAND --help describes each command; velmor --version tells the version.\n"
-    "The script format is described in docs/script.md, the window in docs/viewer.md.\n";
+    "The script format is described in docs/script.md, the window in docs/viewer.md,\n"
+    "running programs in docs/exec.md.\n";
 
 const char* const RunHelp =
     "usage: velmor run [OPTIONS] FILE.vsc\n"
@@ -425,7 +430,9 @@ int DemoCommand(Arguments& args) {
             Viewer window(*session, viewer);
             std::string error;
             if (!window.Open(error)) {
-                return HeadlessTour(SessionOptions{false, options.tracePath, {}}, folder, fourThree,
+                SessionOptions headless;
+                headless.tracePath = options.tracePath;
+                return HeadlessTour(headless, folder, fourThree,
                                     ("no window (" + error + ")").c_str());
             }
             for (;;) {
@@ -531,6 +538,15 @@ int main(int argc, char** argv) {
     if (command == "run") return RunCommand(args);
     if (command == "view") return ViewCommand(args);
     if (command == "demo") return DemoCommand(args);
+    if (command == "exec") {
+        std::vector<std::string> rest(argv + 2, argv + argc);
+#ifdef VELMOR_WITH_VIEWER
+        std::unique_ptr<ExecWindow> window = MakeExecWindow();
+        return ExecMain(rest, window.get());
+#else
+        return ExecMain(rest, nullptr);
+#endif
+    }
     if (command == "state") return StateCommand(args);
     if (command == "functions") return FunctionsCommand(args);
     std::cerr << "velmor: unknown command '" << command << "'\n" << MainHelp;

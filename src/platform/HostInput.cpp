@@ -89,6 +89,31 @@ void HostInput::PushAltTap() {
     PushPauseMs(0);
 }
 
+void HostInput::PushMarker(std::function<void()> marker) {
+    Push(Event{.kind = Kind::Marker,
+               .marker = std::make_shared<std::function<void()>>(std::move(marker))});
+}
+
+void HostInput::RunRemainingMarkers() {
+    while (!queue_.empty()) {
+        Event front = queue_.front();
+        queue_.pop_front();
+        if (front.kind == Kind::Marker) (*front.marker)();
+    }
+    frontPauseStarted_ = false;
+}
+
+bool HostInput::RunFrontMarker(Machine& machine) {
+    if (queue_.empty() || queue_.front().kind != Kind::Marker) return false;
+    if (machine.bios().KeysWaiting() != 0) return false;
+    Event front = queue_.front();
+    queue_.pop_front();
+    starving_ = false;
+    (*front.marker)();
+    Pump(machine);
+    return true;
+}
+
 void HostInput::PushClick(int x, int y, std::uint8_t buttons) {
     PushMouseMove(x, y);
     PushMouseButtons(buttons);
@@ -134,7 +159,7 @@ void HostInput::Pump(Machine& machine) {
             queue_.pop_front();
             continue;
         }
-        if (FrontBlocked(machine)) return;
+        if (front.kind == Kind::Marker || FrontBlocked(machine)) return;
         queue_.pop_front();  // first, so whatever the delivery runs sees the next event
         starving_ = false;
         if (front.kind == Kind::Key) {
@@ -183,6 +208,7 @@ std::uint64_t HostInput::WakeUs(Machine& machine) const {
 }
 
 void HostInput::PolledNothing(Machine& machine) {
+    if (RunFrontMarker(machine)) return;
     if (machine.clock().RealTime()) return;
     if (MoreToCome(machine)) {
         starving_ = false;

@@ -19,6 +19,10 @@
 //   pause of 0 holds the rest back until a later poll: a pause is the way to
 //   make the machine see two events apart (an Alt tap before the key after
 //   it, for instance).
+// - Marker: a host callback (a script's deferred screenshot or check). It
+//   holds the rest of the queue back and runs at the first poll that finds
+//   nothing, with the BIOS key buffer empty: the client has consumed all the
+//   input queued before it and waits for more. The events after it follow.
 //
 // Pump() delivers what is due; the machine calls it at every poll point (the
 // BIOS keyboard and time services, the mouse driver, waits).
@@ -34,6 +38,7 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string_view>
 
 #include "platform/KeyCodes.h"
@@ -91,6 +96,11 @@ public:
     // them down and up again, and the click apart from what follows.
     static constexpr std::uint64_t ClickHoldMs = 20;
     void PushClick(int x, int y, std::uint8_t buttons = 1);
+    // A marker (see above).
+    void PushMarker(std::function<void()> marker);
+    // Runs the markers still queued, in order, dropping the input between
+    // them: the client that would have consumed it has ended.
+    void RunRemainingMarkers();
 
     bool Empty() const { return queue_.empty(); }
     std::size_t Pending() const { return queue_.size(); }
@@ -125,13 +135,14 @@ public:
     std::uint64_t StarveBoundUs() const { return starveBoundUs_; }
 
 private:
-    enum class Kind : std::uint8_t { Key, MouseMove, MouseButtons, Pause };
+    enum class Kind : std::uint8_t { Key, MouseMove, MouseButtons, Pause, Marker };
     struct Event {
         Kind kind = Kind::Key;
         std::uint8_t code = 0;      // Key: the scan code; MouseButtons: the buttons
         bool extended = false;      // Key: sent with the E0h prefix
         int x = 0, y = 0;           // MouseMove
         std::uint64_t pauseUs = 0;  // Pause
+        std::shared_ptr<std::function<void()>> marker = nullptr;  // Marker
     };
 
     void Push(const Event& event);
@@ -141,6 +152,8 @@ private:
     bool MoreToCome(Machine& machine) const;
     void DeliverKey(Machine& machine, const Event& event);
     void DeliverMouse(const Event& event);
+    // Runs the marker at the front when the client waits with nothing left to read.
+    bool RunFrontMarker(Machine& machine);
 
     std::uint64_t starveBoundUs_;
     std::deque<Event> queue_;

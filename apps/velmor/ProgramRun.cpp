@@ -1,0 +1,111 @@
+#include "ProgramRun.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+#include "platform/Dos.h"
+#include "platform/DosMemory.h"
+
+namespace velmor {
+
+namespace {
+
+// Whether a host name can stand in a DOS path as it is: a name of 1 to 8
+// characters, a dot and an extension of up to 3, of the characters DOS allows.
+bool IsDosName(const std::string& name) {
+    const std::size_t dot = name.find('.');
+    if (dot != name.rfind('.')) return false;
+    const std::string base = name.substr(0, dot);
+    const std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+    if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+    if (dot != std::string::npos && ext.empty()) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return c == '.' || std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+               std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+    });
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The DOS path of `file` below `folder`, when every name on the way is a DOS name.
+std::optional<std::string> PathBelow(const std::filesystem::path& file,
+                                     const std::filesystem::path& folder, char letter) {
+    const std::filesystem::path relative = file.lexically_relative(folder);
+    if (relative.empty() || *relative.begin() == "..") return std::nullopt;
+    std::string dos{letter, ':'};
+    for (const auto& part : relative) {
+        if (!IsDosName(part.string())) return std::nullopt;
+        dos += '\\' + Upper(part.string());
+    }
+    return dos;
+}
+
+}  // namespace
+
+std::optional<std::string> DosPathOf(Session& session, const std::filesystem::path& file,
+                                     std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = "no program file " + file.string();
+        return std::nullopt;
+    }
+    const std::filesystem::path absolute = std::filesystem::weakly_canonical(file, ec);
+    if (!session.Drives().contains('C')) session.MapDrive('C', std::filesystem::current_path());
+    for (const auto& [letter, folder] : session.Drives())
+        if (auto path = PathBelow(absolute, folder, letter)) return path;
+    if (!IsDosName(absolute.filename().string())) {
+        error = absolute.filename().string() +
+                " is no DOS file name (at most 8 characters, a dot and 3 more)";
+        return std::nullopt;
+    }
+    for (char letter = 'D'; letter <= 'Z'; ++letter) {
+        if (session.Drives().contains(letter)) continue;
+        session.MapDrive(letter, absolute.parent_path());
+        return std::string{letter, ':', '\\'} + Upper(absolute.filename().string());
+    }
+    error = "no free drive letter for the folder of " + file.string();
+    return std::nullopt;
+}
+
+ProgramOutcome RunProgramFile(Session& session, const std::filesystem::path& file,
+                              const std::string& tail) {
+    ProgramOutcome outcome;
+    std::string error;
+    std::optional<std::string> path = DosPathOf(session, file, error);
+    if (!path) {
+        outcome.end = ProgramOutcome::End::NotStarted;
+        outcome.message = error;
+        return outcome;
+    }
+    Dos& dos = session.machine().dos();
+    dos.SetCurrentDirectory("C:\\");
+    try {
+        if (std::uint16_t dosError = dos.StartProgram(*path, tail); dosError != 0) {
+            outcome.end = ProgramOutcome::End::NotStarted;
+            outcome.message = "DOS could not start " + *path + ": error " +
+                              std::to_string(dosError) +
+                              (dosError == DosError::NoMemory ? " (not enough memory)" : "");
+            return outcome;
+        }
+    } catch (const InputStarved& e) {
+        outcome.end = ProgramOutcome::End::Starved;
+        outcome.message = e.what();
+        return outcome;
+    } catch (const TimeBoundReached& e) {
+        outcome.end = ProgramOutcome::End::TimeOver;
+        outcome.message = e.what();
+        return outcome;
+    } catch (const MachineFault& e) {
+        outcome.end = ProgramOutcome::End::Faulted;
+        outcome.message = e.what();
+        return outcome;
+    }
+    outcome.exitCode = dos.ReturnCode() & 0xFF;
+    return outcome;
+}
+
+}  // namespace velmor

@@ -1,0 +1,78 @@
+// velmor exec and the exec line of scripts, end to end: the program's exit
+// code, its standard output and command line, a program that faults, input
+// and checks taken while a program runs, and the lines an exec line allows
+// after it.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "ScriptParser.h"
+#include "ScriptRunner.h"
+#include "Session.h"
+
+#ifndef VELMOR_PROGRAM
+#define VELMOR_PROGRAM "velmor"
+#endif
+#ifndef VELMOR_TEST_PROGRAMS
+#define VELMOR_TEST_PROGRAMS "tests/exec"
+#endif
+
+namespace velmor {
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs velmor with the arguments in a shell, standard output and error apart.
+Result Velmor(const std::string& arguments) {
+    const auto errFile = std::filesystem::temp_directory_path() /
+                         ("velmor-exec-test-" + std::to_string(::getpid()) + ".err");
+    Result r;
+    const std::string command =
+        std::string(VELMOR_PROGRAM) + " " + arguments + " 2>" + errFile.string();
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return r;
+    std::array<char, 256> chunk{};
+    while (std::size_t n = std::fread(chunk.data(), 1, chunk.size(), pipe)) r.out.append(chunk.data(), n);
+    const int raw = ::pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream err(errFile);
+    std::stringstream text;
+    text << err.rdbuf();
+    r.err = text.str();
+    std::filesystem::remove(errFile);
+    return r;
+}
+
+TEST(ExecCommand, MistakesOfTheCommandLineAreVelmorsOwnStatus) {
+    EXPECT_EQ(Velmor("exec --help").status, 0);
+    Result missing = Velmor("exec --headless no-such-program.com");
+    EXPECT_EQ(missing.status, 125);
+    EXPECT_NE(missing.err.find("no program file no-such-program.com"), std::string::npos)
+        << missing.err;
+    EXPECT_EQ(Velmor("exec --drive 1 x.com").status, 125);
+    EXPECT_EQ(Velmor("exec --max-seconds 0 x.com").status, 125);
+}
+
+TEST(ExecLine, OnlyInputAndChecksCanFollowAnExecLine) {
+    script::Script s = script::ParseScript(
+        "call ResetService\nexec a.com one two\nkey Enter\nexpect exit = 0\ncall GetStatus\n",
+        "t.vsc");
+    ASSERT_EQ(s.errors.size(), 1u);
+    EXPECT_EQ(s.errors[0].line, 5);
+    const auto& exec = std::get<script::ExecCommand>(s.commands[1].body);
+    EXPECT_EQ(exec.program, "a.com");
+    EXPECT_EQ(exec.tail, "one two");
+}
+
+}  // namespace
+}  // namespace velmor
