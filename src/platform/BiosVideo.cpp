@@ -1,5 +1,5 @@
-// The BIOS video service, INT 10h: mode set and query, the text cursor, and
-// the window scrolls, keeping the data area's video fields in step with the
+// The BIOS video service, INT 10h: mode set and query, the text cursor, the
+// window scrolls and the teletype, keeping the data area's video fields in step with the
 // adapter.
 
 #include <algorithm>
@@ -74,6 +74,9 @@ void Bios::VideoService(Registers& regs) {
         case 0x07:
             ScrollWindow(regs, regs.AH() == 0x06);
             break;
+        case 0x0E:
+            Teletype(regs.AL(), regs.BH() & 7);
+            break;
         case 0x0F:
             regs.SetAL(Byte(BiosData::VideoMode));
             regs.SetAH(Byte(BiosData::VideoColumns));
@@ -82,6 +85,52 @@ void Bios::VideoService(Registers& regs) {
         default:
             break;
     }
+}
+
+void Bios::Teletype(std::uint8_t c, std::uint8_t page) {
+    const auto at = static_cast<std::uint16_t>(BiosData::CursorPositions + 2 * page);
+    std::uint16_t position = Word(at);
+    int row = position >> 8, column = position & 0xFF;
+    const int rows = Byte(BiosData::VideoRowsMinus1) + 1;
+    const int columns = Word(BiosData::VideoColumns);
+    Vga& vga = machine_.vga();
+    switch (c) {
+        case 0x07:  // the bell rings nowhere
+            return;
+        case 0x08:
+            column = std::max(column - 1, 0);
+            break;
+        case 0x0A:
+            ++row;
+            break;
+        case 0x0D:
+            column = 0;
+            break;
+        default:
+            // Graphics modes keep the cursor moving and draw nothing.
+            if (vga.IsTextMode()) {
+                std::uint32_t cell = Word(BiosData::VideoPageStart) +
+                                     static_cast<std::uint32_t>(row * columns + column) * 2;
+                vga.SetTextByte(cell, c);
+            }
+            if (++column >= columns) {
+                column = 0;
+                ++row;
+            }
+            break;
+    }
+    if (row >= rows) {
+        row = rows - 1;
+        if (vga.IsTextMode()) {
+            // The new line takes the attribute of the cell the cursor is on.
+            std::uint32_t cell = Word(BiosData::VideoPageStart) +
+                                 static_cast<std::uint32_t>(row * columns + column) * 2;
+            ScrollText(0, 0, rows - 1, columns - 1, 1, true, vga.TextByte(cell + 1));
+        }
+    }
+    SetWord(at, static_cast<std::uint16_t>(row << 8 | column));
+    if (page == Byte(BiosData::ActivePage))
+        vga.SetCursorPosition(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column));
 }
 
 void Bios::SetVideoMode(std::uint8_t mode) {

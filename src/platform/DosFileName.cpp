@@ -134,9 +134,14 @@ FileNameParse ParseFileName(Memory& memory, FarPtr text, FarPtr fcb, std::uint8_
     return outcome;
 }
 
-std::optional<std::string> CanonicalDosPath(std::string_view path, int currentDrive,
-                                            std::string_view currentDirectory) {
-    int drive = currentDrive;
+namespace {
+
+// The canonical components of path (see CanonicalDosPath); nothing when a
+// character or a component is not allowed. lastNamesFile: whether the text's
+// last component is a name (not empty, "." or "..").
+std::optional<std::vector<std::string>> CanonicalComponents(std::string_view path, int& drive,
+                                                            std::string_view currentDirectory,
+                                                            bool& lastNamesFile) {
     if (path.size() >= 2 && path[1] == ':') {
         if (!IsLetter(path[0])) return std::nullopt;
         drive = Upper(path[0]) - 'A';
@@ -171,12 +176,86 @@ std::optional<std::string> CanonicalDosPath(std::string_view path, int currentDr
             component.push_back(Upper(c));
         }
     }
-    bool namesFile = !component.empty() && component != "." && component != "..";
-    if (!flush() || !namesFile || components.empty()) return std::nullopt;
+    lastNamesFile = !component.empty() && component != "." && component != "..";
+    if (!flush()) return std::nullopt;
+    return components;
+}
 
+std::string JoinCanonical(int drive, const std::vector<std::string>& components) {
     std::string canonical{static_cast<char>('A' + drive), ':'};
     for (const std::string& part : components) canonical += "\\" + part;
     return canonical;
+}
+
+}  // namespace
+
+std::optional<std::string> CanonicalDosPath(std::string_view path, int currentDrive,
+                                            std::string_view currentDirectory) {
+    int drive = currentDrive;
+    bool namesFile = false;
+    auto components = CanonicalComponents(path, drive, currentDirectory, namesFile);
+    if (!components || !namesFile || components->empty()) return std::nullopt;
+    return JoinCanonical(drive, *components);
+}
+
+std::optional<std::string> CanonicalDosFolder(std::string_view path, int currentDrive,
+                                              std::string_view currentDirectory) {
+    int drive = currentDrive;
+    bool namesFile = false;
+    auto components = CanonicalComponents(path, drive, currentDirectory, namesFile);
+    if (!components) return std::nullopt;
+    return components->empty() ? JoinCanonical(drive, {}) + "\\"
+                               : JoinCanonical(drive, *components);
+}
+
+bool IsDosName(std::string_view component, bool wildcards) {
+    std::size_t dot = component.find('.');
+    std::string_view name = component.substr(0, dot);
+    std::string_view extension =
+        dot == std::string_view::npos ? std::string_view{} : component.substr(dot + 1);
+    if (name.empty() || name.size() > NameWidth || extension.size() > ExtensionWidth ||
+        extension.find('.') != std::string_view::npos) {
+        return false;
+    }
+    for (char c : component) {
+        if (IsForbiddenInPath(c) && !(wildcards && (c == '?' || c == '*'))) return false;
+        if (c == '/' || c == '\\') return false;
+    }
+    return true;
+}
+
+bool IsDeviceName(std::string_view component) {
+    std::string name;
+    for (char c : component.substr(0, component.find('.'))) name.push_back(Upper(c));
+    static constexpr std::string_view devices[] = {"CON",  "AUX",  "PRN",  "NUL",
+                                                   "COM1", "COM2", "COM3", "COM4",
+                                                   "LPT1", "LPT2", "LPT3", "CLOCK$"};
+    return std::find(std::begin(devices), std::end(devices), name) != std::end(devices);
+}
+
+std::array<char, 11> FcbName(std::string_view component) {
+    std::array<char, 11> fcb;
+    fcb.fill(' ');
+    std::size_t dot = component.find('.');
+    auto fill = [&](std::string_view part, int at, int width) {
+        for (int i = 0; i < width && i < static_cast<int>(part.size()); ++i) {
+            if (part[i] == '*') {
+                std::fill(fcb.begin() + at + i, fcb.begin() + at + width, '?');
+                return;
+            }
+            fcb[at + i] = Upper(part[i]);
+        }
+    };
+    fill(component.substr(0, dot), 0, NameWidth);
+    if (dot != std::string_view::npos) fill(component.substr(dot + 1), NameWidth, ExtensionWidth);
+    return fcb;
+}
+
+bool FcbNameMatches(const std::array<char, 11>& pattern, const std::array<char, 11>& name) {
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '?' && pattern[i] != name[i]) return false;
+    }
+    return true;
 }
 
 std::vector<std::string> DosPathComponents(std::string_view canonicalPath) {

@@ -12,6 +12,7 @@
 // directory, upper case, backslashes only, no "." or ".." components (".." at
 // the root stays at the root, as DOS has it), no empty components.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,6 +53,23 @@ FileNameParse ParseFileName(Memory& memory, FarPtr text, FarPtr fcb, std::uint8_
 // empty, names no file or holds a character that a DOS name cannot hold.
 std::optional<std::string> CanonicalDosPath(std::string_view path, int currentDrive,
                                             std::string_view currentDirectory);
+
+// The canonical form of a folder: as CanonicalDosPath, but the path may end in
+// "\", ".." or "." and may lead to the root, whose form is "D:\".
+std::optional<std::string> CanonicalDosFolder(std::string_view path, int currentDrive,
+                                              std::string_view currentDirectory);
+
+// Whether a path component is a name DOS can hold: 1-8 characters, then at
+// most one dot and 0-3 characters, none of them forbidden ("?" and "*" allowed
+// when wildcards is set).
+bool IsDosName(std::string_view component, bool wildcards = false);
+// CON, AUX, PRN, NUL, COM1-COM4, LPT1-LPT3, CLOCK$, with any extension.
+bool IsDeviceName(std::string_view component);
+// "A*.C" -> "A???????C  ": the name and extension fields of an FCB, upper
+// case, blank-filled, "*" filling the rest of its field with "?".
+std::array<char, 11> FcbName(std::string_view component);
+// "?" in the pattern matches any character, blanks included.
+bool FcbNameMatches(const std::array<char, 11>& pattern, const std::array<char, 11>& name);
 
 // "A:\VELMOR\CLIPBRD.EXE" -> {"VELMOR", "CLIPBRD.EXE"}.
 std::vector<std::string> DosPathComponents(std::string_view canonicalPath);

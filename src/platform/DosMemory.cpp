@@ -114,6 +114,15 @@ DosMemory::Result DosMemory::Allocate(std::uint16_t paragraphs, std::uint16_t ow
     return Result{DosError::NoMemory, 0, largest};
 }
 
+std::uint16_t DosMemory::LargestFree() {
+    if (!Coalesce()) return 0;
+    std::uint16_t largest = 0;
+    for (const Block& block : Blocks()) {
+        if (block.owner == FreeOwner) largest = std::max(largest, block.sizeParagraphs);
+    }
+    return largest;
+}
+
 DosMemory::Result DosMemory::AllocatePair(std::uint16_t lowerParagraphs,
                                           std::uint16_t upperParagraphs, std::uint16_t owner) {
     if (!Coalesce()) return Result{DosError::BlocksDestroyed};

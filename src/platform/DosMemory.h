@@ -35,10 +35,19 @@ struct DosError {
     static constexpr std::uint16_t InvalidFunction = 1;
     static constexpr std::uint16_t FileNotFound = 2;
     static constexpr std::uint16_t PathNotFound = 3;
+    static constexpr std::uint16_t TooManyOpenFiles = 4;
+    static constexpr std::uint16_t AccessDenied = 5;
+    static constexpr std::uint16_t InvalidHandle = 6;
     static constexpr std::uint16_t BlocksDestroyed = 7;
     static constexpr std::uint16_t NoMemory = 8;
     static constexpr std::uint16_t BadBlock = 9;
+    static constexpr std::uint16_t BadFormat = 11;
+    static constexpr std::uint16_t InvalidAccess = 12;
     static constexpr std::uint16_t BadDrive = 15;
+    static constexpr std::uint16_t CurrentDirectory = 16;  // the current folder cannot go
+    static constexpr std::uint16_t NotSameDevice = 17;
+    static constexpr std::uint16_t NoMoreFiles = 18;
+    static constexpr std::uint16_t SeekError = 25;
 };
 
 class DosMemory {
@@ -85,6 +94,9 @@ public:
 
     void SetOwner(std::uint16_t segment, std::uint16_t owner);
     void SetName(std::uint16_t segment, std::string_view name);
+
+    // The size of the largest free block (0 when the chain is damaged).
+    std::uint16_t LargestFree();
 
     // The chain, lowest block first; empty when it is damaged (a sound chain
     // has one block at least).

@@ -1,4 +1,4 @@
-// Loading, running and ending programs: INT 21h functions 4Bh, 4Ch and 31h,
+// Starting, running and ending programs: INT 21h functions 4Bh, 4Ch and 31h,
 // INT 20h and INT 27h, the environment and the program segment prefix.
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 
 #include "platform/Dos.h"
 #include "platform/DosFileName.h"
+#include "platform/DosLaunch.h"
 #include "platform/Machine.h"
 
 namespace velmor {
@@ -37,8 +38,7 @@ constexpr std::uint16_t PspFcb1 = 0x5C;
 constexpr std::uint16_t PspFcb2 = 0x6C;
 constexpr std::uint16_t PspTail = 0x80;
 constexpr std::size_t PspBytes = 0x100;
-constexpr std::size_t Fcb1Bytes = PspFcb2 - PspFcb1;
-constexpr std::size_t Fcb2Bytes = PspTail - PspFcb2;
+static_assert(Fcb1Bytes == PspFcb2 - PspFcb1 && Fcb2Bytes == PspTail - PspFcb2);
 constexpr std::size_t HandleCount = 20;
 constexpr std::uint8_t CarriageReturn = 0x0D;
 
@@ -51,12 +51,6 @@ constexpr std::uint16_t StartPath = 0xF0;
 constexpr std::size_t FcbBytes = 37;
 
 constexpr int VectorCount = 256;
-
-std::vector<std::uint8_t> BlankFcb(std::size_t bytes) {
-    std::vector<std::uint8_t> fcb(bytes, 0);
-    std::fill(fcb.begin() + 1, fcb.begin() + 12, ' ');
-    return fcb;
-}
 
 std::vector<std::string> ReadEnvironment(Memory& memory, std::uint16_t segment) {
     std::vector<std::string> strings;
@@ -102,12 +96,11 @@ std::string ProgramName(std::string_view path) {
 
 }  // namespace
 
-struct Dos::ExecRequest {
-    std::uint16_t environment = 0;
-    std::string tail;
-    std::vector<std::uint8_t> fcb1 = BlankFcb(Fcb1Bytes);
-    std::vector<std::uint8_t> fcb2 = BlankFcb(Fcb2Bytes);
-};
+std::vector<std::uint8_t> BlankFcb(std::size_t bytes) {
+    std::vector<std::uint8_t> fcb(bytes, 0);
+    std::fill(fcb.begin() + 1, fcb.begin() + 12, ' ');
+    return fcb;
+}
 
 void ProgramContext::Exit(std::uint8_t code) {
     Registers call = regs;
@@ -148,25 +141,49 @@ void Dos::BootRootProgram() {
     machine_.memory().WriteString(FarPtr{0, block.segment}, environment, false);
     BuildPsp(rootPsp_, rootPsp_, PspParagraphs, block.segment, ExecRequest{});
     currentPsp_ = rootPsp_;
+    dta_ = FarPtr{PspTail, rootPsp_};
 }
 
 void Dos::Exec(Registers& regs) {
-    auto fail = [&](std::uint16_t error) {
-        regs.ax = error;
-        regs.SetCarry(true);
+    auto finish = [&](std::uint16_t error) {
+        if (error != 0) regs.ax = error;
+        regs.SetCarry(error != 0);
     };
-    if (regs.AL() != 0) return fail(DosError::InvalidFunction);
-    Memory& memory = machine_.memory();
-    std::string path = memory.ReadString(FarPtr{regs.dx, regs.ds}, MaxPathLength + 1);
-    if (path.size() > MaxPathLength) return fail(DosError::PathNotFound);
-    std::optional<std::string> canonical = CanonicalPath(path);
-    if (!canonical) return fail(DosError::PathNotFound);
-    auto program = programs_.find(*canonical);
-    if (program == programs_.end()) return fail(DosError::FileNotFound);
-    if (depth_ >= MaxProgramDepth) return fail(DosError::NoMemory);
-
-    FarPtr block{regs.bx, regs.es};
+    const std::uint8_t how = regs.AL();
+    if (how != 0 && how != 1 && how != 3) {
+        Unsupported(regs);
+        return finish(DosError::InvalidFunction);
+    }
+    std::optional<std::string> path = ReadPath(FarPtr{regs.dx, regs.ds});
+    if (!path) return finish(DosError::PathNotFound);
+    std::optional<std::string> canonical = CanonicalPath(*path);
+    if (!canonical) return finish(DosError::PathNotFound);
+    if (how == 0 && depth_ >= MaxProgramDepth) return finish(DosError::NoMemory);
     ExecRequest request;
+    if (how != 3) ReadExecRequest(regs, request);
+
+    auto program = programs_.find(*canonical);
+    if (program == programs_.end()) return finish(ExecFile(how, *canonical, regs, request));
+    // A native program has no image to load or overlay.
+    if (how != 0) return finish(DosError::BadFormat);
+    const ProgramEntry& entry = program->second;
+    Launch launch;
+    if (std::uint16_t error =
+            Prepare(*canonical, entry.sizeParagraphs, entry.sizeParagraphs, request, launch);
+        error != 0) {
+        return finish(error);
+    }
+    Registers& start = launch.regs;
+    start.cs = start.ds = start.es = start.ss = launch.psp;
+    start.ip = 0x100;
+    start.sp = static_cast<std::uint16_t>(
+        std::min<std::uint32_t>(std::uint32_t{entry.sizeParagraphs} * 16, 0x10000) - 2);
+    finish(Run(launch, entry.program));
+}
+
+void Dos::ReadExecRequest(Registers& regs, ExecRequest& request) {
+    Memory& memory = machine_.memory();
+    FarPtr block{regs.bx, regs.es};
     request.environment = memory.Read16(block);
     FarPtr tail = memory.ReadFarPtr(block.Advanced(2));
     if (!tail.IsNull()) {
@@ -181,23 +198,24 @@ void Dos::Exec(Registers& regs) {
         FarPtr source = memory.ReadFarPtr(block.Advanced(at));
         if (!source.IsNull()) memory.ReadBlock(source, *fcb);
     }
-
-    if (std::uint16_t error = Run(program->second, *canonical, request); error != 0) {
-        return fail(error);
-    }
-    regs.SetCarry(false);
 }
 
-std::uint16_t Dos::Run(const ProgramEntry& entry, const std::string& path,
-                       const ExecRequest& request) {
+std::uint16_t Dos::Prepare(const std::string& path, std::uint16_t minParagraphs,
+                           std::uint16_t maxParagraphs, const ExecRequest& request,
+                           Launch& launch) {
     Memory& memory = machine_.memory();
     std::uint16_t source = request.environment != 0
                                ? request.environment
                                : memory.Read16(FarPtr{PspEnvironment, currentPsp_});
     std::string environment = EnvironmentText(ReadEnvironment(memory, source), path);
     std::uint16_t environmentParagraphs = Paragraphs(environment.size());
+    // The program gets what it asks for when that is free, else what is there.
+    std::uint32_t room = memory_.LargestFree();
+    room = room > environmentParagraphs + 1u ? room - environmentParagraphs - 1 : 0;
+    auto size = static_cast<std::uint16_t>(std::min<std::uint32_t>(maxParagraphs, room));
+    if (size < minParagraphs) return DosError::NoMemory;
     DosMemory::Result block =
-        memory_.AllocatePair(environmentParagraphs, entry.sizeParagraphs, DosMemory::DosOwner);
+        memory_.AllocatePair(environmentParagraphs, size, DosMemory::DosOwner);
     if (block.error != 0) return block.error;
     const std::uint16_t env = block.segment;
     const auto psp = static_cast<std::uint16_t>(env + environmentParagraphs + 1);
@@ -205,26 +223,29 @@ std::uint16_t Dos::Run(const ProgramEntry& entry, const std::string& path,
     memory_.SetOwner(psp, psp);
     memory_.SetName(psp, ProgramName(path));
     memory.WriteString(FarPtr{0, env}, environment, false);
-    BuildPsp(psp, currentPsp_, entry.sizeParagraphs, env, request);
+    BuildPsp(psp, currentPsp_, size, env, request);
+    launch = Launch{env, psp, size, request.tail, Registers{}};
+    return 0;
+}
 
+std::uint16_t Dos::Run(Launch& launch, const NativeProgram& program) {
     std::array<FarPtr, VectorCount> vectorsBefore;
     for (int v = 0; v < VectorCount; ++v)
         vectorsBefore[v] = machine_.Vector(static_cast<std::uint8_t>(v));
 
-    ProgramContext context{machine_, psp, env, request.tail, Registers{}};
-    context.regs.cs = context.regs.ds = context.regs.es = context.regs.ss = psp;
-    context.regs.ip = 0x100;
-    context.regs.sp = static_cast<std::uint16_t>(
-        std::min<std::uint32_t>(std::uint32_t{entry.sizeParagraphs} * 16, 0x10000) - 2);
-
+    const std::uint16_t psp = launch.psp;
+    ProgramContext context{machine_, psp, launch.environment, launch.tail, launch.regs};
     const std::uint16_t parent = currentPsp_;
+    const FarPtr parentDta = dta_;
     currentPsp_ = psp;
+    dta_ = FarPtr{PspTail, psp};
+    running_.push_back(psp);
     ++depth_;
     std::uint8_t code = 0;
     Termination how = Termination::Normal;
     std::uint32_t keepParagraphs = 0;
     try {
-        code = static_cast<std::uint8_t>(entry.program(context));
+        code = static_cast<std::uint8_t>(program(context));
     } catch (const ProgramEnd& end) {
         assert(end.psp == psp);
         code = end.code;
@@ -232,9 +253,11 @@ std::uint16_t Dos::Run(const ProgramEntry& entry, const std::string& path,
         keepParagraphs = end.keepParagraphs;
     } catch (...) {
         EndProgram(psp, parent, Termination::Normal, 0, vectorsBefore);
+        dta_ = parentDta;
         throw;
     }
     EndProgram(psp, parent, how, keepParagraphs, vectorsBefore);
+    dta_ = parentDta;
     returnCode_ = static_cast<std::uint16_t>((static_cast<unsigned>(how) << 8) | code);
     return 0;
 }
@@ -256,14 +279,26 @@ void Dos::EndProgram(std::uint16_t psp, std::uint16_t parent, Termination how,
             memory_.Resize(psp, static_cast<std::uint16_t>(kept));
         }
     } else {
+        CloseHandles(psp);
+        // What the program loaded and never ran goes with it.
+        std::vector<std::uint16_t> owners{psp};
+        for (auto it = loadedOnly_.begin(); it != loadedOnly_.end();) {
+            if (it->second != psp) {
+                ++it;
+                continue;
+            }
+            CloseHandles(it->first);
+            owners.push_back(it->first);
+            it = loadedOnly_.erase(it);
+        }
         // A vector left leading into the released memory would lead nowhere.
         std::vector<std::pair<std::uint32_t, std::uint32_t>> released;
         for (const DosMemory::Block& block : memory_.Blocks()) {
-            if (block.owner != psp) continue;
+            if (std::find(owners.begin(), owners.end(), block.owner) == owners.end()) continue;
             std::uint32_t begin = std::uint32_t{block.segment} << 4;
             released.emplace_back(begin, begin + (std::uint32_t{block.sizeParagraphs} << 4));
         }
-        memory_.ReleaseOwnedBy(psp);
+        for (std::uint16_t owner : owners) memory_.ReleaseOwnedBy(owner);
         for (int v = 0; v < VectorCount; ++v) {
             std::uint32_t at = machine_.Vector(static_cast<std::uint8_t>(v)).Linear();
             for (auto [begin, end] : released) {
@@ -273,6 +308,7 @@ void Dos::EndProgram(std::uint16_t psp, std::uint16_t parent, Termination how,
         }
     }
     currentPsp_ = parent;
+    running_.pop_back();
     --depth_;
 }
 
@@ -280,7 +316,7 @@ void Dos::Terminate(std::uint8_t code, Termination how, std::uint32_t keepParagr
     if (depth_ == 0) {
         throw MachineFault("INT 21h: a program end with no program running (the host's shell)");
     }
-    throw ProgramEnd{currentPsp_, code, how, keepParagraphs};
+    throw ProgramEnd{running_.back(), code, how, keepParagraphs};
 }
 
 void Dos::BuildPsp(std::uint16_t psp, std::uint16_t parent, std::uint16_t sizeParagraphs,
@@ -296,14 +332,22 @@ void Dos::BuildPsp(std::uint16_t psp, std::uint16_t parent, std::uint16_t sizePa
                            machine_.Vector(static_cast<std::uint8_t>(0x22 + i)));
     }
     memory.Write16(at(PspParent), parent);
-    // Standard input, output, error, auxiliary and printer, then closed handles.
-    const std::uint8_t handles[] = {1, 1, 1, 0, 2};
-    for (std::uint16_t i = 0; i < HandleCount; ++i) {
-        memory.Write8(at(static_cast<std::uint16_t>(PspHandles + i)), i < 5 ? handles[i] : 0xFF);
-    }
     memory.Write16(at(PspEnvironment), environment);
     memory.Write16(at(PspHandleCount), HandleCount);
     memory.WriteFarPtr(at(PspHandleTable), FarPtr{PspHandles, psp});
+    if (parent != psp) {
+        InheritHandles(psp, parent);
+    } else {
+        // The shell: standard input, output, error, auxiliary and printer, then closed handles.
+        const std::uint8_t handles[] = {DosFileTable::ConsoleEntry, DosFileTable::ConsoleEntry,
+                                        DosFileTable::ConsoleEntry, DosFileTable::AuxEntry,
+                                        DosFileTable::PrinterEntry};
+        for (std::uint16_t i = 0; i < HandleCount; ++i) {
+            memory.Write8(at(static_cast<std::uint16_t>(PspHandles + i)),
+                          i < 5 ? handles[i] : 0xFF);
+            if (i < 5) files_.AddRef(handles[i]);
+        }
+    }
     memory.WriteFarPtr(at(PspPreviousPsp), FarPtr{0xFFFF, 0xFFFF});
     memory.Write8(at(PspDosCall), 0xCD);  // INT 21h, RETF
     memory.Write8(at(PspDosCall + 1), 0x21);
