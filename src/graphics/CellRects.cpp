@@ -7,7 +7,9 @@
 #include "graphics/Addresses.h"
 #include "graphics/CellWalks.h"
 #include "graphics/DrawingState.h"
+#include "graphics/PlaneWriting.h"
 #include "input/PointerGuard.h"
+#include "platform/Hardware.h"
 
 namespace velmor {
 
@@ -16,8 +18,6 @@ namespace {
 constexpr std::uint8_t Blank = 0x20;
 constexpr std::uint8_t LightAttribute = 0x70;  // black on light grey
 constexpr std::uint8_t DarkAttribute = 0x07;   // light grey on black
-constexpr std::uint8_t FunctionReplace = 0x00;
-constexpr std::uint8_t FunctionXor = 0x18;
 
 // Scan lines of a CellRect's rows, counted in 16 bits as the line loop does.
 std::uint16_t ScanLines(std::uint16_t rows) {
@@ -207,7 +207,8 @@ bool InvertCells(ServiceContext& ctx, const CellRect& rect) {
         return true;
     }
     PointerGuard guard(ctx);
-    vga.SetGc(GcRegister::DataRotate, FunctionXor);
+    const GcAtRest rest(vga, {GcRegister::DataRotate});
+    vga.SetGc(GcRegister::DataRotate, GcFunction::Xor);
     const WrappingRect bytes = PlaneBytes(s);
     if (bytes.Overlaps()) {
         const std::uint8_t value = 0xFF;
@@ -216,7 +217,6 @@ bool InvertCells(ServiceContext& ctx, const CellRect& rect) {
         ctx.work.Count(std::uint64_t{bytes.width} * bytes.rows);
         vga.ReadWriteRect(static_cast<std::uint16_t>(bytes.start), bytes.width, bytes.rows, 0xFF);
     }
-    vga.SetGc(GcRegister::DataRotate, FunctionReplace);
     return true;
 }
 
@@ -226,7 +226,8 @@ bool XorPatternCells(ServiceContext& ctx, const CellRect& rect) {
     const auto& pattern = s.context.run.xorPattern;
     PointerGuard guard(ctx);
     Vga& vga = ctx.vga;
-    vga.SetGc(GcRegister::DataRotate, FunctionXor);
+    const GcAtRest rest(vga, {GcRegister::DataRotate});
+    vga.SetGc(GcRegister::DataRotate, GcFunction::Xor);
     const WrappingRect bytes = PlaneBytes(s);
     if (bytes.Overlaps()) {
         XorPasses(ctx, bytes, XorOfPasses(bytes, pattern.data(), CellLines, ctx.work),
@@ -237,7 +238,6 @@ bool XorPatternCells(ServiceContext& ctx, const CellRect& rect) {
             vga.ReadWriteSpan(static_cast<std::uint16_t>(bytes.start + line * BytesPerScanLine),
                               bytes.width, pattern[line % CellLines]);
     }
-    vga.SetGc(GcRegister::DataRotate, FunctionReplace);
     return true;
 }
 
