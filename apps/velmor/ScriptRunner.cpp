@@ -97,10 +97,16 @@ int ScriptRunner::Run(const Script& script) {
             std::size_t next = QueueProgramInput(script, i + 1);
             if (!Step(command, status)) return status;
             i = next - 1;
+        } else if (std::holds_alternative<ScreenshotCommand>(command.body) &&
+                   !session_.machine().input().Empty()) {
+            // Among queued input the picture waits for the input before it to be
+            // consumed, so a wait can be shown with its menu or list open.
+            DeferLine(command);
         } else if (!Step(command, status)) {
             return status;
         }
     }
+    session_.machine().input().RunRemainingMarkers();
     return failed_ ? RunFailedExpectations : RunPassed;
 }
 
@@ -136,18 +142,22 @@ std::size_t ScriptRunner::QueueProgramInput(const Script& script, std::size_t fi
         if (std::holds_alternative<PrintCommand>(body) ||
             std::holds_alternative<ExpectCommand>(body) ||
             std::holds_alternative<ScreenshotCommand>(body)) {
-            session_.machine().input().PushMarker([this, &command] {
-                const Command* outer = current_;
-                current_ = &command;
-                Execute(command);
-                current_ = outer;
-            });
+            DeferLine(command);
         } else {
             current_ = &command;
             Execute(command);
         }
     }
     return i;
+}
+
+void ScriptRunner::DeferLine(const Command& command) {
+    session_.machine().input().PushMarker([this, &command] {
+        const Command* outer = current_;
+        current_ = &command;
+        Execute(command);
+        current_ = outer;
+    });
 }
 
 void ScriptRunner::Execute(const Command& command) {

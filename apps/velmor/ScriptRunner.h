@@ -45,6 +45,8 @@ public:
     // the running program has consumed the input before them (see
     // HostInput's markers). Returns the index of the first command not taken.
     std::size_t QueueProgramInput(const Script& script, std::size_t first);
+    // Runs the line when the input queued before it has been consumed.
+    void DeferLine(const Command& command);
     // The exit code of the last program an exec line ran.
     void SetExitCode(int code) { exitCode_ = code; }
 
