@@ -1,5 +1,4 @@
-// Beep (01h), PlayTone (16h) and Delay (17h): the speaker on timer channel 2
-// and waits on the platform clock.
+#include "core/Timing.h"
 
 #include "core/HandlerList.h"
 #include "core/ServiceContext.h"
@@ -28,7 +27,7 @@ void WriteDivisor(Machine& machine, std::uint16_t divisor) {
 
 }  // namespace
 
-void BeepHandler(ServiceContext& ctx, Registers& regs) {
+std::uint8_t Beep(ServiceContext& ctx) {
     Machine& m = ctx.machine;
     m.Out(0x43, Channel2SquareWave);
     WriteDivisor(m, BeepDivisor);
@@ -36,7 +35,11 @@ void BeepHandler(ServiceContext& ctx, Registers& regs) {
     m.Out(0x61, before | SpeakerBits);
     WaitMs(ctx, BeepLengthMs);
     m.Out(0x61, before);
-    regs.ax = before;
+    return before;
+}
+
+void BeepHandler(ServiceContext& ctx, Registers& regs) {
+    regs.ax = Beep(ctx);
     regs.bx = 0;
     regs.cx = 0;
 }

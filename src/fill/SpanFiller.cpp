@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 
-#include "core/HandlerList.h"
 #include "core/ServiceContext.h"
+#include "core/Timing.h"
 
 namespace velmor {
 
@@ -43,8 +43,7 @@ std::uint8_t PaperColour(const ServiceState& s) {
 void SignalFillError(ServiceContext& ctx) {
     FillState& fill = ctx.state.fill;
     if (fill.fillErrorSignalled != 0) return;
-    Registers scratch;  // the client's registers come back unchanged
-    BeepHandler(ctx, scratch);
+    Beep(ctx);
     fill.fillErrorSignalled = FillFlagOn;
 }
 
