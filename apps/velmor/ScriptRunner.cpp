@@ -106,7 +106,6 @@ int ScriptRunner::Run(const Script& script) {
             return status;
         }
     }
-    session_.machine().input().RunRemainingMarkers();
     return failed_ ? RunFailedExpectations : RunPassed;
 }
 
