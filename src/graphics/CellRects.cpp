@@ -6,6 +6,7 @@
 #include "core/HandlerList.h"
 #include "graphics/Addresses.h"
 #include "graphics/DrawingState.h"
+#include "graphics/PlaneWriting.h"
 #include "input/PointerGuard.h"
 #include "platform/Hardware.h"
 
@@ -151,10 +152,10 @@ bool InvertCells(ServiceContext& ctx, const CellRect& rect) {
         return true;
     }
     PointerGuard guard(ctx);
+    const GcAtRest rest(vga, {GcRegister::DataRotate});
     vga.SetGc(GcRegister::DataRotate, GcFunction::Xor);
     vga.ReadWriteRect(CellAddress(s.rectRow, s.rectColumn), s.rectWidth, ScanLines(s.rectHeight),
                       0xFF);
-    vga.SetGc(GcRegister::DataRotate, GcFunction::Replace);
     return true;
 }
 
@@ -164,13 +165,13 @@ bool XorPatternCells(ServiceContext& ctx, const CellRect& rect) {
     const auto& pattern = s.context.run.xorPattern;
     PointerGuard guard(ctx);
     Vga& vga = ctx.vga;
+    const GcAtRest rest(vga, {GcRegister::DataRotate});
     vga.SetGc(GcRegister::DataRotate, GcFunction::Xor);
     std::uint16_t start = CellAddress(s.rectRow, s.rectColumn);
     std::uint16_t lines = ScanLines(s.rectHeight);
     for (std::uint32_t line = 0; line < lines; ++line)
         vga.ReadWriteSpan(static_cast<std::uint16_t>(start + line * BytesPerScanLine), s.rectWidth,
                           pattern[line % CellLines]);
-    vga.SetGc(GcRegister::DataRotate, GcFunction::Replace);
     return true;
 }
 
