@@ -41,6 +41,7 @@ void Service::Dispatch(Registers& regs) {
             calls = outerCalls;
         }
     } frame{machine_, context_, callsInProgress_};
+    WorkCounter::CallScope work(context_.work);
     // What the function writes is the service's, for a write observer.
     Memory::WriterScope writer(machine_.memory(), Writer::Service);
     machine_.SetRunningFunction(Catalogue()[number].name);

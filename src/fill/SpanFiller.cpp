@@ -5,6 +5,7 @@
 
 #include "core/ServiceContext.h"
 #include "core/Timing.h"
+#include "graphics/PlaneWriting.h"
 #include "platform/Hardware.h"
 
 namespace velmor {
@@ -298,6 +299,7 @@ bool SpanFiller::PatternSpan(const Span& span) {
     const int first = span.left >> 3;
     const int last = span.right >> 3;
     if (span.left < 0 || span.left > span.right || last >= Vga::BytesPerLine) return false;
+    const GcAtRest rest(vga_, {GcRegister::DataRotate, GcRegister::BitMask});
     vga_.SetGc(GcRegister::DataRotate, GcFunction::Xor);
     if (first == last) {
         InvertMasked(ByteAt(span.row, first), BitsFrom(span.left) & BitsUpTo(span.right) & pattern);
@@ -310,8 +312,6 @@ bool SpanFiller::PatternSpan(const Span& span) {
         }
         InvertMasked(ByteAt(span.row, last), BitsUpTo(span.right) & pattern);
     }
-    vga_.SetGc(GcRegister::BitMask, AllBits);
-    vga_.SetGc(GcRegister::DataRotate, GcFunction::Replace);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "graphics/PlaneWriting.h"
 #include "input/Events.h"
 #include "input/PointerGuard.h"
 #include "platform/Hardware.h"
@@ -112,6 +113,7 @@ void InvertPixelRect(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std:
     const std::uint32_t rows = bottom - y;
     // Each byte is read (loading the latches) and written FFh through the XOR
     // function: the bit mask keeps the pixels outside the rectangle.
+    const GcAtRest rest(vga, {GcRegister::DataRotate, GcRegister::BitMask});
     vga.SetGc(GcRegister::DataRotate, GcFunction::Xor);
     if (firstByte == lastByte) {
         vga.SetGc(GcRegister::BitMask, leftMask & rightMask);
@@ -128,8 +130,6 @@ void InvertPixelRect(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std:
         vga.ReadWriteRect(static_cast<std::uint16_t>(offset + (lastByte - firstByte)), 1, rows,
                           0xFF);
     }
-    vga.SetGc(GcRegister::BitMask, 0xFF);
-    vga.SetGc(GcRegister::DataRotate, 0);
 }
 
 void ToggleHighlight(ServiceContext& ctx, EventKind kind, const HitTarget& target) {

@@ -6,6 +6,7 @@
 #include "client/Client.h"
 #include "client/Host.h"
 #include "core/Catalogue.h"
+#include "core/WorkCounter.h"
 #include "platform/Dos.h"
 #include "platform/HostInput.h"
 
@@ -108,7 +109,12 @@ Registers FuzzRun::Call(std::uint8_t function, Registers regs) {
         int& depth;
         ~Depth() { --depth; }
     } depth{++depth_};
+    WorkCounter& work = service_->Context().work;
+    work.ClearPeak();
     const Registers out = CallService(*machine_, function, regs);
+    if (work.PeakCall() > WorkCounter::BoundPerCall)
+        throw Finding("function " + FunctionName(function) + " did " +
+                      std::to_string(work.PeakCall()) + " units of work, over the bound of a call");
     if (!machine_->vga().AtRest())
         throw Finding("function " + FunctionName(function) + " left the graphics controller busy");
     if (outermost)

@@ -3,6 +3,7 @@
 // client's area and the plan's blocks, then the plan's steps, each call
 // checked as it returns:
 //   - the graphics controller is at rest;
+//   - the call did no more work than the bound of one call (WorkCounter);
 //   - the service wrote only memory it was given (WriteCheck);
 //   - a child program or a nested run leaves the ContextBlock as it found it.
 // A check that fails ends the run with a Finding. A machine fault (a client
