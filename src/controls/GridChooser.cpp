@@ -9,25 +9,18 @@
 #include "core/HandlerList.h"
 #include "core/Service.h"
 #include "core/ServiceContext.h"
+#include "menus/Menus.h"
 
 namespace velmor {
 
 namespace {
-
-constexpr std::uint16_t MemoryRecordStride = 16;
-
-FarPtr MemoryRecord(const ServiceState& s) {
-    const MenuContext& m = s.context.menus;
-    return FarPtr{m.menuMemoryOffset, m.menuMemorySegment}.Advanced(
-        Word(m.menuMemoryIndex * MemoryRecordStride));
-}
 
 // The stored position, when it fits the grid; otherwise status 08h and the
 // first cell.
 void RestorePosition(ServiceContext& ctx) {
     ListBoxState& b = ctx.state.context.listBox;
     Memory& memory = ctx.memory;
-    const FarPtr record = MemoryRecord(ctx.state);
+    const FarPtr record = MenuMemoryRecord(ctx.state);
     const std::uint16_t item = memory.Read16(record);
     const std::uint8_t row = memory.Read8(record.Advanced(2));
     const std::uint8_t column = memory.Read8(record.Advanced(3));
@@ -50,7 +43,7 @@ void RestorePosition(ServiceContext& ctx) {
 void SavePosition(ServiceContext& ctx) {
     const ListBoxState& b = ctx.state.context.listBox;
     Memory& memory = ctx.memory;
-    const FarPtr record = MemoryRecord(ctx.state);
+    const FarPtr record = MenuMemoryRecord(ctx.state);
     memory.Write16(record, b.currentItem);
     memory.Write8(record.Advanced(2), b.currentCellRow);
     memory.Write8(record.Advanced(3), b.currentCellColumn);

@@ -13,6 +13,7 @@
 #include "input/Events.h"
 #include "input/Pointer.h"
 #include "menus/HotKeys.h"
+#include "platform/Hardware.h"
 
 namespace velmor {
 
@@ -36,7 +37,7 @@ constexpr std::uint8_t HotKeyReason = 1, EdgeReason = 2, RegionReason = 3, Title
 std::uint16_t TickLow(ServiceContext& ctx) {
     Registers regs;
     regs.SetAH(0x00);
-    ctx.machine.Interrupt(0x1A, regs);
+    ctx.machine.Interrupt(Vector::TimeService, regs);
     return regs.dx;
 }
 
