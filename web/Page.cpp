@@ -31,7 +31,11 @@ constexpr int ScreenWidth = 640;
 // The page side (shell.html): what the person asked for, shown frames and results.
 EM_JS(char*, TakeRequest, (), {
     const r = Module.velmorTakeRequest ? Module.velmorTakeRequest() : null;
-    return r === null ? 0 : stringToNewUTF8(r);
+    if (r === null) return 0;
+    const bytes = lengthBytesUTF8(r) + 1;
+    const copy = _malloc(bytes);
+    stringToUTF8(r, copy, bytes);
+    return copy;
 });
 EM_JS(void, ShowFrame, (const void* pixels, int width, int height), {
     Module.velmorShowFrame(HEAPU8.subarray(pixels, pixels + width * height * 4), width, height);
