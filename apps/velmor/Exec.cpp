@@ -211,7 +211,7 @@ int ExecMain(const std::vector<std::string>& args, ExecWindow* window) {
         runner.QueueProgramInput(input, 0);
         ProgramOutcome outcome;
         try {
-            outcome = RunProgramFile(session, o.program, o.tail);
+            outcome = RunProgramFile(session, o.program, o.tail, windowed ? nullptr : &std::cout);
             if (outcome.end == ProgramOutcome::End::Exited)
                 session.machine().input().RunRemainingMarkers();
         } catch (const script::StopRun&) {
