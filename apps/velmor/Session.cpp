@@ -41,6 +41,10 @@ Session::Session(const SessionOptions& options) {
         trace_ = std::make_unique<CallTrace>();
         if (!trace_->Open(options.tracePath, *service_))
             throw SessionError("cannot write the trace file " + options.tracePath);
+        CallTrace* trace = trace_.get();
+        machine_->dos().SetUnsupportedHook([trace](const std::string& function) {
+            trace->Note(function + " is not supported: carry set, AX = 1");
+        });
     }
 }
 

@@ -53,9 +53,11 @@ const std::array<Dos::FunctionEntry, 256>& Dos::FunctionTable() {
         plain(0x29, &Dos::Parse);
         plain(0x2A, &Dos::GetDate);
         plain(0x2C, &Dos::GetTime);
+        plain(0x33, &Dos::BreakFlag);
         plain(0x35, &Dos::GetVector);
         plain(0x4B, &Dos::Exec);
         checked(0x39, &Dos::MakeFolder);
+        checked(0x36, &Dos::FreeSpace);
         checked(0x3A, &Dos::RemoveFolder);
         checked(0x3B, &Dos::ChangeFolder);
         checked(0x3C, &Dos::CreateFile);
@@ -202,6 +204,21 @@ void Dos::GetTime(Registers& regs) {
     regs.SetCL(static_cast<std::uint8_t>(hundredths / 6000 % 60));
     regs.SetDH(static_cast<std::uint8_t>(hundredths / 100 % 60));
     regs.SetDL(static_cast<std::uint8_t>(hundredths % 100));
+}
+
+void Dos::BreakFlag(Registers& regs) {
+    switch (regs.AL()) {
+        case 0x00:
+            regs.SetDL(breakChecking_ ? 1 : 0);
+            return;
+        case 0x01:
+            breakChecking_ = regs.DL() != 0;
+            return;
+        default:
+            Unsupported(regs);
+            regs.SetAL(0xFF);
+            return;
+    }
 }
 
 void Dos::SelectDrive(Registers& regs) {

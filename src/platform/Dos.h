@@ -32,6 +32,8 @@
 //        by default) at midnight by the timer's ticks, as INT 1Ah counts them,
 //        so deterministic runs read the same times on every run.
 //   30h  version: AL = 5, AH = 0, BX = CX = 0
+//   33h  AL = 0: DL = the Ctrl-Break checking flag; AL = 1: set it from DL
+//        (kept, not used: the console always checks)
 //   48h  allocate BX paragraphs: AX = segment; failure: carry, AX = 8, BX = largest
 //   49h  release block ES; carry with AX = 9 when no allocated block starts there
 //   4Ah  resize block ES to BX paragraphs; failure: carry, AX = 8, BX = largest
@@ -41,6 +43,10 @@
 // Folders and files (DosFolders.cpp, DosFiles.cpp). Paths are zero-terminated
 // at DS:DX (56h: the new name at ES:DI), at most 128 characters.
 //   39h  make folder   3Ah  remove folder (empty, not current)   3Bh  change folder
+//   36h  free space of drive DL (0 = current, 1 = A:): AX = 64 sectors a
+//        cluster, BX = free clusters, CX = 512 bytes a sector, DX = all
+//        clusters, both at most FFFEh (2 GiB); AX = FFFFh for a drive with no
+//        folder
 //   47h  DS:SI = the current folder of drive DL (0 = current, 1 = A:), 64
 //        bytes, without drive and leading backslash
 //   3Ch  create or truncate DS:DX with attributes CX: AX = handle (read/write)
@@ -274,6 +280,7 @@ private:
     void GetDate(Registers& regs);
     void GetTime(Registers& regs);
     void Parse(Registers& regs);
+    void BreakFlag(Registers& regs);
     void SelectDrive(Registers& regs);
     void SetVector(Registers& regs);
     void GetVector(Registers& regs);
@@ -324,6 +331,7 @@ private:
     std::uint16_t RemoveFolder(Registers& regs);
     std::uint16_t ChangeFolder(Registers& regs);
     std::uint16_t CurrentFolder(Registers& regs);
+    std::uint16_t FreeSpace(Registers& regs);
     std::uint16_t Attributes(Registers& regs);
     std::uint16_t Rename(Registers& regs);
     std::uint16_t FindFirst(Registers& regs);
@@ -367,6 +375,7 @@ private:
     int depth_ = 0;
     std::uint16_t returnCode_ = 0;
     FarPtr dta_;
+    bool breakChecking_ = false;    // kept for 33h; the console checks for Ctrl-C either way
     std::uint8_t pendingScan_ = 0;  // the second byte of an extended key
     std::string conInput_;          // what a read of CON has left of its line
     // The names the latest searches (4Eh) found, as the folder held them then,

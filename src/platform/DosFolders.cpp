@@ -2,6 +2,7 @@
 // 56h, on the host folders behind the mapped drives.
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <system_error>
@@ -110,6 +111,28 @@ std::uint16_t Dos::CurrentFolder(Registers& regs) {
     std::string folder = currentDirectory_[drive].substr(1);
     machine_.memory().WriteString(FarPtr{regs.si, regs.ds}, folder.substr(0, MaxFolderLength - 1));
     regs.ax = 0x0100;
+    return 0;
+}
+
+std::uint16_t Dos::FreeSpace(Registers& regs) {
+    const int drive = regs.DL() == 0 ? currentDrive_ : regs.DL() - 1;
+    auto folder = driveFolders_.find(drive);
+    struct statvfs info {};
+    if (folder == driveFolders_.end() || ::statvfs(folder->second.c_str(), &info) != 0) {
+        regs.ax = 0xFFFF;  // no such drive: AX = FFFFh, and no carry
+        return 0;
+    }
+    // Clusters of 32 KiB (64 sectors of 512 bytes), at most FFFEh of them: 2 GiB,
+    // what DOS's counts can hold.
+    constexpr std::uint64_t ClusterBytes = 64 * 512;
+    auto clusters = [&](std::uint64_t blocks) {
+        return static_cast<std::uint16_t>(
+            std::min<std::uint64_t>(blocks * info.f_frsize / ClusterBytes, 0xFFFE));
+    };
+    regs.ax = 64;
+    regs.bx = clusters(info.f_bavail);
+    regs.cx = 512;
+    regs.dx = clusters(info.f_blocks);
     return 0;
 }
 

@@ -80,6 +80,27 @@ TEST(ExecCommand, MistakesOfTheCommandLineAreVelmorsOwnStatus) {
     EXPECT_EQ(Velmor("exec --max-seconds 0 x.com").status, 125);
 }
 
+TEST(ExecCommand, HeadlessTheProgramsOutputIsVelmorsAndItsCodeTheStatus) {
+    Result r =
+        Velmor("exec --headless " + std::string(VELMOR_TEST_PROGRAMS) + "/exitcode.com one two");
+    EXPECT_EQ(r.status, 7) << r.err;
+    EXPECT_EQ(r.out, "[one two]\r\n");
+}
+
+TEST(ExecCommand, TheTraceNamesTheDosFunctionsThatAreNotThere) {
+    const auto trace = std::filesystem::temp_directory_path() /
+                       ("velmor-exec-trace-" + std::to_string(::getpid()) + ".txt");
+    Result r = Velmor("exec --headless --trace " + trace.string() + " " +
+                      std::string(VELMOR_TEST_PROGRAMS) + "/nofunc.com");
+    EXPECT_EQ(r.status, 1) << r.err;
+    std::ifstream in(trace);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::filesystem::remove(trace);
+    EXPECT_NE(text.str().find("INT 21h function 5Bh is not supported"), std::string::npos)
+        << text.str();
+}
+
 TEST(ExecLine, OnlyInputAndChecksCanFollowAnExecLine) {
     script::Script s = script::ParseScript(
         "call ResetService\nexec a.com one two\nkey Enter\nexpect exit = 0\ncall GetStatus\n",

@@ -359,6 +359,24 @@ TEST_F(DosFilesTest, DateAndTimeRunFromTheBootDateByTheTicks) {
     EXPECT_EQ(date.AL(), 2);  // a Tuesday
 }
 
+TEST_F(DosFilesTest, FreeSpaceAndTheBreakFlag) {
+    Registers space = Dos21(machine, 0x3600);
+    EXPECT_EQ(space.ax, 64);
+    EXPECT_EQ(space.cx, 512);
+    EXPECT_GT(space.dx, 0);
+    EXPECT_LE(space.bx, space.dx);
+    Registers a;
+    a.dx = 1;
+    EXPECT_EQ(Dos21(machine, 0x3600, a).ax, 0xFFFF);
+
+    EXPECT_EQ(Dos21(machine, 0x3300).DL(), 0);
+    Registers on;
+    on.dx = 1;
+    Dos21(machine, 0x3301, on);
+    EXPECT_EQ(Dos21(machine, 0x3300).DL(), 1);
+    EXPECT_EQ(Dos21(machine, 0x3306).AL(), 0xFF);
+}
+
 TEST_F(DosFilesTest, UnsupportedFunctionsFailAndAreNamedOnce) {
     std::vector<std::string> heard;
     dos().SetUnsupportedHook([&](const std::string& name) { heard.push_back(name); });

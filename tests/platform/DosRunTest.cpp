@@ -67,5 +67,18 @@ TEST_F(DosRunTest, FaultingProgramEndsAndIsReleased) {
     EXPECT_EQ(machine.Vector(0x21), vector21);
 }
 
+TEST_F(DosRunTest, ResidentProgramKeepsItsHandler) {
+    Install("dos_resident", "TSR.COM");
+    EXPECT_EQ(dos().StartProgram("TSR.COM"), 0);
+    EXPECT_EQ(dos().ReturnCode(), 0x0305);
+    const FarPtr handler = machine.Vector(0x60);
+    auto block = dos().arena().FindAllocated(handler.segment);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->sizeParagraphs, 0x12);
+    Registers regs;
+    machine.Interrupt(0x60, regs);
+    EXPECT_EQ(regs.ax, 0x1234);
+}
+
 }  // namespace
 }  // namespace velmor
