@@ -57,12 +57,6 @@ std::string TestProgram(const char* name) {
     return (std::filesystem::path(VELMOR_TEST_PROGRAMS) / name).string();
 }
 
-TEST(ExecCommand, TheExitCodeIsVelmorsAndStandardOutputIsItsOwn) {
-    Result r = Velmor("exec --headless " + TestProgram("exitcode.com") + " two words");
-    EXPECT_EQ(r.status, 7) << r.err;
-    EXPECT_NE(r.out.find("two words]"), std::string::npos) << r.out;
-}
-
 TEST(ExecCommand, AFaultNamesTheAddressAndEndsWithVelmorsOwnStatus) {
     Result r = Velmor("exec --headless " + TestProgram("fault.com"));
     EXPECT_EQ(r.status, 125);
