@@ -8,6 +8,23 @@ include(CMakePackageConfigHelpers)
 set(VELMOR_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/velmor)
 target_include_directories(velmor PUBLIC $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
                                          $<INSTALL_INTERFACE:${VELMOR_INCLUDE_DIR}>)
+
+# The same <velmor/...> names in the build tree, for a project that takes
+# velmor by add_subdirectory: links to the headers of src/ and the generated ones.
+set(VELMOR_BUILD_INCLUDE ${PROJECT_BINARY_DIR}/include)
+file(GLOB_RECURSE VELMOR_HEADERS CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/src
+     ${PROJECT_SOURCE_DIR}/src/*.h ${PROJECT_SOURCE_DIR}/src/*.inc)
+foreach(header ${VELMOR_HEADERS})
+    get_filename_component(folder ${VELMOR_BUILD_INCLUDE}/velmor/${header} DIRECTORY)
+    file(MAKE_DIRECTORY ${folder})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${header} ${VELMOR_BUILD_INCLUDE}/velmor/${header}
+         SYMBOLIC)
+endforeach()
+foreach(header core/Function.h core/HandlerList.h client/Calls.h)
+    file(MAKE_DIRECTORY ${VELMOR_BUILD_INCLUDE}/velmor/core ${VELMOR_BUILD_INCLUDE}/velmor/client)
+    file(CREATE_LINK ${VELMOR_GENERATED}/${header} ${VELMOR_BUILD_INCLUDE}/velmor/${header} SYMBOLIC)
+endforeach()
+target_include_directories(velmor PUBLIC $<BUILD_INTERFACE:${VELMOR_BUILD_INCLUDE}>)
 target_include_directories(velmor_fontdata PUBLIC $<INSTALL_INTERFACE:${VELMOR_INCLUDE_DIR}>)
 set_target_properties(velmor_fontdata PROPERTIES EXPORT_NAME fontdata)
 

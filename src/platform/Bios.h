@@ -8,8 +8,10 @@
 //            shift flags and puts KeyCodes into the key buffer
 //   INT 10h  video: 00h set mode, 01h cursor shape, 02h cursor position,
 //            03h read cursor, 06h/07h scroll window up/down, 0Eh teletype
-//            (AL character, BH page: BEL, BS, LF and CR move the cursor; the
-//            last line scrolls up; text modes only draw), 0Fh get mode
+//            (AL character, BH page, BL colour in graphics modes: BEL, BS, LF
+//            and CR move the cursor; the last line scrolls up; modes 11h and
+//            12h draw the 8x16 glyphs, the other graphics modes draw
+//            nothing), 0Fh get mode
 //   INT 11h  equipment word; INT 12h memory size in KiB
 //   INT 16h  keyboard: 00h read key, 01h key available, 02h shift flags,
 //            05h store key, 10h/11h/12h the same for the enhanced keyboard
@@ -118,7 +120,8 @@ private:
     // BiosVideo.cpp
     void VideoService(Registers& regs);
     void SetVideoMode(std::uint8_t mode);
-    void Teletype(std::uint8_t c, std::uint8_t page);
+    void Teletype(std::uint8_t c, std::uint8_t page, std::uint8_t colour);
+    void DrawGlyph(int row, int column, std::uint8_t c, std::uint8_t colour);
     void ScrollWindow(Registers& regs, bool up);
     void ScrollText(int top, int left, int bottom, int right, int lines, bool up,
                     std::uint8_t fill);

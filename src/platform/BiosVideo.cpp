@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "DefaultFont.h"
 #include "platform/Bios.h"
 #include "platform/Machine.h"
 
@@ -75,7 +76,7 @@ void Bios::VideoService(Registers& regs) {
             ScrollWindow(regs, regs.AH() == 0x06);
             break;
         case 0x0E:
-            Teletype(regs.AL(), regs.BH() & 7);
+            Teletype(regs.AL(), regs.BH() & 7, regs.BL());
             break;
         case 0x0F:
             regs.SetAL(Byte(BiosData::VideoMode));
@@ -87,7 +88,7 @@ void Bios::VideoService(Registers& regs) {
     }
 }
 
-void Bios::Teletype(std::uint8_t c, std::uint8_t page) {
+void Bios::Teletype(std::uint8_t c, std::uint8_t page, std::uint8_t colour) {
     const auto at = static_cast<std::uint16_t>(BiosData::CursorPositions + 2 * page);
     std::uint16_t position = Word(at);
     int row = position >> 8, column = position & 0xFF;
@@ -107,11 +108,12 @@ void Bios::Teletype(std::uint8_t c, std::uint8_t page) {
             column = 0;
             break;
         default:
-            // Graphics modes keep the cursor moving and draw nothing.
             if (vga.IsTextMode()) {
                 std::uint32_t cell = Word(BiosData::VideoPageStart) +
                                      static_cast<std::uint32_t>(row * columns + column) * 2;
                 vga.SetTextByte(cell, c);
+            } else {
+                DrawGlyph(row, column, c, colour);
             }
             if (++column >= columns) {
                 column = 0;
@@ -126,11 +128,33 @@ void Bios::Teletype(std::uint8_t c, std::uint8_t page) {
             std::uint32_t cell = Word(BiosData::VideoPageStart) +
                                  static_cast<std::uint32_t>(row * columns + column) * 2;
             ScrollText(0, 0, rows - 1, columns - 1, 1, true, vga.TextByte(cell + 1));
+        } else if (IsPlanar80(Byte(BiosData::VideoMode))) {
+            ScrollPlanar(0, 0, rows - 1, columns - 1, 1, true, 0);
         }
     }
     SetWord(at, static_cast<std::uint16_t>(row << 8 | column));
     if (page == Byte(BiosData::ActivePage))
         vga.SetCursorPosition(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column));
+}
+
+void Bios::DrawGlyph(int row, int column, std::uint8_t c, std::uint8_t colour) {
+    // The 16-line planar modes (11h, 12h) take the adapter's own 8x16 glyphs,
+    // in colour on black; the other graphics modes draw nothing.
+    const std::span<const std::uint8_t> font = TextModeFont8x16();
+    constexpr int Height = 16;
+    if (!IsPlanar80(Byte(BiosData::VideoMode)) || Word(BiosData::CharacterHeight) != Height ||
+        font.size() < 256u * Height) {
+        return;
+    }
+    Vga& vga = machine_.vga();
+    for (int line = 0; line < Height; ++line) {
+        const std::uint32_t bits = font[c * Height + line];
+        std::uint32_t word = 0;
+        for (int plane = 0; plane < 4; ++plane)
+            if ((colour >> plane) & 1) word |= bits << (8 * plane);
+        vga.SetPlaneWord(
+            static_cast<std::uint16_t>((row * Height + line) * Vga::BytesPerLine + column), word);
+    }
 }
 
 void Bios::SetVideoMode(std::uint8_t mode) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "DefaultFont.h"
 #include "platform/Bios.h"
 #include "platform/DosCalls.h"
 #include "platform/KeyCodes.h"
@@ -85,6 +86,23 @@ TEST_F(DosConsoleTest, TheLastLineScrollsAndLongLinesWrap) {
     EXPECT_EQ(Row(23), std::string(80, 'w'));
     EXPECT_EQ(Row(24), "wwwww");
     EXPECT_EQ(Cursor(), 0x1805);
+}
+
+TEST_F(DosConsoleTest, GraphicsModeTwelveDrawsTheAdaptersGlyphs) {
+    Registers mode;
+    mode.ax = 0x0012;
+    machine.Interrupt(0x10, mode);
+    Print("\r\nA$");
+    const std::span<const std::uint8_t> font = TextModeFont8x16();
+    ASSERT_GE(font.size(), 256u * 16);
+    for (int line = 0; line < 16; ++line) {
+        const std::uint32_t bits = font['A' * 16 + line];
+        // Colour 7: planes 0, 1 and 2.
+        EXPECT_EQ(machine.vga().PlaneWord(static_cast<std::uint16_t>((16 + line) * 80)),
+                  bits | bits << 8 | bits << 16)
+            << "line " << line;
+    }
+    EXPECT_EQ(Cursor(), 0x0101);
 }
 
 TEST_F(DosConsoleTest, KeysAreReadWithAndWithoutEcho) {

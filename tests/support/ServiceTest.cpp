@@ -1,7 +1,16 @@
 #include "support/ServiceTest.h"
 
 #include "client/Host.h"
+#include "core/Catalogue.h"
 #include "support/PlaneReader.h"
+
+namespace velmor {
+
+std::ostream& operator<<(std::ostream& out, Function function) {
+    return out << Machine::Hex(Number(function)) << " " << FindFunction(function).name;
+}
+
+}  // namespace velmor
 
 namespace velmor::test {
 

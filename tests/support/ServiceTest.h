@@ -7,12 +7,20 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 
 #include "client/Client.h"
 #include "core/Service.h"
 #include "platform/Machine.h"
+
+namespace velmor {
+
+// A function in failure messages and traces: "0Ah DrawString".
+std::ostream& operator<<(std::ostream& out, Function function);
+
+}  // namespace velmor
 
 namespace velmor::test {
 

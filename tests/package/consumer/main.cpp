@@ -13,18 +13,12 @@ int main() {
     StartService(machine);
     ClientArena arena(machine, FarPtr{0, 0x2000}, 0x1000);
     client::ResetService(machine);
-    Registers graphics;
-    graphics.SetAL(0);
-    client::SetDisplayMode(machine, {}, graphics);
+    client::SetScreenLines(machine, {.al = 5});
+    client::SetDisplayMode(machine, {.al = 0});
     const FarPtr text = arena.PutString("Hello");
-    Registers string;
-    string.SetBH(1);
-    string.SetBL(2);
-    string.es = text.segment;
-    string.si = text.offset;
-    client::DrawString(machine, {}, string);
+    client::DrawString(machine, {.bh = 1, .bl = 2, .dh = 0, .es_si = text});
     const auto metrics = client::GetScreenMetrics(machine);
-    const unsigned status = client::GetStatus(machine).registers.AL();
-    std::printf("%u columns, status %u\n", unsigned{metrics.registers.AL()}, status);
-    return metrics.registers.AL() == 80 && status == 0 ? 0 : 1;
+    const unsigned status = client::GetStatus(machine).al;
+    std::printf("%u x %u cells, status %u\n", unsigned{metrics.al}, unsigned{metrics.ah}, status);
+    return metrics.al == 80 && metrics.ah == 60 && status == 0 ? 0 : 1;
 }
