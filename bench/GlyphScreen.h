@@ -27,14 +27,14 @@ struct GraphicsSession {
         LoadSystemFont(*machine);
         service = &StartService(*machine);
         arena = std::make_unique<ClientArena>(*machine, FarPtr{0, 0x5000}, 0x10000);
-        Call(0x07);
+        Call(Function::ResetService);
         Registers r;
         r.SetAL(5);
-        Call(0x24, r);
+        Call(Function::SetScreenLines, r);
         r.SetAL(0);
-        Call(0x03, r);
+        Call(Function::SetDisplayMode, r);
     }
-    Registers Call(std::uint8_t function, Registers regs = {}) {
+    Registers Call(Function function, Registers regs = {}) {
         return CallService(*machine, function, regs);
     }
 

@@ -36,13 +36,13 @@ struct Screen {
     Screen() {
         LoadSystemFont(machine);
         StartService(machine);
-        Call(0x07);
-        Call(0x24, 5);
-        Call(0x03, 0);
+        Call(Function::ResetService);
+        Call(Function::SetScreenLines, 5);
+        Call(Function::SetDisplayMode, 0);
         Registers buffer;
         buffer.es = 0x3000;
-        Call(0x2E, buffer);
-        Call(0x0F, Window());
+        Call(Function::SetSaveBuffer, buffer);
+        Call(Function::SaveCells, Window());
     }
     static Registers Window() {
         Registers r;
@@ -52,8 +52,8 @@ struct Screen {
         r.dx = 30;
         return r;
     }
-    void Call(std::uint8_t function, Registers regs = {}) { CallService(machine, function, regs); }
-    void Call(std::uint8_t function, std::uint8_t al) {
+    void Call(Function function, Registers regs = {}) { CallService(machine, function, regs); }
+    void Call(Function function, std::uint8_t al) {
         Registers regs;
         regs.SetAL(al);
         Call(function, regs);
@@ -87,7 +87,7 @@ void BM_ClearScreen(benchmark::State& state) {
     Screen screen;
     Copy copy(ClearBytes);
     Run(
-        state, ClearBytes, [&] { screen.Call(0x00); }, [&] { copy.Set(); });
+        state, ClearBytes, [&] { screen.Call(Function::ClearScreen); }, [&] { copy.Set(); });
 }
 BENCHMARK(BM_ClearScreen);
 
@@ -95,7 +95,7 @@ void BM_PaintDesktop(benchmark::State& state) {
     Screen screen;
     Copy copy(DesktopBytes);
     Run(
-        state, DesktopBytes, [&] { screen.Call(0x42, 2); }, [&] { copy.Set(); });
+        state, DesktopBytes, [&] { screen.Call(Function::PaintDesktop, 2); }, [&] { copy.Set(); });
 }
 BENCHMARK(BM_PaintDesktop);
 
@@ -106,7 +106,7 @@ void BM_InvertScreen(benchmark::State& state) {
     all.cx = 80;
     all.dx = 60;
     Run(
-        state, InvertBytes, [&] { screen.Call(0x0E, all); }, [&] { copy.Move(); });
+        state, InvertBytes, [&] { screen.Call(Function::InvertCells, all); }, [&] { copy.Move(); });
 }
 BENCHMARK(BM_InvertScreen);
 
@@ -114,7 +114,8 @@ void BM_SaveCells40x30(benchmark::State& state) {
     Screen screen;
     Copy copy(WindowBytes);
     Run(
-        state, WindowBytes, [&] { screen.Call(0x0F, Screen::Window()); }, [&] { copy.Move(); });
+        state, WindowBytes, [&] { screen.Call(Function::SaveCells, Screen::Window()); },
+        [&] { copy.Move(); });
 }
 BENCHMARK(BM_SaveCells40x30);
 
@@ -122,7 +123,8 @@ void BM_RestoreCells40x30(benchmark::State& state) {
     Screen screen;
     Copy copy(WindowBytes);
     Run(
-        state, WindowBytes, [&] { screen.Call(0x10, Screen::Window()); }, [&] { copy.Move(); });
+        state, WindowBytes, [&] { screen.Call(Function::RestoreCells, Screen::Window()); },
+        [&] { copy.Move(); });
 }
 BENCHMARK(BM_RestoreCells40x30);
 

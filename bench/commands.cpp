@@ -29,7 +29,6 @@ using bench::Planes;
 using bench::RooflineScreen;
 using bench::Rows;
 constexpr int SettingCommands = 12000;
-constexpr std::uint8_t RunCommandListFunction = 0x55;
 
 struct Screen : bench::GraphicsSession {
     Screen() {
@@ -67,7 +66,7 @@ struct Screen : bench::GraphicsSession {
         Registers r;
         r.es = list.segment;
         r.si = list.offset;
-        Call(RunCommandListFunction, r);
+        Call(Function::RunCommandList, r);
     }
 
     void DrawScreenDirectly() {
@@ -76,7 +75,7 @@ struct Screen : bench::GraphicsSession {
             r.SetBH(static_cast<std::uint8_t>(row));
             r.es = lines[row].segment;
             r.si = lines[row].offset;
-            Call(0x0A, r);
+            Call(Function::DrawString, r);
         }
     }
 
@@ -112,7 +111,7 @@ void BM_CommandListDecoding(benchmark::State& state) {
         for (int i = 0; i < SettingCommands; ++i) {
             Registers r;
             r.SetAL(static_cast<std::uint8_t>(i));
-            screen.Call(i % 2 ? 0x99 : 0x43, r);
+            screen.Call(i % 2 ? Function::SetTabMode : Function::SetFirstGlyphCode, r);
         }
     });
     state.counters["ns_per_command"] = listNs / SettingCommands;

@@ -30,7 +30,7 @@ struct BoxScreen {
     BoxScreen() {
         LoadSystemFont(machine);
         service = &StartService(machine);
-        CallService(machine, 0x07);
+        CallService(machine, Function::ResetService);
         Vga& vga = machine.vga();
         vga.SetMode(0x12);
         ServiceState& s = service->State();
@@ -62,7 +62,7 @@ struct BoxScreen {
         Registers regs;
         regs.di = (BoxLeft + BoxRight) / 2;
         regs.si = (BoxTop + BoxBottom) / 2;
-        CallService(machine, 0x54, regs);
+        CallService(machine, Function::FillArea, regs);
     }
 
     Machine machine;

@@ -61,12 +61,12 @@ struct MenuScreen : bench::GraphicsSession {
         FarPtr buffer = arena->Alloc(0x4000);
         r.es = buffer.segment;
         r.si = buffer.offset;
-        Call(0x2E, r);  // SetSaveBuffer
+        Call(Function::SetSaveBuffer, r);
 
         FarPtr bar = arena->PutString("File  Edit  View  Help");
         r.es = bar.segment;
         r.si = bar.offset;
-        Call(0x04, r);  // DrawMenuBar
+        Call(Function::DrawMenuBar, r);
 
         const std::vector<std::string> first = {
             "New           ", "Open...       ",  "Save          ", "Save as...    ",
@@ -92,7 +92,7 @@ struct MenuScreen : bench::GraphicsSession {
         Registers r;
         r.es = list.segment;
         r.si = list.offset;
-        return Call(0x05, r).ax == 0 && machine->input().Empty();
+        return Call(Function::RunMenu, r).ax == 0 && machine->input().Empty();
     }
 
     // One run opened the box of the expected size and put back what lay under it.
@@ -157,14 +157,14 @@ struct ListScreen : bench::GraphicsSession {
         r.SetAL(1);  // one label line, in the font of slot 0
         r.bx = segment;
         r.si = data.offset;
-        Call(0x29, r);  // SetListBoxText
+        Call(Function::SetListBoxText, r);
 
         r = {};
         r.SetBH(1);
         r.cx = ListItems;
         r.si = static_cast<std::uint16_t>(data.offset + marked);
         r.es = segment;
-        Call(0xAE, r);  // SetListBoxItems
+        Call(Function::SetListBoxItems, r);
     }
 
     void Show() {
@@ -176,7 +176,7 @@ struct ListScreen : bench::GraphicsSession {
         r.SetDL(ListItemWidth);
         r.SetDH(1);
         r.si = segment;
-        Call(0xAF, r);  // ShowListBox
+        Call(Function::ShowListBox, r);
     }
 
     // The first label's cells show ink after a drawing (the window is cleared to white).

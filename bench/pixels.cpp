@@ -45,18 +45,18 @@ struct Screen {
     Screen() {
         LoadSystemFont(machine);
         service = &StartService(machine);
-        Call(0x07);
+        Call(Function::ResetService);
         Registers lines;
         lines.SetAL(5);
-        Call(0x24, lines);  // SetScreenLines: 480
-        Call(0x03);         // SetDisplayMode: graphics
+        Call(Function::SetScreenLines, lines);  // 480
+        Call(Function::SetDisplayMode);         // graphics
         for (std::uint32_t at = 0; at < Vga::PlaneSize; ++at)
             machine.vga().SetPlaneWord(static_cast<std::uint16_t>(at), 0xFFFFFFFF);
         service->State().context.saveBuffer = buffer;
         service->State().context.run.drawColour = 1 ^ 0x0F;  // client colour 1
         service->Context().RestoreDrawColour();
     }
-    Registers Call(std::uint8_t function, Registers regs = {}) {
+    Registers Call(Function function, Registers regs = {}) {
         return CallService(machine, function, regs);
     }
 };
@@ -121,7 +121,7 @@ void BM_DrawLine(benchmark::State& state) {
             regs.cx = static_cast<std::uint16_t>(s.y1);
             regs.si = static_cast<std::uint16_t>(s.x2);
             regs.di = static_cast<std::uint16_t>(s.y2);
-            screen.Call(0x48, regs);
+            screen.Call(Function::DrawLine, regs);
         }
     };
     auto theirs = [&] {
@@ -147,7 +147,7 @@ void EllipseBenchmark(benchmark::State& state, std::uint8_t operation) {
             regs.cx = static_cast<std::uint16_t>(o.y);
             regs.si = static_cast<std::uint16_t>(o.a);
             regs.di = static_cast<std::uint16_t>(o.b);
-            screen.Call(0x5E, regs);
+            screen.Call(Function::DrawEllipse, regs);
         }
     };
     auto theirs = [&] {
@@ -192,7 +192,7 @@ void BM_ScrollUpOneRow(benchmark::State& state) {
     regs.SetBH(0xFF);
     regs.cx = 0x0000;  // row 0, column 0
     regs.dx = 0x3B4F;  // row 59, column 79
-    auto op = [&] { screen.Call(0x95, regs); };
+    auto op = [&] { screen.Call(Function::ScrollUp, regs); };
     const std::size_t moved = std::size_t{Height - 8} * Vga::BytesPerLine * 4;
     for (auto _ : state) op();
     ReportRatio(state, op, [&] { roofline(moved, 8 * Vga::BytesPerLine * 4); });
@@ -208,7 +208,7 @@ void BM_ScrollLeftOneColumn(benchmark::State& state) {
     regs.SetBH(0x0F);
     regs.cx = 0x0000;
     regs.dx = 0x3B4F;
-    auto op = [&] { screen.Call(0xBE, regs); };
+    auto op = [&] { screen.Call(Function::ScrollLeft, regs); };
     // Each line's 79 bytes move in four planes; as one memmove of the same bytes.
     const std::size_t moved = std::size_t{Height} * (Vga::BytesPerLine - 1) * 4;
     for (auto _ : state) op();
@@ -241,7 +241,7 @@ struct CopyRoofline {
 void BM_GetImage(benchmark::State& state) {
     Screen screen;
     CopyRoofline roofline;
-    auto op = [&] { screen.Call(0x60, ImageRegisters()); };
+    auto op = [&] { screen.Call(Function::GetImage, ImageRegisters()); };
     for (auto _ : state) op();
     ReportRatio(state, op, roofline);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ImageBytes));
@@ -251,8 +251,8 @@ BENCHMARK(BM_GetImage)->Unit(benchmark::kMicrosecond);
 void BM_PutImage(benchmark::State& state) {
     Screen screen;
     CopyRoofline roofline;
-    screen.Call(0x60, ImageRegisters());
-    auto op = [&] { screen.Call(0x61, ImageRegisters()); };
+    screen.Call(Function::GetImage, ImageRegisters());
+    auto op = [&] { screen.Call(Function::PutImage, ImageRegisters()); };
     for (auto _ : state) op();
     ReportRatio(state, op, roofline);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ImageBytes));
@@ -263,7 +263,7 @@ void BM_DrawTextAt(benchmark::State& state) {
     Screen screen;
     Registers select;
     select.SetAL(1);
-    screen.Call(0x80, select);  // the first catalogue font
+    screen.Call(Function::SelectSystemFont, select);  // the first catalogue font
     const std::string line = "The quick brown fox jumps over the lazy dog, 0123456789 ABCD";
     FarPtr text{0, 0x2000};
     screen.machine.memory().WriteString(text, line);
@@ -272,7 +272,7 @@ void BM_DrawTextAt(benchmark::State& state) {
     regs.si = text.offset;
     regs.dx = 4;
     regs.cx = 200;
-    auto op = [&] { screen.Call(0x89, regs); };
+    auto op = [&] { screen.Call(Function::DrawTextAt, regs); };
     for (auto _ : state) op();
     state.counters["ns_per_char"] = FastestNs(op) / static_cast<double>(line.size());
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * line.size()));

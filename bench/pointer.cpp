@@ -30,15 +30,15 @@ struct Bench {
     Bench() {
         LoadSystemFont(machine);
         service = &StartService(machine);
-        Call(0x07);
+        Call(Function::ResetService);
         machine.vga().SetMode(0x12);
         service->State().textMode = 0;
-        Call(0x77);
+        Call(Function::ShowPointer);
         handler = service->MotionHandlerPoint();
     }
-    void Call(std::uint8_t function) {
+    void Call(Function function) {
         Registers regs;
-        regs.SetAH(function);
+        regs.SetAH(Number(function));
         machine.Interrupt(0xF3, regs);
     }
 };

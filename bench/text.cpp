@@ -42,7 +42,7 @@ struct Screen : bench::GraphicsSession {
         FarPtr at = arena->Put(font);
         r.es = at.segment;
         r.si = at.offset;
-        Call(0x50, r);
+        Call(Function::SetMainFont, r);
         for (int row = 0; row < Rows; ++row) {
             std::string line;
             for (int c = 0; c < Columns; ++c) {
@@ -59,7 +59,7 @@ struct Screen : bench::GraphicsSession {
             r.SetBH(static_cast<std::uint8_t>(row));
             r.es = lines[row].segment;
             r.si = lines[row].offset;
-            Call(0x0A, r);
+            Call(Function::DrawString, r);
         }
     }
 
@@ -68,7 +68,7 @@ struct Screen : bench::GraphicsSession {
         r.SetAL(0x20);
         r.SetCH(Columns);
         r.SetCL(Rows);
-        Call(0xA9, r);
+        Call(Function::XorGlyphBlock, r);
     }
 
     std::vector<FarPtr> lines;
@@ -101,7 +101,7 @@ void BM_DrawStringScreenOpaqueDifferentCodes(benchmark::State& state) {
 
 void BM_DrawStringScreenTransparent(benchmark::State& state) {
     Screen screen;
-    screen.Call(0xC7, [] {
+    screen.Call(Function::SetTransparentText, [] {
         Registers r;
         r.SetAL(1);
         return r;

@@ -11,8 +11,6 @@ namespace velmor {
 
 namespace {
 
-namespace Fn = tour::Fn;
-
 enum class Scene : std::uint8_t {
     Desktop,
     Colours,
@@ -85,15 +83,15 @@ public:
         Font(0);
         TextColour(0);
         Colour(0);
-        Call(Fn::ClearScreen);
+        Call(Function::ClearScreen);
         Registers pattern;
         pattern.SetBH(0xAA);
         pattern.SetBL(0x55);
-        Call(Fn::SetDesktopPattern, pattern);
+        Call(Function::SetDesktopPattern, pattern);
         Registers desktop;
         desktop.SetAL(3);
-        Call(Fn::PaintDesktop, desktop);
-        Cells(Fn::ClearCells, captionRow, 0, 80, 2);
+        Call(Function::PaintDesktop, desktop);
+        Cells(Function::ClearCells, captionRow, 0, 80, 2);
         String(captionRow, 1,
                "velmor tour " + std::to_string(number) + "/" + std::to_string(Scenes.size()) +
                    ": " + scene.caption);
@@ -104,8 +102,8 @@ public:
     void Colours() {
         for (int c = 0; c < 16; ++c) {
             int x = 40 + (c % 8) * 72, y = 80 + (c / 8) * 150;
-            Pixels(Fn::ClearPixels, x - 4, y - 4, 72, 140);
-            Pixels(Fn::FillPixels, x, y, 64, 100, static_cast<std::uint8_t>(c));
+            Pixels(Function::ClearPixels, x - 4, y - 4, 72, 140);
+            Pixels(Function::FillPixels, x, y, 64, 100, static_cast<std::uint8_t>(c));
             Box(x - 1, y - 1, x + 64, y + 100);  // so that white shows on white
             String((y + 108) / 8, x / 8 + 2, std::to_string(c));
         }
@@ -122,7 +120,7 @@ public:
             r.SetCL(static_cast<std::uint8_t>(4 + (i % 4) * 19));
             r.si = 16;
             r.di = 18;
-            Call(Fn::PatternCells, r);
+            Call(Function::PatternCells, r);
         }
         Colour(0);
     }
@@ -133,7 +131,7 @@ public:
     void BuildScaledFont() {
         if (!scaledFont_.IsNull()) return;
         Memory& memory = machine().memory();
-        Registers main = Call(Fn::GetMainFont);
+        Registers main = Call(Function::GetMainFont);
         const FarPtr system{main.si, main.di};
         scaledFont_ = session().AllocateBlock(ScaledFontBytes);
         for (int code = FirstPrintable; code <= LastPrintable; ++code) {
@@ -154,20 +152,20 @@ public:
         slot.SetAL(ScaledFontSelector >> 5);
         slot.es = scaledFont_.segment;
         slot.si = scaledFont_.offset;
-        Call(Fn::AccessFontSlot, slot);
+        Call(Function::AccessFontSlot, slot);
     }
 
     void GlyphSize(int width, int height) {
         Registers r;
         r.SetBL(static_cast<std::uint8_t>(width));
         r.SetBH(static_cast<std::uint8_t>(height));
-        Call(Fn::SetGlyphSize, r);
+        Call(Function::SetGlyphSize, r);
     }
 
     void Greyed(bool on) {
         Registers r;
         r.SetAL(on ? 1 : 0);
-        Call(Fn::SetGreyedGlyphs, r);
+        Call(Function::SetGreyedGlyphs, r);
     }
 
     void TextScene() {
@@ -206,11 +204,12 @@ public:
             Box(370 + i * 10, 70 + i * 10, 600 - i * 10, 230 - i * 10);
         }
         for (int i = 0; i < 8; ++i)
-            Pixels(Fn::FillPixels, 370 + i * 29, 270, 29, 160, static_cast<std::uint8_t>(i + 8));
+            Pixels(Function::FillPixels, 370 + i * 29, 270, 29, 160,
+                   static_cast<std::uint8_t>(i + 8));
         Colour(0);
-        Box(390, 290, 580, 410, Fn::XorBox);
-        Line(370, 270, 601, 429, Fn::XorLine);
-        Line(370, 429, 601, 270, Fn::XorLine);
+        Box(390, 290, 580, 410, Function::XorBox);
+        Line(370, 270, 601, 429, Function::XorLine);
+        Line(370, 429, 601, 270, Function::XorLine);
         String(55, 4, "DrawLine in the 16 colours");
         String(31, 46, "DrawBox");
         String(55, 46, "XorBox and XorLine over colours");
@@ -223,12 +222,12 @@ public:
         Registers brush;
         brush.SetBL(3);
         brush.SetBH(5);
-        Call(Fn::SetBrush, brush);
+        Call(Function::SetBrush, brush);
         for (int op = 0; op < 7; ++op) {
             const int cx = 64 + op * 85;
             if (op == 1 || op == 3 || op == 4) {
                 for (int k = 0; k < 8; ++k)
-                    Pixels(Fn::FillPixels, cx - 40, 96 + k * 14, 80, 7,
+                    Pixels(Function::FillPixels, cx - 40, 96 + k * 14, 80, 7,
                            static_cast<std::uint8_t>(3 + (k % 3) * 4));
             }
             Colour(static_cast<std::uint8_t>(op == 6 ? 5 : 1));
@@ -252,9 +251,9 @@ public:
     void Image() {
         Panel();
         // The picture to take: coloured cells, an ellipse, a line of text.
-        Pixels(Fn::FillPixels, 40, 80, ImageWidth, ImageHeight, 14);
+        Pixels(Function::FillPixels, 40, 80, ImageWidth, ImageHeight, 14);
         for (int i = 0; i < 4; ++i)
-            Pixels(Fn::FillPixels, 48 + i * 36, 88, 28, 28, static_cast<std::uint8_t>(1 + i));
+            Pixels(Function::FillPixels, 48 + i * 36, 88, 28, 28, static_cast<std::uint8_t>(1 + i));
         Colour(4);
         Ellipse(5, 120, 146, 60, 18);
         Colour(0);
@@ -268,13 +267,13 @@ public:
         Registers buffer;
         buffer.es = imageBuffer_.segment;
         buffer.si = imageBuffer_.offset;
-        Call(Fn::SetSaveBuffer, buffer);
+        Call(Function::SetSaveBuffer, buffer);
         Registers take;
         take.bx = 40;
         take.di = 80;
         take.dx = ImageWidth;
         take.cx = ImageHeight;
-        Call(Fn::GetImage, take);
+        Call(Function::GetImage, take);
 
         static constexpr std::array<std::array<int, 2>, 4> At = {
             {{300, 80}, {429, 203}, {37, 250}, {259, 333}}};
@@ -284,7 +283,7 @@ public:
             put.di = static_cast<std::uint16_t>(y);
             put.dx = ImageWidth;
             put.cx = ImageHeight;
-            Call(Fn::PutImage, put);
+            Call(Function::PutImage, put);
             String((y + ImageHeight + 4) / 8, x / 8,
                    "PutImage at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
         }
@@ -296,14 +295,14 @@ public:
         Registers list;
         list.es = names.segment;
         list.si = names.offset;
-        const int count = Call(Fn::ListSystemFonts, list).AL();
+        const int count = Call(Function::ListSystemFonts, list).AL();
         int y = 56;
         for (int n = 1; n <= count && y < 440; ++n) {
             Font(n);
             std::string name = machine().memory().ReadString(names.Advanced(16 * (n - 1)), 16);
             name.erase(name.find_last_not_of(' ') + 1);
             TextColour(static_cast<std::uint8_t>(n % 2 ? 0 : 1));
-            const int height = Call(Fn::GetFontMetrics).cx & 0xFF;
+            const int height = Call(Function::GetFontMetrics).cx & 0xFF;
             TextAt(32, y, name + ":");
             TextAt(160, y, "The quick brown fox jumps over the lazy dog.");
             TextAt(160, y + height + 2, "0123456789 (ABC) [xyz] {!?} \"quoted\" & 50% off");
@@ -323,10 +322,10 @@ public:
         vertical.SetBL(7);
         vertical.SetCL(50);
         vertical.dx = 100;
-        Call(Fn::InitVerticalScrollBar, vertical);
+        Call(Function::InitVerticalScrollBar, vertical);
         Registers down;
         down.bx = 40;
-        Call(Fn::MoveVerticalThumbDown, down);
+        Call(Function::MoveVerticalThumbDown, down);
 
         Registers plain = vertical;
         plain.SetAL(0);
@@ -334,7 +333,7 @@ public:
         plain.SetBL(7);
         plain.SetCL(30);
         plain.dx = 1;
-        Call(Fn::InitVerticalScrollBar, plain);
+        Call(Function::InitVerticalScrollBar, plain);
 
         Registers horizontal;
         horizontal.SetAL(1);
@@ -342,20 +341,20 @@ public:
         horizontal.SetBL(4);
         horizontal.SetCL(57);
         horizontal.dx = 1000;
-        Call(Fn::InitHorizontalScrollBar, horizontal);
+        Call(Function::InitHorizontalScrollBar, horizontal);
         Registers at;
         at.dx = 700;
-        Call(Fn::SetHorizontalThumb, at);
+        Call(Function::SetHorizontalThumb, at);
 
         Registers bare;
         bare.SetBH(44);
         bare.SetBL(4);
         bare.SetCL(40);
         bare.dx = 10;
-        Call(Fn::InitHorizontalScrollBar, bare);
+        Call(Function::InitHorizontalScrollBar, bare);
         Registers fourth;
         fourth.dx = 4;
-        Call(Fn::SetHorizontalThumb, fourth);
+        Call(Function::SetHorizontalThumb, fourth);
 
         SchemeColour(7, 0);
         String(8, 4, "A vertical bar with arrows (right): 100 positions,");
@@ -398,14 +397,14 @@ public:
         Registers seed;
         seed.di = 340 + 130;
         seed.si = 40 + 200;
-        Call(Fn::FillArea, seed);
+        Call(Function::FillArea, seed);
         Colour(2);
         Ellipse(0, 160, 418, 110, 26);
         Ellipse(0, 470, 418, 110, 26);
         Registers seed2;
         seed2.di = 470;
         seed2.si = 418;
-        Call(Fn::FillArea, seed2);
+        Call(Function::FillArea, seed2);
         Colour(0);
         String(45, 4, "The outline in red, with a blue box");
         String(46, 4, "and a green ellipse inside");
@@ -423,7 +422,7 @@ public:
             Box(column * 8 - 1, 7 * 8 - 1, (column + 34) * 8, 45 * 8);
             for (int line = 0; line < 19; ++line) {
                 Colour(static_cast<std::uint8_t>(1 + line % 6));
-                Pixels(Fn::FillPixels, column * 8, (7 + line * 2) * 8 + 2, 12, 12,
+                Pixels(Function::FillPixels, column * 8, (7 + line * 2) * 8 + 2, 12, 12,
                        static_cast<std::uint8_t>(1 + line % 6));
                 String(7 + line * 2, column + 2,
                        "Line " + std::to_string(line + 1) + " of the window of text");
@@ -437,7 +436,7 @@ public:
         up.SetCL(static_cast<std::uint8_t>(Left[1]));
         up.SetDH(44);
         up.SetDL(static_cast<std::uint8_t>(Left[1] + 33));
-        Call(Fn::ScrollUp, up);
+        Call(Function::ScrollUp, up);
         for (int line = 19; line < 22; ++line)
             String(7 + (line - 3) * 2, Left[1] + 2, "Line " + std::to_string(line + 1) + ", new");
         String(48, 4, "The window");
@@ -446,13 +445,13 @@ public:
     }
 
     void PointerScene() {
-        Cells(Fn::ClearCells, 5, 3, 56, 3);
+        Cells(Function::ClearCells, 5, 3, 56, 3);
         String(6, 4, "Move the mouse: the service draws its own pointer.");
         Registers at;
         at.cx = 320;
         at.dx = 240;
-        Call(Fn::SetPointerPosition, at);
-        Call(Fn::ShowPointer);
+        Call(Function::SetPointerPosition, at);
+        Call(Function::ShowPointer);
     }
 
     // Draws the scene and presents it (shows it and waits); true when the
@@ -519,13 +518,13 @@ public:
     }
 
     int Run(const SceneShown& shown, TourMode tourMode) {
-        Call(Fn::ResetService);
+        Call(Function::ResetService);
         Registers lines;
         lines.SetAL(5);
-        Call(Fn::SetScreenLines, lines);
+        Call(Function::SetScreenLines, lines);
         Registers mode;
         mode.SetAL(0);
-        Call(Fn::SetDisplayMode, mode);
+        Call(Function::SetDisplayMode, mode);
         int count = 0;
         for (const TourScene& scene : Scenes) {
             ++count;
@@ -535,11 +534,11 @@ public:
                 if (shown) shown(count, scene);
                 return Wait();
             });
-            if (which == Scene::Pointer) Call(Fn::HidePointer);
+            if (which == Scene::Pointer) Call(Function::HidePointer);
             if (end) break;
         }
         // In a window the last scene stays on the screen until the window closes.
-        if (tourMode == TourMode::Headless) Call(Fn::EndDisplay);
+        if (tourMode == TourMode::Headless) Call(Function::EndDisplay);
         return count;
     }
 

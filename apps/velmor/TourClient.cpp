@@ -18,7 +18,7 @@ void TourClient::String(int row, int column, std::string_view text, std::uint8_t
     r.SetDH(selector);
     r.es = at.segment;
     r.si = at.offset;
-    Call(Fn::DrawString, r);
+    Call(Function::DrawString, r);
 }
 
 int TourClient::TextAt(int x, int y, std::string_view text) {
@@ -28,16 +28,16 @@ int TourClient::TextAt(int x, int y, std::string_view text) {
     r.si = at.offset;
     r.dx = static_cast<std::uint16_t>(x);
     r.cx = static_cast<std::uint16_t>(y);
-    return Call(Fn::DrawTextAt, r).di;
+    return Call(Function::DrawTextAt, r).di;
 }
 
 void TourClient::Font(int number) {
     Registers r;
     r.SetAL(static_cast<std::uint8_t>(number));
-    Call(Fn::SelectSystemFont, r);
+    Call(Function::SelectSystemFont, r);
 }
 
-void TourClient::Pixels(std::uint8_t function, int x, int y, int width, int height,
+void TourClient::Pixels(Function function, int x, int y, int width, int height,
                         std::uint8_t colour) {
     Registers r;
     r.si = static_cast<std::uint16_t>(x);
@@ -48,7 +48,7 @@ void TourClient::Pixels(std::uint8_t function, int x, int y, int width, int heig
     Call(function, r);
 }
 
-void TourClient::Cells(std::uint8_t function, int row, int column, int width, int height,
+void TourClient::Cells(Function function, int row, int column, int width, int height,
                        std::uint8_t colour) {
     Registers r;
     r.SetBH(static_cast<std::uint8_t>(row));
@@ -62,11 +62,11 @@ void TourClient::Cells(std::uint8_t function, int row, int column, int width, in
 void TourClient::Colour(std::uint8_t colour) {
     Registers r;
     r.SetAL(colour);
-    Call(Fn::SetDrawColour, r);
+    Call(Function::SetDrawColour, r);
 }
 
 void TourClient::SchemeColour(int slot, std::uint8_t colour) {
-    Registers r = Call(Fn::GetColourScheme);
+    Registers r = Call(Function::GetColourScheme);
     std::array<std::uint8_t, 8> scheme = {r.BH(), r.BL(), r.CH(), r.CL(),
                                           r.DH(), r.DL(), r.AL(), r.AH()};
     scheme[static_cast<std::size_t>(slot)] = colour;
@@ -78,10 +78,10 @@ void TourClient::SchemeColour(int slot, std::uint8_t colour) {
     set.SetDH(scheme[4]);
     set.SetDL(scheme[5]);
     set.si = static_cast<std::uint16_t>(scheme[6] | scheme[7] << 8);
-    Call(Fn::SetColourScheme, set);
+    Call(Function::SetColourScheme, set);
 }
 
-void TourClient::Line(int x1, int y1, int x2, int y2, std::uint8_t function) {
+void TourClient::Line(int x1, int y1, int x2, int y2, Function function) {
     Registers r;
     r.bx = static_cast<std::uint16_t>(x1);
     r.cx = static_cast<std::uint16_t>(y1);
@@ -90,7 +90,7 @@ void TourClient::Line(int x1, int y1, int x2, int y2, std::uint8_t function) {
     Call(function, r);
 }
 
-void TourClient::Box(int x1, int y1, int x2, int y2, std::uint8_t function) {
+void TourClient::Box(int x1, int y1, int x2, int y2, Function function) {
     Registers r;
     r.si = static_cast<std::uint16_t>(x1);
     r.di = static_cast<std::uint16_t>(y1);
@@ -106,7 +106,7 @@ void TourClient::Ellipse(int operation, int x, int y, int a, int b) {
     r.cx = static_cast<std::uint16_t>(y);
     r.si = static_cast<std::uint16_t>(a);
     r.di = static_cast<std::uint16_t>(b);
-    Call(Fn::DrawEllipse, r);
+    Call(Function::DrawEllipse, r);
 }
 
 }  // namespace velmor::tour

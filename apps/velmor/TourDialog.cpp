@@ -83,7 +83,7 @@ private:
         r.SetAL(static_cast<std::uint8_t>(keys.size()));
         r.es = data_.segment;
         r.si = At(QueueAt).offset;
-        c_.Call(Fn::SetPlayback, r);
+        c_.Call(Function::SetPlayback, r);
     }
 
     void ListBox() {
@@ -95,17 +95,17 @@ private:
         Registers icons;  // BL = 0: no icons
         icons.es = data_.segment;
         icons.dx = At(ItemTableAt).offset;
-        c_.Call(Fn::SetListBoxIcons, icons);
+        c_.Call(Function::SetListBoxIcons, icons);
         Registers text;
         text.SetAL(1);
         text.bx = data_.segment;
         text.si = At(LabelsAt).offset;
-        c_.Call(Fn::SetListBoxText, text);
+        c_.Call(Function::SetListBoxText, text);
         Registers items;
         items.SetBH(ListColumns);
         items.cx = static_cast<std::uint16_t>(Labels.size());
         items.si = 0xFFFF;  // no marked list
-        c_.Call(Fn::SetListBoxItems, items);
+        c_.Call(Function::SetListBoxItems, items);
         Registers show;
         show.SetBL(ListTop);
         show.SetBH(ListLeft);
@@ -114,14 +114,14 @@ private:
         show.SetDL(ItemWidth);
         show.SetDH(1);
         show.di = RowGap << 8 | ColumnGap;
-        c_.Call(Fn::ShowListBox, show);
+        c_.Call(Function::ShowListBox, show);
         c_.Box(ListLeft * 8 - 3, ListTop * 8 - 3, (ListRight + 1) * 8 + 2,
                (ListBottom + 1) * 8 + 2);
         // Bar mode, the bar left on the chosen item (41h).
         Play({RightKey, DownKey, EnterKey});
         Registers run;
         run.SetBL(0x41);
-        c_.Call(Fn::RunListBox, run);
+        c_.Call(Function::RunListBox, run);
     }
 
     void Field() {
@@ -135,9 +135,9 @@ private:
         edit.SetCH(FieldLeft);
         edit.SetAL(FieldEnd);
         edit.SetDL(3);  // the text drawn, the cursor at its end
-        const Registers done = c_.Call(Fn::EditLine, edit);
+        const Registers done = c_.Call(Function::EditLine, edit);
         // The cursor as the editor blinks it, in the shape it left in xorPattern.
-        c_.Cells(Fn::XorPatternCells, FieldRow, FieldLeft + done.dx, 1, 1);
+        c_.Cells(Function::XorPatternCells, FieldRow, FieldLeft + done.dx, 1, 1);
     }
 
     bool Menu(const std::function<bool()>& present) {
@@ -148,11 +148,11 @@ private:
         Registers buffer;
         buffer.es = saveBuffer_.segment;
         buffer.si = saveBuffer_.offset;
-        c_.Call(Fn::SetSaveBuffer, buffer);
+        c_.Call(Function::SetSaveBuffer, buffer);
         Registers bar;
         bar.es = data_.segment;
         bar.si = At(BarAt).offset;
-        c_.Call(Fn::DrawMenuBar, bar);
+        c_.Call(Function::DrawMenuBar, bar);
 
         Machine& machine = c_.machine();
         bool end = false;
@@ -163,13 +163,13 @@ private:
         on.di = At(HookListAt).offset;
         on.bx = hook.segment;
         on.dx = hook.offset;
-        c_.Call(Fn::RegisterKeyHook, on);
+        c_.Call(Function::RegisterKeyHook, on);
         Play({DownKey, DownKey, PresentKey, EscKey});
         Registers menu;
         menu.es = data_.segment;
         menu.si = At(PullDownsAt).offset;
-        c_.Call(Fn::RunMenu, menu);
-        c_.Call(Fn::RegisterKeyHook, Registers{});  // AL = 0: off
+        c_.Call(Function::RunMenu, menu);
+        c_.Call(Function::RegisterKeyHook, Registers{});  // AL = 0: off
         machine.RemoveTrap(hook);
         return end;
     }

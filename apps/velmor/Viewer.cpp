@@ -144,6 +144,7 @@ public:
         session_ = &session;
         machine_ = &session.machine();
         machine_->clock().SetIdleHook([this] { Idle(); });
+        machine_->clock().SetBusyHook([this] { Pump(); });
         machine_->clock().SetSpeed(paused_ ? 0.0 : speed_);
         machine_->pit().SetToneListener([this](const Pit::Tone& tone) {
             if (speaker_ && tone.lengthUs < ShortToneUs)
@@ -158,6 +159,7 @@ public:
     void Detach() {
         if (!machine_) return;
         machine_->clock().SetIdleHook({});
+        machine_->clock().SetBusyHook({});
         machine_->pit().SetToneListener({});
     }
 

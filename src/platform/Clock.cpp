@@ -48,9 +48,10 @@ std::uint64_t Clock::TickStartUs(std::uint64_t tick) {
 
 void Clock::Busy() {
     if (!realTime_ || !busyHook_) return;
-    const std::uint64_t now = NowUs();
-    if (now - lastBusyUs_ < BusyPumpUs) return;
-    lastBusyUs_ = now;
+    // By the wall clock: the window must stay alive while the machine's time is held still.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastBusy_ < std::chrono::microseconds(BusyPumpUs)) return;
+    lastBusy_ = now;
     busyHook_();
 }
 

@@ -86,7 +86,7 @@ private:
     double speed_ = 1.0;
     std::function<void()> idleHook_;
     std::function<void()> busyHook_;
-    std::uint64_t lastBusyUs_ = 0;
+    std::chrono::steady_clock::time_point lastBusy_;
 };
 
 }  // namespace velmor

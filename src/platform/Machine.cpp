@@ -119,7 +119,7 @@ void Machine::Interrupt(std::uint8_t vector, Registers& regs) {
         if (!MayHoldCode(target.Linear()))
             throw MachineFault("INT " + Hex(vector) + " leads to " + Hex(target.segment) + ":" +
                                Hex(target.offset) + ", where no code runs");
-        EnterCode(target, regs, true);
+        EnterCode(target, regs, Entry::Interrupt);
         return;
     }
     RunTrap(*trap, regs);
@@ -131,7 +131,7 @@ void Machine::CallFar(FarPtr target, Registers& regs) {
         if (!MayHoldCode(target.Linear()))
             throw MachineFault("far call to " + Hex(target.segment) + ":" + Hex(target.offset) +
                                ", where no code runs");
-        EnterCode(target, regs, false);
+        EnterCode(target, regs, Entry::Call);
         return;
     }
     RunTrap(*trap, regs);

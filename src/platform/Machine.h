@@ -128,6 +128,11 @@ public:
     // As Interrupt, to the handler at target: the way to chain to the
     // handler a hook replaced.
     void CallHandler(FarPtr target, Registers& regs);
+    // As CallFar with nothing pushed: the run ends when the code comes to
+    // ReturnPoint by a return address the caller put on the stack, or by an
+    // exception (a program's end). The way to start a program whose stack
+    // must be as its loader left it (a .COM's 0000h for its RET).
+    void JumpTo(FarPtr target, Registers& regs);
     // Addresses where the processor stops before an instruction: the traps
     // and ReturnPoint.
     bool IsStopPoint(std::uint32_t linear) const {
@@ -188,13 +193,14 @@ private:
     void MarkStopPoint(std::uint32_t linear, bool on);
 
     // MachineRun.cpp: 16-bit code on the processor.
-    void EnterCode(FarPtr target, Registers& regs, bool interrupt);
+    enum class Entry { Call, Interrupt, Jump };
+    void EnterCode(FarPtr target, Registers& regs, Entry entry);
     void RunCode(Registers& regs);
     void RunInterruptTrap(std::uint8_t vector, bool fault);
     void RunReachedTrap(std::uint32_t linear);
     void WaitForInterrupt();
     void DeliverTimerTicks();
-    std::uint64_t SliceLength() const;
+    std::uint64_t SliceLength();
     void SpendInstructions(std::uint64_t count);
     [[noreturn]] void Fault(const std::string& what);
     void Push(Registers& regs, std::uint16_t value);
@@ -223,6 +229,8 @@ private:
     int codeDepth_ = 0;
     std::uint64_t instructionRemainder_ = 0;  // instructions not yet turned into time
     std::uint64_t timerTicks_ = 0;            // ticks whose INT 08h has been delivered
+    std::uint64_t nextTickFor_ = ~std::uint64_t{0};  // the timerTicks_ that nextTickUs_ follows
+    std::uint64_t nextTickUs_ = 0;
     bool inTimer_ = false;
 };
 

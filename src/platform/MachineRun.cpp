@@ -38,7 +38,7 @@ std::string FaultName(std::uint8_t vector) {
 
 }  // namespace
 
-void Machine::EnterCode(FarPtr target, Registers& regs, bool interrupt) {
+void Machine::EnterCode(FarPtr target, Registers& regs, Entry entry) {
     if (regs.ss == 0 && regs.sp == 0) {
         if (codeDepth_ > 0) {
             const Registers running = cpu_->State();
@@ -49,19 +49,33 @@ void Machine::EnterCode(FarPtr target, Registers& regs, bool interrupt) {
             regs.sp = HostStack.offset;
         }
     }
-    if (interrupt) Push(regs, regs.flags);
-    Push(regs, ReturnPoint.segment);
-    Push(regs, ReturnPoint.offset);
+    if (entry == Entry::Interrupt) Push(regs, regs.flags);
+    if (entry != Entry::Jump) {
+        Push(regs, ReturnPoint.segment);
+        Push(regs, ReturnPoint.offset);
+    }
     regs.cs = target.segment;
     regs.ip = target.offset;
-    if (interrupt) regs.flags &= static_cast<std::uint16_t>(~(InterruptFlag | TrapFlag));
+    if (entry == Entry::Interrupt)
+        regs.flags &= static_cast<std::uint16_t>(~(InterruptFlag | TrapFlag));
     RunCode(regs);
 }
 
 void Machine::CallHandler(FarPtr target, Registers& regs) {
     const Trap* trap = FindTrap(target.Linear());
     if (trap == nullptr) {
-        EnterCode(target, regs, true);
+        EnterCode(target, regs, Entry::Interrupt);
+        return;
+    }
+    RunTrap(*trap, regs);
+}
+
+void Machine::JumpTo(FarPtr target, Registers& regs) {
+    const Trap* trap = FindTrap(target.Linear());
+    if (trap == nullptr) {
+        if (!MayHoldCode(target.Linear()))
+            throw MachineFault("a jump to " + Address(target) + ", where no code runs");
+        EnterCode(target, regs, Entry::Jump);
         return;
     }
     RunTrap(*trap, regs);
@@ -210,10 +224,14 @@ void Machine::DeliverTimerTicks() {
     }
 }
 
-std::uint64_t Machine::SliceLength() const {
+std::uint64_t Machine::SliceLength() {
     if (clock_->RealTime()) return RealTimeSlice;
     // Up to the next tick, so that the timer comes when the machine's time says.
-    const std::uint64_t next = Clock::TickStartUs(timerTicks_ + 1);
+    if (nextTickFor_ != timerTicks_) {
+        nextTickFor_ = timerTicks_;
+        nextTickUs_ = Clock::TickStartUs(timerTicks_ + 1);
+    }
+    const std::uint64_t next = nextTickUs_;
     const std::uint64_t now = clock_->NowUs();
     const std::uint64_t until = next > now ? (next - now) * InstructionsPerUs : 0;
     return std::clamp(until - std::min(until, instructionRemainder_), MinSlice, MaxSlice);

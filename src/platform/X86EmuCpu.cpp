@@ -67,10 +67,10 @@ public:
         x.R_SI = r.si, x.R_DI = r.di, x.R_BP = r.bp, x.R_SP = r.sp;
         x.R_EIP = r.ip;
         x.R_EFLG = r.flags | F_ALWAYS_ON;
-        x86emu_set_seg_register(emu_, x.R_DS_SEL, r.ds);
-        x86emu_set_seg_register(emu_, x.R_ES_SEL, r.es);
-        x86emu_set_seg_register(emu_, x.R_SS_SEL, r.ss);
-        x86emu_set_seg_register(emu_, x.R_CS_SEL, r.cs);
+        SetSegment(R_DS_INDEX, r.ds);
+        SetSegment(R_ES_INDEX, r.es);
+        SetSegment(R_SS_INDEX, r.ss);
+        SetSegment(R_CS_INDEX, r.cs);
         // An interrupt the library still holds would be delivered at the
         // first instruction of code that has nothing to do with it.
         x.intr_type = 0;
@@ -117,6 +117,13 @@ private:
         std::uint32_t lastPushSp;
         std::uint16_t lastPushSs;
     };
+
+    // Loading a segment register costs more than the rest of a trap's return.
+    void SetSegment(int index, std::uint16_t selector) {
+        sel_t& seg = emu_->x86.seg[index];
+        if (seg.sel != selector || seg.base != static_cast<std::uint32_t>(selector) << 4)
+            x86emu_set_seg_register(emu_, &seg, selector);
+    }
 
     static X86EmuCpu& Of(x86emu_t* emu) { return *static_cast<X86EmuCpu*>(emu->_private); }
 

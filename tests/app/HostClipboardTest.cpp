@@ -30,13 +30,14 @@ TEST(Cp437Test, TextKeepsItsControlsAndThePcGlyphsBecomeTheirCharacters) {
 class HostClipboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AttachHostClipboard(session, ClipboardStore{[this] { return hostText; },
-                                                    [this](const std::string& t) { hostText = t; }});
+        AttachHostClipboard(session,
+                            ClipboardStore{[this] { return hostText; },
+                                           [this](const std::string& t) { hostText = t; }});
         buffer = session.AllocateBlock(256);
     }
     Registers Request(std::uint8_t code, Registers regs) {
         regs.SetBH(code);
-        return CallService(session.machine(), 0x39, regs);
+        return CallService(session.machine(), Function::ClipboardRequest, regs);
     }
 
     Session session{SessionOptions{}};
@@ -45,8 +46,10 @@ protected:
 };
 
 TEST_F(HostClipboardTest, TheHostIsAnnouncedAndPutTextReachesTheHostAsUtf8Lines) {
-    EXPECT_EQ(CallService(session.machine(), 0xBC).AL(), 1);  // GetHostPresent
-    session.machine().memory().WriteString(buffer, "Gr\x81\xE1" "e\r\nzwei");
+    EXPECT_EQ(CallService(session.machine(), Function::GetHostPresent).AL(), 1);
+    session.machine().memory().WriteString(buffer,
+                                           "Gr\x81\xE1"
+                                           "e\r\nzwei");
     Registers regs;
     regs.ds = buffer.segment;
     regs.si = buffer.offset;

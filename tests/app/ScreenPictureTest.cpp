@@ -26,10 +26,10 @@ public:
     explicit ScreenClient(Session& session)
         : session_(session), machine_(session.machine()), text_(session.AllocateBlock(TextBytes)) {}
 
-    Registers Call(std::uint8_t function, Registers regs = {}) {
+    Registers Call(Function function, Registers regs = {}) {
         return CallService(machine_, function, regs);
     }
-    void CallAL(std::uint8_t function, std::uint8_t al) {
+    void CallAL(Function function, std::uint8_t al) {
         Registers r;
         r.SetAL(al);
         Call(function, r);
@@ -37,8 +37,7 @@ public:
 
     // A CellRect function (ColourCells, ClearCells, InvertCells): BH row,
     // BL column, CX width, DX height, AL colour.
-    void Cells(std::uint8_t function, int row, int column, int width, int height,
-               std::uint8_t al = 0) {
+    void Cells(Function function, int row, int column, int width, int height, std::uint8_t al = 0) {
         Registers r;
         r.SetBH(static_cast<std::uint8_t>(row));
         r.SetBL(static_cast<std::uint8_t>(column));
@@ -49,19 +48,20 @@ public:
     }
     // ColourCells paints in the colour whose stored form (XOR 0Fh) it is given.
     void Colour(int row, int column, int width, int height, std::uint8_t colour) {
-        Cells(0x3F, row, column, width, height, static_cast<std::uint8_t>(colour ^ 0x0F));
+        Cells(Function::ColourCells, row, column, width, height,
+              static_cast<std::uint8_t>(colour ^ 0x0F));
     }
     void Pattern(int row, int column, int width, int height, std::uint16_t pattern,
                  std::uint8_t colour) {
-        CallAL(0x32, colour);
+        CallAL(Function::SetDrawColour, colour);
         Registers r;
         r.bx = pattern;
         r.SetCH(static_cast<std::uint8_t>(row));
         r.SetCL(static_cast<std::uint8_t>(column));
         r.si = static_cast<std::uint16_t>(width);
         r.di = static_cast<std::uint16_t>(height);
-        Call(0x13, r);
-        CallAL(0x32, 0);
+        Call(Function::PatternCells, r);
+        CallAL(Function::SetDrawColour, 0);
     }
     // DrawString, or DrawRaisedString when raised by some scan lines.
     void String(int row, int column, std::string_view text, int raiseLines = 0) {
@@ -72,37 +72,37 @@ public:
         r.es = text_.segment;
         r.si = text_.offset;
         r.di = static_cast<std::uint16_t>(raiseLines * 80);
-        Call(raiseLines == 0 ? 0x0A : 0x15, r);
+        Call(raiseLines == 0 ? Function::DrawString : Function::DrawRaisedString, r);
     }
     // The text colour, slot 2 of the colour scheme, the other slots kept.
     void TextColour(std::uint8_t colour) {
-        Registers r = Call(0xA4);
+        Registers r = Call(Function::GetColourScheme);
         r.SetCH(colour);
         r.si = r.ax;
-        Call(0xA3, r);
+        Call(Function::SetColourScheme, r);
     }
     // A window: a frame of colour 0 around white cells, with a title bar.
     void Window(int row, int column, int width, int height, std::uint8_t titleColour,
                 std::string_view title) {
         Colour(row - 1, column - 1, width + 2, height + 2, 0);
-        Cells(0x11, row, column, width, height);
+        Cells(Function::ClearCells, row, column, width, height);
         Colour(row, column, width, 2, titleColour);
-        CallAL(0xC7, 1);  // transparent: white letters on the bar
+        CallAL(Function::SetTransparentText, 1);  // transparent: white letters on the bar
         TextColour(15);
         String(row + 1, column + (width - static_cast<int>(title.size())) / 2, title, 4);
-        CallAL(0xC7, 0);
+        CallAL(Function::SetTransparentText, 0);
         TextColour(0);
     }
 
     Rgba Draw() {
-        Call(0x07);       // ResetService
-        CallAL(0x24, 5);  // SetScreenLines: 480
-        CallAL(0x03, 0);  // SetDisplayMode: graphics
+        Call(Function::ResetService);
+        CallAL(Function::SetScreenLines, 5);  // 480
+        CallAL(Function::SetDisplayMode, 0);  // graphics
         Registers desktop;
         desktop.SetBH(0x88);
         desktop.SetBL(0x22);
-        Call(0x2D, desktop);
-        CallAL(0x42, 0);  // PaintDesktop from the top
+        Call(Function::SetDesktopPattern, desktop);
+        CallAL(Function::PaintDesktop, 0);  // from the top
 
         // The first window: the sixteen colours, patterns, and a list with a selection.
         Window(4, 4, 44, 40, 1, "velmor: cells, patterns, text");
@@ -115,7 +115,7 @@ public:
             box.di = static_cast<std::uint16_t>(row * 8 - 1);
             box.bx = static_cast<std::uint16_t>((column + 4) * 8);
             box.cx = static_cast<std::uint16_t>((row + 4) * 8);
-            Call(0x49, box);
+            Call(Function::DrawBox, box);
         }
         static constexpr std::array<std::uint16_t, 6> Patterns = {0x55AA, 0x00FF, 0x8822,
                                                                   0x3366, 0x0F0F, 0xAA00};
@@ -128,7 +128,7 @@ public:
             "Open a window", "Draw the desktop", "Fill an area", "Scroll up", "Put an image"};
         for (std::size_t i = 0; i < Items.size(); ++i)
             String(33 + static_cast<int>(i) * 2, 8, Items[i]);
-        Cells(0x0E, 35, 7, 36, 1);  // InvertCells: the selected line
+        Cells(Function::InvertCells, 35, 7, 36, 1);  // InvertCells: the selected line
 
         // The second window: text in colours, and a hatched panel.
         Window(10, 52, 24, 30, 4, "Notes");
@@ -141,22 +141,22 @@ public:
         }
         TextColour(0);
         Pattern(23, 54, 20, 10, 0x55AA, 3);
-        Cells(0x11, 25, 57, 14, 5);
+        Cells(Function::ClearCells, 25, 57, 14, 5);
         String(26, 58, "a pattern,");
         String(28, 58, "cleared cells");
         String(36, 57, "inverted cells");
-        Cells(0x0E, 35, 54, 20, 3);
+        Cells(Function::InvertCells, 35, 54, 20, 3);
 
         // The pointer: the client reads the mouse (the service finds it, and
         // the driver's reset puts it in the middle), the mouse moves, then
         // the client shows the pointer.
-        Call(0x62);  // ReadMouse
+        Call(Function::ReadMouse);
         machine_.input().PushMouseMove(300, 286);
         for (int i = 0; i < 100 && !machine_.input().Empty(); ++i) {
             machine_.clock().Advance(1'000);
             machine_.PumpInput();
         }
-        Call(0x77);  // ShowPointer
+        Call(Function::ShowPointer);
         Rgba screen;
         machine_.vga().Render(screen);
         return screen;

@@ -117,14 +117,14 @@ TEST_F(CommandListTest, TheDrawingStateIsRestoredAfterTheList) {
 }
 
 TEST_F(CommandListTest, AListOfJustTheEndCodeChangesNothing) {
-    CallAL(0xD2, 0x05);  // a bad font slot leaves a status
+    CallAL(Function::AccessFontSlot, 0x05);  // a bad font slot leaves a status
     ASSERT_EQ(State().statusCode, StatusCode::BadFontSlot);
     const ServiceState before = State();
     calls.clear();
     Run(ListBuilder{}.End());
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(ChangedVariables(before, State()).empty());
-    EXPECT_EQ(CallAL(0x46, 0).AL(), StatusCode::BadFontSlot);
+    EXPECT_EQ(CallAL(Function::GetStatus, 0).AL(), StatusCode::BadFontSlot);
 }
 
 TEST_F(CommandListTest, ABadCodeEndsTheListWithItsStatusAndTheStateRestored) {
@@ -139,7 +139,7 @@ TEST_F(CommandListTest, ABadCodeEndsTheListWithItsStatusAndTheStateRestored) {
             << "code " << Machine::Hex(bad);
         EXPECT_EQ(State().firstGlyphCode, 9) << "the commands before it took effect";
         EXPECT_EQ(State().context.run.fontSlots[0], font) << "the saved state is back";
-        EXPECT_EQ(CallAL(0x46, 0).AL(), StatusCode::BadCommandCode);
+        EXPECT_EQ(CallAL(Function::GetStatus, 0).AL(), StatusCode::BadCommandCode);
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(CommandListTest, ACellStringIsDrawnAtTheCellOriginAsByAClientCall) {
     direct.bx = 0x2808;  // row 40, column 8
     direct.es = text.segment;
     direct.si = text.offset;
-    Call(0x0A, direct);
+    Call(Function::DrawString, direct);
     bool ink = false;
     for (int plane = 0; plane < 4; ++plane) {
         for (int line = 0; line < 8; ++line) {

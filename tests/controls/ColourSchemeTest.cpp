@@ -39,10 +39,10 @@ TEST_F(ColourSchemeTest, SchemeIsStoredComplementedAndReturnedAsGiven) {
     regs.cx = 0x0203;
     regs.dx = 0x1F05;
     regs.si = 0x0305;
-    Call(0xA3, regs);
+    Call(Function::SetColourScheme, regs);
     EXPECT_EQ(State().colourScheme,
               (std::array<std::uint8_t, 8>{0x0B, 0x0E, 0x0D, 0x0C, 0x10, 0x0A, 0x0A, 0x0C}));
-    Registers out = Call(0xA4);
+    Registers out = Call(Function::GetColourScheme);
     EXPECT_EQ(out.bx, 0x0401);
     EXPECT_EQ(out.cx, 0x0203);
     EXPECT_EQ(out.dx, 0x1F05);
@@ -52,18 +52,18 @@ TEST_F(ColourSchemeTest, SchemeIsStoredComplementedAndReturnedAsGiven) {
 
 TEST_F(ColourSchemeTest, SelectSystemFontStepsByTheEntryLengths) {
     FarPtr block = SystemFontData({0x1000, 0x800});
-    CallAL(0x80, 2);
+    CallAL(Function::SelectSystemFont, 2);
     FarPtr first = block.Advanced(0x20);
     EXPECT_EQ(State().context.run.fontSlots[0], first.Advanced(0x1000 + 2));
     EXPECT_EQ(State().context.run.charSpacing, 0x12);
-    CallAL(0x80, 1);
+    CallAL(Function::SelectSystemFont, 1);
     EXPECT_EQ(State().context.run.fontSlots[0], first.Advanced(2));
     EXPECT_EQ(State().context.run.charSpacing, 0x11);
-    CallAL(0x80, 3);
+    CallAL(Function::SelectSystemFont, 3);
     EXPECT_EQ(State().statusCode, 0x21);
     EXPECT_EQ(State().context.run.fontSlots[0], first.Advanced(2));
     EXPECT_EQ(State().context.run.charSpacing, 0x11);
-    CallAL(0x80, 0);
+    CallAL(Function::SelectSystemFont, 0);
     EXPECT_EQ(State().context.run.fontSlots[0], block);
     EXPECT_EQ(State().context.run.charSpacing, 0x11);
 }
@@ -77,7 +77,7 @@ TEST_F(ColourSchemeTest, ListSystemFontsCopiesTheCatalogueEntries) {
     regs.si = out.offset;
     regs.cx = 0x1234;
     regs.di = 0x5678;
-    Registers result = Call(0x7F, regs);
+    Registers result = Call(Function::ListSystemFonts, regs);
     EXPECT_EQ(result.ax, 0x0303);
     EXPECT_EQ(result.cx, 0x1234);
     EXPECT_EQ(result.si, out.offset);
@@ -87,14 +87,14 @@ TEST_F(ColourSchemeTest, ListSystemFontsCopiesTheCatalogueEntries) {
     EXPECT_EQ(memory().Read8(out.Advanced(48)), 0xEE);
 
     SystemFontData({});
-    result = Call(0x7F, regs);
+    result = Call(Function::ListSystemFonts, regs);
     EXPECT_EQ(result.ax, 0);
     EXPECT_EQ(memory().ReadString(out, 16), "FONT1");
 }
 
 TEST_F(ColourSchemeTest, HostValuesAreReadByTheFunctionAndByTheReset) {
     FarPtr block = SystemFontData({});
-    Registers out = Call(0x81);
+    Registers out = Call(Function::GetHostValues);
     EXPECT_EQ(out.ax, 0x1111);
     EXPECT_EQ(out.bx, 0x2222);
     EXPECT_EQ(out.cx, 0x3333);
@@ -102,7 +102,7 @@ TEST_F(ColourSchemeTest, HostValuesAreReadByTheFunctionAndByTheReset) {
     EXPECT_EQ(out.si, 0x0055);
     memory().Write16(block.Advanced(0x09), 0xBEEF);
     memory().Write8(block.Advanced(0x0F), 0x99);
-    Call(0x07);
+    Call(Function::ResetService);
     EXPECT_EQ(State().controlRun.hostValues.words[1], 0xBEEF);
     EXPECT_EQ(State().controlRun.hostValues.lastByte, 0x99);
 }

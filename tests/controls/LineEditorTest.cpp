@@ -16,8 +16,6 @@
 namespace velmor::test {
 namespace {
 
-constexpr std::uint8_t EditFunction = 0xBD;
-constexpr std::uint8_t ReadKeyFunction = 0xC1;
 constexpr std::uint16_t EnterKey = 0x1C0D;
 
 // Keys in order: a name in braces is a key ("{Left}", "{^Right}" with Ctrl),
@@ -79,7 +77,7 @@ protected:
         r.SetDH(attribute);
         r.SetDL(modeBits);
         r.ds = 0x2345;
-        Registers out = Call(EditFunction, r);
+        Registers out = Call(Function::EditLine, r);
         EXPECT_EQ(out.bx, buffer.offset) << "BX unchanged";
         return out;
     }
@@ -278,7 +276,7 @@ TEST_F(LineEditorTest, AHotKeyEndsTheEditAndComesBack) {
     r.bx = 0x3B3B;
     r.cx = 0x3B3B;
     r.dx = 0x3B3B;
-    Call(0x68, r);  // F1 is the hot key
+    Call(Function::SetHotKeyScanCodes, r);  // F1 is the hot key
     FarPtr buffer = Buffer("");
     Registers out = EditWith(buffer, 0, {"ab", "{F1}", "cd"});
     EXPECT_EQ(out.ax, 0x3B00);
@@ -311,7 +309,7 @@ TEST_F(LineEditorTest, TheTextCursorShowsTheModeAndIsGivenBack) {
     r.di = list.offset;
     r.bx = hook.segment;
     r.dx = hook.offset;
-    CallAL(0xCD, 1, r);
+    CallAL(Function::RegisterKeyHook, 1, r);
 
     FarPtr buffer = Buffer("ab");
     EditWith(buffer, 1, {"z", "{Right}", "{Insert}", "z", "{Enter}"});
@@ -330,13 +328,13 @@ TEST_F(LineEditorTest, ReadKeyAtCursorReturnsTheKeyUnfiltered) {
     hot.bx = 0x1E1E;
     hot.cx = 0x1E1E;
     hot.dx = 0x1E1E;
-    Call(0x68, hot);  // 'a' would be a hot key
+    Call(Function::SetHotKeyScanCodes, hot);  // 'a' would be a hot key
     Push({"a"});
     Registers r;
     r.SetBH(7);
     r.SetBL(30);
     r.cx = 0x1234;
-    Registers out = Call(ReadKeyFunction, r);
+    Registers out = Call(Function::ReadKeyAtCursor, r);
     EXPECT_EQ(out.ax, 0x1E61);
     EXPECT_EQ(out.cx, 0x1234);
     EXPECT_EQ(State().context.input.inputContext, InputContextKind::EditorKeyRead);
@@ -354,7 +352,7 @@ class GraphicsLineEditorTest : public LineEditorTest {
 protected:
     void SetUp() override {
         OpenGraphics();
-        CallAL(0x32, 0);  // black: the map mask takes all four planes
+        CallAL(Function::SetDrawColour, 0);  // black: the map mask takes all four planes
         FarPtr list = arena->PutWords({0x2C7A, 0x0000});  // 'z' is hooked
         machine->SetTrap(hook, [this](Registers& regs) {
             std::vector<std::string> lines;
@@ -368,7 +366,7 @@ protected:
         r.di = list.offset;
         r.bx = hook.segment;
         r.dx = hook.offset;
-        CallAL(0xCD, 1, r);
+        CallAL(Function::RegisterKeyHook, 1, r);
     }
     std::vector<std::string> Cell(int column) {
         std::vector<std::string> lines;

@@ -49,17 +49,17 @@ TEST_F(ListBoxRunTest, EdgeExitsAreSetReadAndClearedByTheReset) {
     in.SetBL(0);
     in.SetCH(0x80);
     in.SetCL(2);
-    Call(0x52, in);
+    Call(Function::SetListBoxEdgeExits, in);
     const ListBoxState& box = State().context.listBox;
     EXPECT_EQ(box.exitAtTop, 1);
     EXPECT_EQ(box.exitAtBottom, 0);
     EXPECT_EQ(box.exitAtLeft, 0x80);
     EXPECT_EQ(box.exitAtRight, 2);
-    Registers out = Call(0x57);
+    Registers out = Call(Function::GetListBoxEdgeExits);
     EXPECT_EQ(out.bx, 0x0100);
     EXPECT_EQ(out.cx, 0x8002);
-    Call(0x07);  // ResetService switches them off
-    out = Call(0x57);
+    Call(Function::ResetService);  // switches them off
+    out = Call(Function::GetListBoxEdgeExits);
     EXPECT_EQ(out.bx, 0);
     EXPECT_EQ(out.cx, 0);
 }
@@ -86,7 +86,7 @@ TEST_F(ListBoxRunTest, KeysMoveTheCurrentCellAndEnterChoosesIt) {
     const std::string before = PixelRow(64, 40, 100);
     for (const KeyCase& c : cases) {
         for (const char* key : c.keys) ASSERT_TRUE(Input().PushKey(key)) << key;
-        const Registers out = Call(0x22, GridFrom(c.start));
+        const Registers out = Call(Function::ChooseGridCellFrom, GridFrom(c.start));
         EXPECT_EQ(out.ax, c.item) << c.keys.size();
         EXPECT_EQ(out.BH(), c.cellRow) << c.item;
         EXPECT_EQ(out.BL(), c.cellColumn) << c.item;
@@ -111,10 +111,10 @@ TEST_F(ListBoxRunTest, ArrowKeysAtAnEdgeWithItsExitOnEndTheRun) {
     Registers exits;
     exits.bx = 0x0101;
     exits.cx = 0x0101;
-    Call(0x52, exits);
+    Call(Function::SetListBoxEdgeExits, exits);
     for (const EdgeCase& c : cases) {
         Keys({c.key});
-        const Registers out = Call(0x22, GridFrom(c.start));
+        const Registers out = Call(Function::ChooseGridCellFrom, GridFrom(c.start));
         EXPECT_EQ(out.ax, c.start) << c.key;
         EXPECT_EQ(out.dx, c.scan << 8) << c.key;
         EXPECT_EQ(Run().exitReason, 2) << c.key;
@@ -128,7 +128,7 @@ TEST_F(ListBoxRunTest, AHotKeyEndsTheRunWithItsKeyCode) {
     State().context.menus.hotKeyMode = 1;
     State().context.menus.hotKeyScanCodes[0] = 0x3B;  // F1
     Keys({"Right", "F1"});
-    const Registers out = Call(0x1E, Grid());
+    const Registers out = Call(Function::ChooseGridCell, Grid());
     EXPECT_EQ(out.ax, 2);
     EXPECT_EQ(out.dx, 0x3B00);
     EXPECT_EQ(Run().exitReason, 1);
@@ -137,12 +137,12 @@ TEST_F(ListBoxRunTest, AHotKeyEndsTheRunWithItsKeyCode) {
 
 TEST_F(ListBoxRunTest, AClickOnACellChoosesIt) {
     OpenGraphics();
-    Call(0x77);
+    Call(Function::ShowPointer);
     ASSERT_EQ(State().context.input.pointerCounter, 1);
     // The cell's top row: the pointer stands lower down.
     const std::string before = PixelRow(64, 40, 100);
     Input().PushClick(CellX(2), CellY(1));
-    const Registers out = Call(0x1E, Grid());
+    const Registers out = Call(Function::ChooseGridCell, Grid());
     EXPECT_EQ(out.ax, 7);
     EXPECT_EQ(out.BH(), 5);
     EXPECT_EQ(out.BL(), 14);
@@ -154,18 +154,18 @@ TEST_F(ListBoxRunTest, AClickOnACellChoosesIt) {
 
 TEST_F(ListBoxRunTest, InBarModeTheFirstClickOnlyMovesTheBar) {
     OpenGraphics();
-    Call(0x77);
+    Call(Function::ShowPointer);
     Input().PushClick(CellX(1), CellY(2));
     Input().PushPauseMs(10);
     Input().PushClick(CellX(1), CellY(2));
-    const Registers out = Call(0x22, GridFrom(0, 0x0040));
+    const Registers out = Call(Function::ChooseGridCellFrom, GridFrom(0, 0x0040));
     EXPECT_EQ(out.ax, 10);
     EXPECT_EQ(out.dx, 0x1C0D);
 
     Input().PushPauseMs(10);
     Input().PushClick(CellX(1), CellY(2));
     Keys({"Up", "Enter"});  // the run went on after the click
-    EXPECT_EQ(Call(0x22, GridFrom(0, 0x0040)).ax, 6);
+    EXPECT_EQ(Call(Function::ChooseGridCellFrom, GridFrom(0, 0x0040)).ax, 6);
 }
 
 // The grid chooser's position memory: record 1 of an array of two.
@@ -194,7 +194,7 @@ TEST_F(GridMemoryTest, AStoredPositionIsResumedAndTheNewOneKept) {
     OpenGraphics();
     const FarPtr record = UseMemory(5, 5, 11, 1, 1);
     Keys({"Right", "Enter"});
-    const Registers out = Call(0x1E, Grid());
+    const Registers out = Call(Function::ChooseGridCell, Grid());
     EXPECT_EQ(out.ax, 7);
     EXPECT_EQ(State().statusCode, 0);
     EXPECT_EQ(memory().Read16(record), 6);
@@ -208,16 +208,17 @@ TEST_F(GridMemoryTest, AStartCellGoesBeforeTheMemory) {
     OpenGraphics();
     UseMemory(5, 5, 11, 1, 1);
     Keys({"Enter"});
-    EXPECT_EQ(Call(0x22, GridFrom(3)).ax, 3);
+    EXPECT_EQ(Call(Function::ChooseGridCellFrom, GridFrom(3)).ax, 3);
     Keys({"Enter"});
-    EXPECT_EQ(Call(0x22, GridFrom(11)).ax, 3);  // no such cell: the memory, as the last run left it
+    EXPECT_EQ(Call(Function::ChooseGridCellFrom, GridFrom(11)).ax,
+              3);  // no such cell: the memory, as the last run left it
 }
 
 TEST_F(GridMemoryTest, ARecordThatDoesNotFitTheGridGivesStatus08h) {
     OpenGraphics();
     UseMemory(5, 5, 11, 1, 4);  // grid column 4 of four columns
     Keys({"Enter"});
-    const Registers out = Call(0x22, GridFrom(0));
+    const Registers out = Call(Function::ChooseGridCellFrom, GridFrom(0));
     EXPECT_EQ(out.ax, 1);
     EXPECT_EQ(State().statusCode, 0x08);
 }
@@ -225,7 +226,7 @@ TEST_F(GridMemoryTest, ARecordThatDoesNotFitTheGridGivesStatus08h) {
 TEST_F(ListBoxRunTest, WithoutStartCellOrMemoryTheRunStartsOnTheFirstCell) {
     OpenGraphics();
     Keys({"Enter"});
-    const Registers out = Call(0x22, GridFrom(0));
+    const Registers out = Call(Function::ChooseGridCellFrom, GridFrom(0));
     EXPECT_EQ(out.ax, 1);
     EXPECT_EQ(State().statusCode, 0);
 }

@@ -35,7 +35,7 @@ protected:
         Registers r;
         r.es = this->font.segment;
         r.si = this->font.offset;
-        CallAL(0xD2, 0, r);  // slot 0 names the test font
+        CallAL(Function::AccessFontSlot, 0, r);  // slot 0 names the test font
     }
 
     static std::uint8_t Row(int bank, int glyph, int r) {
@@ -72,7 +72,7 @@ protected:
         r.dx = ItemTableAt;
         r.si = font.segment;
         r.di = font.offset;
-        Call(0xAC, r);
+        Call(Function::SetListBoxIcons, r);
     }
     void SetLabels(std::uint8_t lines, std::uint8_t rowOffset, std::uint8_t columnOffset,
                    std::uint8_t alignment) {
@@ -86,7 +86,7 @@ protected:
         r.dx = LabelsAt;
         r.si = font.segment;
         r.di = font.offset;
-        Call(0xAD, r);
+        Call(Function::SetListBoxLabels, r);
     }
     void SetItems(std::uint8_t columns, std::uint16_t count, std::uint8_t vBar = 0,
                   std::uint8_t hBar = 0, std::uint16_t marked = NoMarks) {
@@ -97,7 +97,7 @@ protected:
         r.SetDH(hBar);
         r.si = marked;
         r.es = list.segment;
-        Call(0xAE, r);
+        Call(Function::SetListBoxItems, r);
     }
     void Show(std::uint8_t top, std::uint8_t left, std::uint8_t bottom, std::uint8_t right,
               std::uint8_t width, std::uint8_t height, std::uint8_t columnGap = 0,
@@ -111,7 +111,7 @@ protected:
         r.SetDH(height);
         r.di = static_cast<std::uint16_t>(rowGap << 8 | columnGap);
         r.si = list.segment;
-        Call(0xAF, r);
+        Call(Function::ShowListBox, r);
     }
 
     void FillWhite() {
@@ -358,7 +358,7 @@ TEST_F(ListBoxTest, LabelsInTheLabelFontAfterAnIconAndTheTextShortcut) {
     r.dx = LabelsAt;
     r.si = font.segment;
     r.di = static_cast<std::uint16_t>(font.offset + 2048);
-    Call(0xAD, r);
+    Call(Function::SetListBoxLabels, r);
     SetItems(2, 2);
     Show(0, 0, 0, 9, 4, 1, 1);
     EXPECT_EQ(GlyphAt(0, 1), 'A');
@@ -382,7 +382,7 @@ TEST_F(ListBoxTest, LabelsInTheLabelFontAfterAnIconAndTheTextShortcut) {
     t.si = LabelsAt;
     State().context.listBox.labelSelector = 0x21;
     State().context.listBox.labelAlignment = 2;
-    Call(0x29, t);
+    Call(Function::SetListBoxText, t);
     EXPECT_EQ(Box().labelFont.Far(), font);
     EXPECT_EQ(Box().labelSelector, 0);
     EXPECT_EQ(Box().labelAlignment, 0);
@@ -442,7 +442,7 @@ TEST_F(ListBoxTest, SaveImageAndRestore) {
     Registers r;
     r.es = buffer.segment;
     r.di = buffer.offset;
-    const Registers out = Call(0xB1, r);
+    const Registers out = Call(Function::SaveListBox, r);
     EXPECT_EQ(out.di, r.di);
     std::array<std::uint8_t, 70> state{};
     std::memcpy(state.data(), &State().context.listBox, state.size());
@@ -456,7 +456,7 @@ TEST_F(ListBoxTest, SaveImageAndRestore) {
     SetItems(2, 3);
     Show(20, 40, 30, 60, 3, 2);
     const std::string before = PixelRow(0, 8, 640) + PixelRow(0, 160, 640);
-    Call(0xB2, r);  // AL = 0
+    Call(Function::RestoreListBox, r);  // AL = 0
     EXPECT_EQ(PixelRow(0, 8, 640) + PixelRow(0, 160, 640), before);
     EXPECT_EQ(std::memcmp(&State().context.listBox, state.data(), state.size()), 0);
     EXPECT_EQ(Grid().left, 2 * 8);
@@ -465,14 +465,14 @@ TEST_F(ListBoxTest, SaveImageAndRestore) {
     // With a horizontal bar the scroll bar block follows: 110 bytes.
     SetItems(20, 40, 0, 1);
     Show(1, 2, 9, 30, 2, 1, 1, 1);
-    Call(0xB1, r);
+    Call(Function::SaveListBox, r);
     std::array<std::uint8_t, 40> bars{};
     std::memcpy(bars.data(), &State().context.scrollBars, bars.size());
     for (int i = 0; i < 40; ++i) EXPECT_EQ(memory().Read8(buffer.Advanced(70 + i)), bars[i]) << i;
     EXPECT_EQ(memory().Read8(buffer.Advanced(110)), 0xEE);
     State().context.scrollBars = ScrollBarState{};
     r.SetAL(1);
-    Call(0xB2, r);
+    Call(Function::RestoreListBox, r);
     EXPECT_EQ(std::memcmp(&State().context.scrollBars, bars.data(), bars.size()), 0);
     EXPECT_EQ(GlyphAt(1, 2), 0x10);
 }
@@ -510,7 +510,7 @@ TEST_F(ListBoxTest, IconGrid) {
     r.di = 1;  // item height
     r.SetCH(1);
     r.SetCL(3);
-    Call(0x28, r);
+    Call(Function::DrawIconGrid, r);
     EXPECT_EQ(Box().gridRows, 3);
     EXPECT_EQ(Box().lastItemColumn, 0);
     EXPECT_EQ(Box().listRight, 6 + 2 * 5 - 3);

@@ -25,7 +25,7 @@ TEST_F(ScrollBarDrawingTest, VerticalBarWithArrows) {
     const FarPtr clientFont{0x0100, 0x6000};
     State().context.run.fontSlots[0] = clientFont;
     State().textAttribute = 0x25;
-    Call(0xB3, BarRegs(1, 70, 2, 12, 6));
+    Call(Function::InitVerticalScrollBar, BarRegs(1, 70, 2, 12, 6));
 
     EXPECT_EQ(PairDifference(2, 70, 0xFC, Blue), "");   // up arrow
     EXPECT_EQ(PairDifference(12, 70, 0xFA, Blue), "");  // down arrow
@@ -45,28 +45,29 @@ TEST_F(ScrollBarDrawingTest, VerticalBarWithArrows) {
 }
 
 TEST_F(ScrollBarDrawingTest, VerticalThumbMovesOverTheTrack) {
-    Call(0xB3, BarRegs(1, 70, 2, 12, 6));
-    Call(0xB6, Position(2));
+    Call(Function::InitVerticalScrollBar, BarRegs(1, 70, 2, 12, 6));
+    Call(Function::SetVerticalThumb, Position(2));
     EXPECT_EQ(PairDifference(3, 70, 0xC8, Blue), "");  // track back under the old cell
     EXPECT_EQ(PairDifference(4, 70, 0xC8, Blue), "");
     EXPECT_EQ(PairDifference(5, 70, 0xC4, Red), "");
-    Call(0xB6, Position(6));
+    Call(Function::SetVerticalThumb, Position(6));
     EXPECT_EQ(PairDifference(11, 70, 0xC4, Red), "");
-    Call(0xB4, Units(1));
+    Call(Function::MoveVerticalThumbUp, Units(1));
     EXPECT_EQ(PairDifference(11, 70, 0xCA, Blue), "");  // the last row's own pair
     EXPECT_EQ(PairDifference(10, 70, 0xC4, Red), "");
 }
 
 TEST_F(ScrollBarDrawingTest, DisabledVerticalBarHasNoThumb) {
     FillScreen(9);
-    Call(0xB3, BarRegs(0, 2, 20, 25, 1));
+    Call(Function::InitVerticalScrollBar, BarRegs(0, 2, 20, 25, 1));
     // The track is cleared first, so its planes outside the colour are white.
     EXPECT_EQ(PairDifference(20, 2, 0xCC, Blue), "");
     for (int row = 21; row <= 24; ++row) EXPECT_EQ(PairDifference(row, 2, 0xCE, Blue), "") << row;
     EXPECT_EQ(PairDifference(25, 2, 0xD0, Blue), "");
     EXPECT_EQ(PixelRow(16, 159, 16), std::string(16, '1'));
 
-    Call(0xB3, BarRegs(0, 6, 30, 30, 0));  // one row: only its first piece
+    Call(Function::InitVerticalScrollBar,
+         BarRegs(0, 6, 30, 30, 0));  // one row: only its first piece
     EXPECT_EQ(PairDifference(30, 6, 0xCC, Blue), "");
 }
 
@@ -81,7 +82,7 @@ class HorizontalTrackTest : public ScrollBarDrawingTest,
 
 TEST_P(HorizontalTrackTest, EndsByTheParityOfItsLength) {
     const TrackCase& c = GetParam();
-    Call(0x64, BarRegs(0, 40, 10, c.lastColumn, 50));
+    Call(Function::InitHorizontalScrollBar, BarRegs(0, 40, 10, c.lastColumn, 50));
     EXPECT_EQ(PairDifference(40, 10, 0xC4, Red), "");  // the thumb over D2h D3h
     for (int column = 12; column + 1 < c.endColumn; column += 2)
         EXPECT_EQ(PairDifference(40, column, 0xD3, Blue), "") << column;
@@ -93,7 +94,8 @@ TEST_P(HorizontalTrackTest, EndsByTheParityOfItsLength) {
     EXPECT_EQ(PixelRow(8 * (c.lastColumn + 1), 320, 8), std::string(8, 'F'));
 
     // One column on: D2h D3h come back at the first column.
-    Call(0x66, Units(static_cast<std::uint16_t>(Bars().hBarUnitsPerStep + 1)));
+    Call(Function::MoveHorizontalThumbRight,
+         Units(static_cast<std::uint16_t>(Bars().hBarUnitsPerStep + 1)));
     ASSERT_EQ(Bars().hBarThumb, 11);
     EXPECT_EQ(CellDifference(40, 10, 0xD2, Blue), "");
     EXPECT_EQ(PairDifference(40, 11, 0xC4, Red), "");
@@ -106,20 +108,22 @@ INSTANTIATE_TEST_SUITE_P(Tracks, HorizontalTrackTest,
                                            TrackCase{12, 12, true}));  // track 10 to 12
 
 TEST_F(ScrollBarDrawingTest, HorizontalThumbLeavesTheRightPairAtTheEnds) {
-    Call(0x64, BarRegs(0, 40, 10, 20, 1001));
-    Call(0x67, Position(1001));
+    Call(Function::InitHorizontalScrollBar, BarRegs(0, 40, 10, 20, 1001));
+    Call(Function::SetHorizontalThumb, Position(1001));
     EXPECT_EQ(PairDifference(40, 19, 0xC4, Red), "");
-    Call(0x65, Units(1));  // D6h D7h back at the last column, the thumb over D6h
+    Call(Function::MoveHorizontalThumbLeft,
+         Units(1));  // D6h D7h back at the last column, the thumb over D6h
     EXPECT_EQ(CellDifference(40, 20, 0xD7, Blue), "");
     EXPECT_EQ(PairDifference(40, 18, 0xC4, Red), "");
-    Call(0x65, Units(111));  // D3h D4h back at column 18, the thumb over D3h
+    Call(Function::MoveHorizontalThumbLeft,
+         Units(111));  // D3h D4h back at column 18, the thumb over D3h
     EXPECT_EQ(CellDifference(40, 19, 0xD4, Blue), "");
     EXPECT_EQ(PairDifference(40, 17, 0xC4, Red), "");
 }
 
 TEST_F(ScrollBarDrawingTest, HorizontalEndPieces) {
     FillScreen(9);
-    Call(0x64, BarRegs(1, 40, 5, 30, 1001));
+    Call(Function::InitHorizontalScrollBar, BarRegs(1, 40, 5, 30, 1001));
     // The end pieces are drawn over what lies there; the track is cleared.
     EXPECT_EQ(PairDifference(40, 5, 0xF6, Blue, 9), "");
     EXPECT_EQ(PairDifference(40, 29, 0xF8, Blue, 9), "");
@@ -130,7 +134,7 @@ TEST_F(ScrollBarDrawingTest, HorizontalEndPieces) {
 
 TEST_F(ScrollBarDrawingTest, DisabledHorizontalBarIsDrawnWithoutClearing) {
     FillScreen(9);
-    Call(0x64, BarRegs(0, 40, 10, 16, 1));
+    Call(Function::InitHorizontalScrollBar, BarRegs(0, 40, 10, 16, 1));
     EXPECT_EQ(CellDifference(40, 10, 0xC4, Blue, 9), "");
     for (int column = 11; column <= 15; ++column)
         EXPECT_EQ(CellDifference(40, column, 0xD5, Blue, 9), "") << column;
@@ -145,8 +149,8 @@ TEST_F(ScrollBarDrawingTest, DisabledHorizontalBarIsDrawnWithoutClearing) {
 TEST_F(ScrollBarDrawingTest, ElementColoursOffDrawInTheMapMaskInForce) {
     State().context.run.drawColour = 2 ^ 0x0F;
     Context().RestoreDrawColour();
-    Call(0xAA);
-    Call(0xB3, BarRegs(1, 70, 2, 12, 6));
+    Call(Function::ElementColoursOff);
+    Call(Function::InitVerticalScrollBar, BarRegs(1, 70, 2, 12, 6));
     EXPECT_EQ(PairDifference(2, 70, 0xFC, 2), "");
     EXPECT_EQ(PairDifference(3, 70, 0xC4, 2), "");
     EXPECT_EQ(PairDifference(4, 70, 0xC8, 2), "");
@@ -159,7 +163,7 @@ TEST_F(ScrollBarDrawingTest, InversePolarity) {
     FillScreen(0);
     State().context.run.normalPolarity = 0;
     inverse = true;
-    Call(0xB3, BarRegs(1, 70, 2, 12, 6));
+    Call(Function::InitVerticalScrollBar, BarRegs(1, 70, 2, 12, 6));
     EXPECT_EQ(PixelRow(560, 15, 16), std::string(16, 'F'));
     EXPECT_EQ(PairDifference(2, 70, 0xFC, Blue, 0), "");
     EXPECT_EQ(PairDifference(3, 70, 0xC4, Red, 0), "");

@@ -20,8 +20,8 @@ protected:
     // Vertical bar with arrows, rows 2 to 12 at column 70; horizontal bar
     // with end pieces on row 40, columns 5 to 30.
     void DefineBoth(std::uint32_t vPositions, std::uint32_t hPositions) {
-        Call(0xB3, BarRegs(1, 70, 2, 12, vPositions));
-        Call(0x64, BarRegs(1, 40, 5, 30, hPositions));
+        Call(Function::InitVerticalScrollBar, BarRegs(1, 70, 2, 12, vPositions));
+        Call(Function::InitHorizontalScrollBar, BarRegs(1, 40, 5, 30, hPositions));
     }
     std::vector<std::uint8_t> Image(FarPtr at, std::size_t bytes = 40) {
         std::vector<std::uint8_t> out(bytes);
@@ -50,8 +50,8 @@ TEST_F(ScrollBarFunctionsTest, GeometryOfTheTwoDefinitions) {
     EXPECT_EQ(b.hBarLast, 27);
     EXPECT_EQ(b.hBarUnitsPerStep, 50);  // 1000 units over 20 cells
 
-    Call(0xB3, BarRegs(0, 10, 2, 12, 6));  // any AL but 1: no arrows
-    Call(0x64, BarRegs(2, 41, 10, 20, 1001));
+    Call(Function::InitVerticalScrollBar, BarRegs(0, 10, 2, 12, 6));  // any AL but 1: no arrows
+    Call(Function::InitHorizontalScrollBar, BarRegs(2, 41, 10, 20, 1001));
     EXPECT_EQ(Bars().vBarArrows, 0);
     EXPECT_EQ(Bars().vBarFirst, 2);
     EXPECT_EQ(Bars().vBarLast, 12);
@@ -63,37 +63,37 @@ TEST_F(ScrollBarFunctionsTest, GeometryOfTheTwoDefinitions) {
 }
 
 TEST_F(ScrollBarFunctionsTest, ThumbRowsForEachPosition) {
-    Call(0xB3, BarRegs(1, 70, 2, 12, 6));
+    Call(Function::InitVerticalScrollBar, BarRegs(1, 70, 2, 12, 6));
     const int rows[] = {3, 5, 7, 9, 10, 11};
     for (int p = 1; p <= 6; ++p) {
-        Call(0xB6, Position(static_cast<std::uint32_t>(p)));
+        Call(Function::SetVerticalThumb, Position(static_cast<std::uint32_t>(p)));
         EXPECT_EQ(Bars().vBarThumb, rows[p - 1]) << "position " << p;
     }
-    Call(0xB6, Position(0));
+    Call(Function::SetVerticalThumb, Position(0));
     EXPECT_EQ(Bars().vBarThumb, 3);
     // A high word above that of N - 1 is past the end too.
-    Call(0xB5, Units(1));
-    Call(0xB6, Position(0x0001'0002));
+    Call(Function::MoveVerticalThumbDown, Units(1));
+    Call(Function::SetVerticalThumb, Position(0x0001'0002));
     EXPECT_EQ(Bars().vBarThumb, 11);
     EXPECT_EQ(Bars().vBarCarry, 0);
-    Call(0xB4, Units(2));
+    Call(Function::MoveVerticalThumbUp, Units(2));
     EXPECT_EQ(Bars().vBarThumb, 9);
 }
 
 TEST_F(ScrollBarFunctionsTest, MovesBelowAStepsCostLeaveTheScreenAlone) {
-    Call(0x64, BarRegs(0, 40, 10, 20, 1001));
+    Call(Function::InitHorizontalScrollBar, BarRegs(0, 40, 10, 20, 1001));
     const auto before = PlanesNear(40 * 640, 640 * 1);
-    Call(0x66, Units(111));
+    Call(Function::MoveHorizontalThumbRight, Units(111));
     EXPECT_EQ(Bars().hBarThumb, 10);
     EXPECT_EQ(Bars().hBarCarry, 111);
     EXPECT_EQ(PlanesNear(40 * 640, 640), before);
-    Call(0x66, Units(1));
+    Call(Function::MoveHorizontalThumbRight, Units(1));
     EXPECT_EQ(Bars().hBarThumb, 11);
     EXPECT_EQ(Bars().hBarCarry, 0);
     EXPECT_NE(PlanesNear(40 * 640, 640), before);
-    Call(0x65, Units(112));
+    Call(Function::MoveHorizontalThumbLeft, Units(112));
     EXPECT_EQ(Bars().hBarThumb, 10);
-    Call(0x67, Position(1001));
+    Call(Function::SetHorizontalThumb, Position(1001));
     EXPECT_EQ(Bars().hBarThumb, 19);
 }
 
@@ -103,19 +103,22 @@ TEST_F(ScrollBarFunctionsTest, InactiveBarsIgnoreMoves) {
     EXPECT_EQ(Bars().hBarActive, 0);
     const ScrollBarState before = Bars();
     const auto planes = PlanesNear(0, 0xFFFF);
-    for (std::uint8_t f : {0xB4, 0xB5, 0x65, 0x66}) Call(f, Units(500));
-    Call(0xB6, Position(3));
-    Call(0x67, Position(3));
+    for (Function f : {Function::MoveVerticalThumbUp, Function::MoveVerticalThumbDown,
+                       Function::MoveHorizontalThumbLeft, Function::MoveHorizontalThumbRight})
+        Call(f, Units(500));
+    Call(Function::SetVerticalThumb, Position(3));
+    Call(Function::SetHorizontalThumb, Position(3));
     EXPECT_EQ(std::memcmp(&before, &Bars(), sizeof before), 0);
     EXPECT_EQ(PlanesNear(0, 0xFFFF), planes);
 }
 
 // The saved block, byte by byte, as a client's 40-byte buffer holds it.
 TEST_F(ScrollBarFunctionsTest, SaveWritesTheBlockInItsLayout) {
-    Call(0xB3, BarRegs(1, 70, 2, 12, 0x0001'2345));  // units mode, 8 cells
-    Call(0xB5, Units(0x2000));
-    Call(0x64, BarRegs(0, 40, 10, 14, 3));  // cells mode, 4 cells
-    Call(0x66, Units(1));
+    Call(Function::InitVerticalScrollBar,
+         BarRegs(1, 70, 2, 12, 0x0001'2345));  // units mode, 8 cells
+    Call(Function::MoveVerticalThumbDown, Units(0x2000));
+    Call(Function::InitHorizontalScrollBar, BarRegs(0, 40, 10, 14, 3));  // cells mode, 4 cells
+    Call(Function::MoveHorizontalThumbRight, Units(1));
     FarPtr buffer = arena->Alloc(44);
     memory().WriteBlock(buffer.Advanced(40), std::array<std::uint8_t, 4>{0xA5, 0xA5, 0xA5, 0xA5});
     Registers in = Registers{};
@@ -126,7 +129,7 @@ TEST_F(ScrollBarFunctionsTest, SaveWritesTheBlockInItsLayout) {
     in.cx = 0x3333;
     in.dx = 0x4444;
     in.si = 0x5555;
-    Registers out = Call(0xB7, in);
+    Registers out = Call(Function::SaveScrollBars, in);
     EXPECT_EQ(out.ax, 0xB711);  // AH is the function number
     EXPECT_EQ(out.bx, 0x2222);
     EXPECT_EQ(out.cx, 0x3333);
@@ -158,22 +161,22 @@ TEST_F(ScrollBarFunctionsTest, SaveWritesTheBlockInItsLayout) {
 
 TEST_F(ScrollBarFunctionsTest, RestoreBringsBothBarsBackWithoutDrawing) {
     DefineBoth(6, 1001);
-    Call(0xB5, Units(3));
-    Call(0x66, Units(77));  // a carry on the horizontal bar
+    Call(Function::MoveVerticalThumbDown, Units(3));
+    Call(Function::MoveHorizontalThumbRight, Units(77));  // a carry on the horizontal bar
     const ScrollBarState saved = Bars();
     FarPtr buffer = arena->Alloc(40);
     Registers at;
     at.es = buffer.segment;
     at.di = buffer.offset;
-    Call(0xB7, at);
+    Call(Function::SaveScrollBars, at);
 
-    Call(0xB3, BarRegs(0, 30, 20, 50, 12345));
-    Call(0x64, BarRegs(0, 55, 0, 60, 2));
+    Call(Function::InitVerticalScrollBar, BarRegs(0, 30, 20, 50, 12345));
+    Call(Function::InitHorizontalScrollBar, BarRegs(0, 55, 0, 60, 2));
     State().context.listBoxRegions.arrowRegion.top = 0;
     const auto planes = PlanesNear(0, 0xFFFF);
     at.ax = 0xABCD;
     at.bx = 0x1234;
-    Registers out = Call(0xB8, at);
+    Registers out = Call(Function::RestoreScrollBars, at);
     EXPECT_EQ(out.ax, 0xB8CD);
     EXPECT_EQ(out.bx, 0x1234);
     EXPECT_EQ(std::memcmp(&saved, &Bars(), sizeof saved), 0);
@@ -188,7 +191,7 @@ TEST_F(ScrollBarFunctionsTest, RestoreBringsBothBarsBackWithoutDrawing) {
 }
 
 TEST_F(ScrollBarFunctionsTest, VerticalArrowsSetTheArrowRegion) {
-    Call(0xB3, BarRegs(1, 60, 5, 25, 40));
+    Call(Function::InitVerticalScrollBar, BarRegs(1, 60, 5, 25, 40));
     const GridRegionRecord& arrows = State().context.listBoxRegions.arrowRegion;
     EXPECT_EQ(arrows.left, 480);
     EXPECT_EQ(arrows.top, 40);
@@ -197,31 +200,31 @@ TEST_F(ScrollBarFunctionsTest, VerticalArrowsSetTheArrowRegion) {
     EXPECT_EQ(arrows.cellHeight, 8);
     EXPECT_EQ(arrows.value, 0x4900);
     EXPECT_EQ(arrows.flags, 0xFF);  // set by the list box run, not by the bar
-    Call(0xB3, BarRegs(0, 10, 1, 9, 40));
+    Call(Function::InitVerticalScrollBar, BarRegs(0, 10, 1, 9, 40));
     EXPECT_EQ(arrows.left, 480) << "a bar without arrows leaves the region";
 }
 
 TEST_F(ScrollBarFunctionsTest, GetScrollBarStateReadsThumbsAndSteps) {
-    Call(0xB3, BarRegs(1, 70, 2, 12, 6));
-    Call(0x64, BarRegs(0, 40, 10, 20, 1001));
-    Call(0xB6, Position(4));
-    Call(0x66, Units(112 + 111 * 3));
-    Registers out = CallAL(0xD4, 0);
+    Call(Function::InitVerticalScrollBar, BarRegs(1, 70, 2, 12, 6));
+    Call(Function::InitHorizontalScrollBar, BarRegs(0, 40, 10, 20, 1001));
+    Call(Function::SetVerticalThumb, Position(4));
+    Call(Function::MoveHorizontalThumbRight, Units(112 + 111 * 3));
+    Registers out = CallAL(Function::GetScrollBarState, 0);
     EXPECT_EQ(out.AH(), 9);
     EXPECT_EQ(out.AL(), 14);
     EXPECT_EQ(out.bx, 1);
     EXPECT_EQ(out.dx, 111);
     Registers none;
     none.bx = 0x7777;
-    EXPECT_EQ(CallAL(0xD4, 1, none).bx, 0x7777);
+    EXPECT_EQ(CallAL(Function::GetScrollBarState, 1, none).bx, 0x7777);
 }
 
 TEST_F(ScrollBarFunctionsTest, OperationsBalanceThePointerGuard) {
     const std::uint8_t counter = State().context.input.pointerCounter;
     DefineBoth(6, 1001);
-    Call(0xB5, Units(2));
-    Call(0x66, Units(500));
-    Call(0x67, Position(3));
+    Call(Function::MoveVerticalThumbDown, Units(2));
+    Call(Function::MoveHorizontalThumbRight, Units(500));
+    Call(Function::SetHorizontalThumb, Position(3));
     EXPECT_EQ(State().context.input.pointerCounter, counter);
 }
 
@@ -231,8 +234,8 @@ TEST_F(ScrollBarFunctionsTest, TextScreenKeepsTheStateAndDrawsNothing) {
     for (std::uint32_t i = 0; i < cells.size(); ++i) cells[i] = vga().TextByte(i);
     const auto planes = PlanesNear(0, 0xFFFF);
     DefineBoth(6, 1001);
-    Call(0xB6, Position(3));
-    Call(0x66, Units(200));
+    Call(Function::SetVerticalThumb, Position(3));
+    Call(Function::MoveHorizontalThumbRight, Units(200));
     EXPECT_EQ(Bars().vBarThumb, 7);
     EXPECT_EQ(Bars().hBarThumb, 11);
     EXPECT_EQ(PlanesNear(0, 0xFFFF), planes);

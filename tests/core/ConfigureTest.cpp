@@ -9,7 +9,9 @@ namespace {
 
 class ConfigureTest : public ServiceTest {
 protected:
-    Registers Configure(std::uint8_t sub, Registers regs = {}) { return CallAL(0xD6, sub, regs); }
+    Registers Configure(std::uint8_t sub, Registers regs = {}) {
+        return CallAL(Function::Configure, sub, regs);
+    }
 };
 
 TEST_F(ConfigureTest, CopiesDriveColonAndPathWithItsTerminator) {
@@ -57,7 +59,7 @@ TEST_F(ConfigureTest, FontPointerDriveAndHostCallWords) {
     in = {};
     in.SetDL('D');
     Configure(4, in);
-    EXPECT_EQ(Call(0xA7).AL(), 'D');
+    EXPECT_EQ(Call(Function::GetPathDrive).AL(), 'D');
 
     in = {};
     in.bx = 0xAAAA;
@@ -75,7 +77,7 @@ TEST_F(ConfigureTest, UnknownSubFunctionChangesNothing) {
     in.es = 0x4321;
     in.si = 0x9;
     ServiceState before = State();
-    Registers out = Call(0xD6, in);
+    Registers out = Call(Function::Configure, in);
     EXPECT_EQ(out, in);
     EXPECT_EQ(State().systemFont, before.systemFont);
     EXPECT_EQ(State().pathDrive, before.pathDrive);

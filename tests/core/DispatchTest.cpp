@@ -35,7 +35,7 @@ TEST_F(DispatchTest, ReservedAndOutOfTableNumbersChangeNoRegister) {
 TEST_F(DispatchTest, PaintScreenDoesNothingOnTheGraphicsScreen) {
     OpenGraphics();
     Registers in = Sample();
-    in.SetAH(0x06);
+    in.SetAH(Number(Function::PaintScreen));
     Registers out = in;
     machine->Interrupt(0xF3, out);
     EXPECT_EQ(out, in);
@@ -44,7 +44,7 @@ TEST_F(DispatchTest, PaintScreenDoesNothingOnTheGraphicsScreen) {
 TEST_F(DispatchTest, DataSegmentsAndFlagsComeBackAsGiven) {
     Registers in = Sample();
     in.flags = 0x0003 | Registers::DirectionFlag;
-    Registers out = Call(0x07, in);  // ResetService changes AX, CX, DX
+    Registers out = Call(Function::ResetService, in);  // changes AX, CX, DX
     EXPECT_EQ(out.ds, in.ds);
     EXPECT_EQ(out.es, in.es);
     EXPECT_EQ(out.flags, in.flags);

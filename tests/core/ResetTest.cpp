@@ -42,7 +42,7 @@ TEST_F(ResetTest, ResetLeavesModeSchemePatternStatusAndOtherSlotsAlone) {
     in.bx = 0x1111;
     in.si = 0x2222;
     in.di = 0x3333;
-    Registers out = Call(0x07, in);
+    Registers out = Call(Function::ResetService, in);
     EXPECT_EQ(out.bx, 0x1111);
     EXPECT_EQ(out.si, 0x2222);
     EXPECT_EQ(out.di, 0x3333);
@@ -68,7 +68,7 @@ TEST_F(ResetTest, ResetKeepingScreenKeepsColourPolarityAndHeight) {
     s.context.run.textModeAttribute = 0x1E;
     Registers in;
     in.SetDH(1);
-    Call(0x70, in);
+    Call(Function::ResetKeepingScreen, in);
     EXPECT_EQ(s.context.keepScreen, 1);
     EXPECT_EQ(s.context.run.clipBottom, 349);
     EXPECT_EQ(s.context.run.bottomRow, 42);
@@ -87,7 +87,7 @@ TEST_F(ResetTest, ResetWithReentryStoresTheReentryRecord) {
     in.si = 0x0FFE;  // stack pointer
     State().programs.reentry.reentryDepth = 3;
     State().context.run.drawColour = 0x02;
-    Call(0x18, in);
+    Call(Function::ResetWithReentry, in);
     const ReentryRecord& r = State().programs.reentry;
     EXPECT_EQ(r.reentryPoint, (FarPtr{0x0123, 0x4567}));
     EXPECT_EQ(r.reentryDS, 0x89AB);
@@ -98,26 +98,26 @@ TEST_F(ResetTest, ResetWithReentryStoresTheReentryRecord) {
 }
 
 TEST_F(ResetTest, StatusIsReturnedOnceAndSurvivesSuccessfulCalls) {
-    EXPECT_EQ(Call(0x46).AL(), 0);
+    EXPECT_EQ(Call(Function::GetStatus).AL(), 0);
     State().statusCode = 0x22;
-    Call(0x4A);  // a successful call in between
-    EXPECT_EQ(Call(0x46).AL(), 0x22);
-    EXPECT_EQ(Call(0x46).AL(), 0);
+    Call(Function::CellsToPixels);  // a successful call in between
+    EXPECT_EQ(Call(Function::GetStatus).AL(), 0x22);
+    EXPECT_EQ(Call(Function::GetStatus).AL(), 0);
 }
 
 TEST_F(ResetTest, SmallSettingsAndConversions) {
-    CallAL(0x26, 0x5A);
+    CallAL(Function::SetSpareByte, 0x5A);
     EXPECT_EQ(State().context.run.spareSetting, 0x5A);
     Registers in;
     in.si = 0x2000;
-    Registers out = Call(0x4A, in);
+    Registers out = Call(Function::CellsToPixels, in);
     EXPECT_EQ(out.si, 0);
     EXPECT_EQ(out.CL(), 3);
     in.si = 7;
-    out = Call(0x4B, in);
+    out = Call(Function::PixelsToCells, in);
     EXPECT_EQ(out.si, 0);
     in.si = 0x0100;
-    EXPECT_EQ(Call(0x4B, in).si, 0x20);
+    EXPECT_EQ(Call(Function::PixelsToCells, in).si, 0x20);
 }
 
 TEST_F(ResetTest, ScrollBarStateOnlyForSubFunctionZero) {
@@ -126,7 +126,7 @@ TEST_F(ResetTest, ScrollBarStateOnlyForSubFunctionZero) {
     bars.hBarThumb = 9;
     bars.vBarUnitsPerStep = 300;
     bars.hBarUnitsPerStep = 40;
-    Registers out = CallAL(0xD4, 0);
+    Registers out = CallAL(Function::GetScrollBarState, 0);
     EXPECT_EQ(out.AH(), 7);
     EXPECT_EQ(out.AL(), 9);
     EXPECT_EQ(out.bx, 300);
@@ -134,7 +134,7 @@ TEST_F(ResetTest, ScrollBarStateOnlyForSubFunctionZero) {
     Registers in;
     in.ax = 0xD401;
     in.bx = 0x1234;
-    out = Call(0xD4, in);
+    out = Call(Function::GetScrollBarState, in);
     EXPECT_EQ(out, in);
 }
 

@@ -52,7 +52,7 @@ TEST_F(StateTableTest, ReadingChangesNothing) {
 
 TEST_F(StateTableTest, ChangesAreReportedByName) {
     ServiceState before = State();
-    CallAL(0x26, 0x77);  // SetSpareByte
+    CallAL(Function::SetSpareByte, 0x77);
     State().textColumn = 12;
     auto changed = ChangedVariables(before, State());
     ASSERT_EQ(changed.size(), 2u);

@@ -16,7 +16,7 @@ protected:
         in.di = ms;
         in.ax = 0x1111;
         in.bx = 0x2222;
-        return Call(0x16, in);
+        return Call(Function::PlayTone, in);
     }
 };
 
@@ -59,7 +59,7 @@ TEST_F(TimingTest, BeepRestoresThePortAndSoundsItsFixedTone) {
     machine->pit().ClearTones();
     Registers in;
     in.di = 0x4444;
-    Registers out = Call(0x01, in);
+    Registers out = Call(Function::Beep, in);
     EXPECT_EQ(machine->In(0x61) & 0x0F, before);
     ASSERT_EQ(machine->pit().Tones().size(), 1u);
     EXPECT_EQ(machine->pit().Tones()[0].divisor, 0x0514u);
@@ -72,13 +72,13 @@ TEST_F(TimingTest, DelayWaitsTheMillisecondsAndChangesNoRegister) {
     in.cx = 1000;
     in.bx = 7;
     std::uint64_t start = machine->clock().NowUs();
-    Registers out = Call(0x17, in);
+    Registers out = Call(Function::Delay, in);
     EXPECT_EQ(machine->clock().NowUs() - start, 1'000'000u);
-    in.SetAH(0x17);
+    in.SetAH(Number(Function::Delay));
     EXPECT_EQ(out, in);
     in.cx = 0;
     start = machine->clock().NowUs();
-    Call(0x17, in);
+    Call(Function::Delay, in);
     EXPECT_EQ(machine->clock().NowUs(), start);
 }
 
@@ -90,7 +90,7 @@ TEST_F(TimingTest, PrintCharacterReportsThePrinterStatus) {
     Registers in;
     in.SetAL(0);
     in.SetBH('Z');
-    EXPECT_EQ(Call(0x45, in).AH(), 0x90);
+    EXPECT_EQ(Call(Function::PrintCharacter, in).AH(), 0x90);
     EXPECT_EQ(printed, "Z");
 }
 

@@ -51,7 +51,7 @@ protected:
 
 TEST_F(ImageCaptureTest, BytesAreLeftAlignedWhateverX) {
     FarPtr buffer = Buffer(4 * 3 * 4);
-    Call(0x60, At(3, 7, 20, 4));
+    Call(Function::GetImage, At(3, 7, 20, 4));
     for (int p = 0; p < 4; ++p)
         for (int j = 0; j < 4; ++j)
             for (int k = 0; k < 3; ++k)
@@ -65,7 +65,7 @@ TEST_F(ImageCaptureTest, BytesAreLeftAlignedWhateverX) {
 
 TEST_F(ImageCaptureTest, AtTheRightEdgeOnlyTheVisibleBytesAreWritten) {
     FarPtr buffer = Buffer(4 * 3 * 10);
-    Call(0x60, At(630, 100, 20, 10));
+    Call(Function::GetImage, At(630, 100, 20, 10));
     for (int p = 0; p < 4; ++p)
         for (int j = 0; j < 10; ++j) {
             std::uint32_t line = buffer.Linear() + static_cast<std::uint32_t>(p * 30 + j * 3);
@@ -77,7 +77,7 @@ TEST_F(ImageCaptureTest, AtTheRightEdgeOnlyTheVisibleBytesAreWritten) {
 TEST_F(ImageCaptureTest, LinesBelowTheClipWindowKeepTheirBufferBytes) {
     State().context.run.clipBottom = 104;
     FarPtr buffer = Buffer(4 * 2 * 8);
-    Call(0x60, At(16, 100, 16, 8));
+    Call(Function::GetImage, At(16, 100, 16, 8));
     for (int p = 0; p < 4; ++p)
         for (int j = 0; j < 8; ++j) {
             std::uint32_t line = buffer.Linear() + static_cast<std::uint32_t>(p * 16 + j * 2);
@@ -91,12 +91,12 @@ TEST_F(ImageCaptureTest, LinesBelowTheClipWindowKeepTheirBufferBytes) {
 }
 
 TEST_F(ImageCaptureTest, EmptyOrOutsideRectanglesCopyNothing) {
-    Call(0x60, At(0, 0, 8, 8));
+    Call(Function::GetImage, At(0, 0, 8, 8));
     EXPECT_EQ(State().statusCode, 0x03);
     State().statusCode = 0;
     FarPtr buffer = Buffer(256);
     for (Registers regs : {At(0, 0, 0, 8), At(0, 0, 8, 0), At(640, 0, 8, 8), At(0, 480, 8, 8)}) {
-        Call(0x60, regs);
+        Call(Function::GetImage, regs);
         for (std::uint32_t i = 0; i < 256; ++i)
             ASSERT_EQ(memory().Read8(buffer.Linear() + i), 0xAA);
     }
@@ -109,12 +109,12 @@ TEST_F(ImageCaptureTest, CaptureAndPutBackLeaveTheScreenUnchanged) {
         before[at] = vga().PlaneWord(static_cast<std::uint16_t>(at));
     Buffer(4 * 26 * 100);
     for (int x : {0, 5, 77, 444}) {
-        Call(0x60, At(x, 30, 200, 100));
+        Call(Function::GetImage, At(x, 30, 200, 100));
         // Spoil the bytes wholly inside the image on its first ten lines.
         for (int line = 30; line < 40; ++line)
             for (int k = x / 8 + 1; k < (x + 199) / 8; ++k)
                 vga().SetPlaneWord(static_cast<std::uint16_t>(line * 80 + k), 0);
-        Call(0x61, At(x, 30, 200, 100));
+        Call(Function::PutImage, At(x, 30, 200, 100));
         for (std::uint32_t at = 0; at < 480 * 80; ++at)
             ASSERT_EQ(vga().PlaneWord(static_cast<std::uint16_t>(at)), before[at])
                 << "x " << x << " byte " << at;
@@ -127,12 +127,12 @@ TEST_F(ImageCaptureTest, BuffersThatRunIntoTheAdapterGiveTheSameImages) {
     State().context.run.clipBottom = 79;
     constexpr std::uint32_t Touched = 3 * 2500 + 50 * 25, Compared = 9000;
     const FarPtr low = Buffer(4 * 2500);
-    Call(0x60, At(77, 30, 200, 100));
+    Call(Function::GetImage, At(77, 30, 200, 100));
     const FarPtr high{0x0008, 0x9DCD};  // linear 9DCD8h: 9,000 bytes below A0000h
     ASSERT_EQ(high.Linear() + Compared, Memory::GraphicsBase);
     for (std::uint32_t i = 0; i < Compared; ++i) memory().Write8(high.Linear() + i, 0xAA);
     State().context.saveBuffer = high;
-    Call(0x60, At(77, 30, 200, 100));
+    Call(Function::GetImage, At(77, 30, 200, 100));
     for (std::uint32_t i = 0; i < Compared; ++i)
         ASSERT_EQ(memory().Read8(high.Linear() + i),
                   i < Touched ? memory().Read8(low.Linear() + i) : 0xAA)
@@ -145,7 +145,7 @@ TEST_F(ImageCaptureTest, BuffersThatRunIntoTheAdapterGiveTheSameImages) {
         vga().SetPlaneWord(static_cast<std::uint16_t>(at), ~before[at]);
     for (FarPtr buffer : {high, low}) {
         State().context.saveBuffer = buffer;
-        Call(0x61, At(77, 30, 200, 100));
+        Call(Function::PutImage, At(77, 30, 200, 100));
         for (std::uint32_t line = 30; line < 80; ++line)
             for (std::uint32_t k = 77 / 8 + 1; k < (77 + 199) / 8; ++k)
                 ASSERT_EQ(vga().PlaneWord(static_cast<std::uint16_t>(line * 80 + k)),
@@ -161,7 +161,7 @@ TEST_F(ImageCaptureTest, LargeImagesRunOnIntoTheNext64KiB) {
     // 640 x 210: 16,800 bytes per plane, 67,200 in all.
     FarPtr buffer{0, 0x2000};
     State().context.saveBuffer = buffer;
-    Call(0x60, At(0, 0, 640, 210));
+    Call(Function::GetImage, At(0, 0, 640, 210));
     const std::uint32_t planeSize = 80 * 210;
     for (int p = 0; p < 4; ++p)
         for (std::uint32_t i : {0u, 80u * 209 + 79}) {

@@ -14,9 +14,6 @@
 namespace velmor::test {
 namespace {
 
-constexpr std::uint8_t PatternFillArea = 0x5F;
-constexpr std::uint8_t PatternFillPaperArea = 0x3D;
-
 using Pattern = std::array<std::uint8_t, 8>;
 
 class SeedFillPatternTest : public SeedFillScreen {
@@ -83,12 +80,14 @@ TEST_F(SeedFillPatternTest, PatternIsAnchoredToTheScreenWhateverTheSeed) {
     const Pattern pattern{0x80, 0x41, 0x22, 0x14, 0x08, 0xFF, 0x00, 0xAA};
     FarPtr at = Put(pattern);
     struct Case {
-        std::uint8_t function;
+        Function function;
         int x, y;
     };
-    for (Case c : {Case{PatternFillArea, 150, 100}, Case{PatternFillArea, 38, 169},
-                   Case{PatternFillPaperArea, 300, 24}, Case{PatternFillPaperArea, 201, 77}}) {
-        SCOPED_TRACE(Machine::Hex(c.function) + " from " + std::to_string(c.x) + "," +
+    for (Case c :
+         {Case{Function::PatternFillArea, 150, 100}, Case{Function::PatternFillArea, 38, 169},
+          Case{Function::PatternFillPaperArea, 300, 24},
+          Case{Function::PatternFillPaperArea, 201, 77}}) {
+        SCOPED_TRACE(Machine::Hex(Number(c.function)) + " from " + std::to_string(c.x) + "," +
                      std::to_string(c.y));
         Show(Box());
         Fill(c.function, c.x, c.y, at);
@@ -103,7 +102,7 @@ TEST_F(SeedFillPatternTest, EmptyPatternFillsSolidAndFullPatternInvertsEverythin
         Pattern pattern;
         pattern.fill(bits);
         Show(Box());
-        Fill(PatternFillArea, 150, 100, Put(pattern));
+        Fill(Function::PatternFillArea, 150, 100, Put(pattern));
         Picture expected = Box();
         expected.Rect(38, 24, 300, 169, bits == 0 ? 4 : 11);
         EXPECT_EQ(Differences(expected), "");
@@ -117,7 +116,8 @@ TEST_F(SeedFillPatternTest, WorkBufferIsADosBlockGivenBackBeforeTheCallReturns) 
     const auto blocks = machine->dos().arena().Blocks();
 
     Show(Box());
-    Fill(PatternFillArea, 150, 100, Put(Pattern{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    Fill(Function::PatternFillArea, 150, 100,
+         Put(Pattern{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
 
     EXPECT_EQ(machine->dos().arena().Blocks(), blocks);
     EXPECT_EQ(State().fill.spanBufferOwned, 0);
@@ -140,7 +140,7 @@ TEST_F(SeedFillPatternTest, SaveBufferServesWhenDosHasNoMemory) {
     const Pattern pattern{0x80, 0x41, 0x22, 0x14, 0x08, 0xFF, 0x00, 0xAA};
 
     Show(Box());
-    Fill(PatternFillPaperArea, 150, 100, Put(pattern));
+    Fill(Function::PatternFillPaperArea, 150, 100, Put(pattern));
 
     EXPECT_EQ(Differences(PatternedBox(pattern)), "");
     EXPECT_EQ(machine->dos().arena().Blocks(), blocks);
@@ -157,7 +157,8 @@ TEST_F(SeedFillPatternTest, WithoutDosMemoryOrSaveBufferNothingIsRecorded) {
     memory().ReadBlock(FarPtr{0, 0}, vectors);
 
     Show(Box());
-    Fill(PatternFillArea, 150, 100, Put(Pattern{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    Fill(Function::PatternFillArea, 150, 100,
+         Put(Pattern{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
 
     memory().ReadBlock(FarPtr{0, 0}, after);
     EXPECT_EQ(after, vectors);
@@ -183,7 +184,8 @@ TEST_F(SeedFillPatternTest, FullWorkBufferBeepsOnceAndLeavesTheUnrecordedSpansSo
         before.At(x, 21) = 15;
     }
     Show(before);
-    Fill(PatternFillArea, 100, 10, Put(Pattern{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    Fill(Function::PatternFillArea, 100, 10,
+         Put(Pattern{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
 
     EXPECT_EQ(Beeps(), 1u);
     EXPECT_EQ(State().fill.spanWrite - State().fill.spanBuffer.offset, 2400);

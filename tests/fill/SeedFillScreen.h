@@ -100,7 +100,7 @@ protected:
     }
 
     // A fill call; every register must come back as it went in.
-    Registers Fill(std::uint8_t function, int x, int y, FarPtr pattern = {}) {
+    Registers Fill(Function function, int x, int y, FarPtr pattern = {}) {
         Registers in;
         in.di = static_cast<std::uint16_t>(x);
         in.si = static_cast<std::uint16_t>(y);
@@ -111,8 +111,8 @@ protected:
         in.cx = 0x5678;
         in.bp = 0x9ABC;
         Registers out = Call(function, in);
-        in.SetAH(function);
-        EXPECT_EQ(out, in) << "registers changed by " << Machine::Hex(function);
+        in.SetAH(Number(function));
+        EXPECT_EQ(out, in) << "registers changed by " << function;
         return out;
     }
     std::size_t Beeps() { return machine->pit().Tones().size(); }

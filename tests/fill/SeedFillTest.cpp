@@ -10,11 +10,6 @@
 namespace velmor::test {
 namespace {
 
-constexpr std::uint8_t FillArea = 0x54;
-constexpr std::uint8_t FillPaperArea = 0x3C;
-constexpr std::uint8_t PatternFillArea = 0x5F;
-constexpr std::uint8_t PatternFillPaperArea = 0x3D;
-
 class SeedFillTest : public SeedFillScreen {};
 
 // A box outline in the fill colour with byte-unaligned edges, and inside it
@@ -31,7 +26,7 @@ Picture BoxWithClutter(std::uint8_t outline) {
 TEST_F(SeedFillTest, BoundaryRuleFillsEverythingInsideAClosedOutline) {
     Picture before = BoxWithClutter(4);
     Show(before);
-    Fill(FillArea, 150, 100);
+    Fill(Function::FillArea, 150, 100);
 
     Picture expected = before;
     expected.Rect(38, 24, 300, 169, 4);
@@ -53,7 +48,7 @@ TEST_F(SeedFillTest, PaperRuleFillsOnlyPaperAndStopsAtAnyOtherColour) {
         before.At(100, 100) = static_cast<std::uint8_t>(c.paper ^ 0x0F);
         before.At(101, 101) = 7;
         Show(before);
-        Fill(FillPaperArea, 150, 60);
+        Fill(Function::FillPaperArea, 150, 60);
 
         Picture expected = before;
         for (int y = 24; y <= 169; ++y)
@@ -69,14 +64,14 @@ TEST_F(SeedFillTest, BoundaryRuleCrossesOutlinesOfOtherColours) {
     before.Outline(37, 23, 301, 170, 2);
     before.Rect(60, 40, 69, 49, 5);
     Show(before);
-    Fill(FillArea, 150, 60);
+    Fill(Function::FillArea, 150, 60);
     EXPECT_EQ(Differences(Picture(4)), "");
     EXPECT_EQ(Beeps(), 0u);
 }
 
 TEST_F(SeedFillTest, AreaTouchingTheClipWindowIsFilledUpToItsEdges) {
     SetClip(50, 40, 403, 300);
-    Fill(FillArea, 100, 100);
+    Fill(Function::FillArea, 100, 100);
     Picture expected;
     expected.Rect(50, 40, 403, 300, 4);
     EXPECT_EQ(Differences(expected), "");
@@ -87,10 +82,11 @@ TEST_F(SeedFillTest, SeedOnOrOutsideTheClipEdgeDoesNothing) {
     struct Case {
         int x, y;
     };
-    for (std::uint8_t function : {FillArea, FillPaperArea, PatternFillArea, PatternFillPaperArea}) {
+    for (Function function : {Function::FillArea, Function::FillPaperArea,
+                              Function::PatternFillArea, Function::PatternFillPaperArea}) {
         for (Case c : {Case{50, 100}, Case{403, 100}, Case{100, 40}, Case{100, 300}, Case{10, 100},
                        Case{100, 400}}) {
-            SCOPED_TRACE(Machine::Hex(function) + " at " + std::to_string(c.x) + "," +
+            SCOPED_TRACE(Machine::Hex(Number(function)) + " at " + std::to_string(c.x) + "," +
                          std::to_string(c.y));
             Fill(function, c.x, c.y, arena->Put({0xFF, 0, 0, 0, 0, 0, 0, 0}));
             EXPECT_EQ(Differences(Picture{}), "");
@@ -112,9 +108,9 @@ TEST_F(SeedFillTest, FillInThePaperColourDoesNothing) {
         Picture before(c.colour ^ 0x0F);
         before.Outline(37, 23, 301, 170, c.colour);
         Show(before);
-        for (std::uint8_t function :
-             {FillArea, FillPaperArea, PatternFillArea, PatternFillPaperArea}) {
-            SCOPED_TRACE(Machine::Hex(function) + (c.normal ? " normal" : " inverse"));
+        for (Function function : {Function::FillArea, Function::FillPaperArea,
+                                  Function::PatternFillArea, Function::PatternFillPaperArea}) {
+            SCOPED_TRACE(Machine::Hex(Number(function)) + (c.normal ? " normal" : " inverse"));
             Fill(function, 150, 100, pattern);
             EXPECT_EQ(Differences(before), "");
         }
@@ -127,8 +123,8 @@ TEST_F(SeedFillTest, DrawingColourAboveFifteenIsTakenByItsLowFourBits) {
     // Client colour 1Fh is white: on white paper the fill refuses to start
     // instead of filling white with white until its limits stop it.
     State().context.run.drawColour = 0x1F ^ 0x0F;
-    Fill(FillPaperArea, 150, 100);
-    Fill(FillArea, 150, 100);
+    Fill(Function::FillPaperArea, 150, 100);
+    Fill(Function::FillArea, 150, 100);
     EXPECT_EQ(Differences(Picture{}), "");
     EXPECT_EQ(Beeps(), 0u);
 }
@@ -137,11 +133,11 @@ TEST_F(SeedFillTest, VisiblePointerIsTakenOffTheScreenForTheFill) {
     Picture before;
     before.Outline(200, 150, 450, 330, 4);
     Show(before);
-    Call(0x77);  // the pointer, at the mouse's place in the middle of the box
+    Call(Function::ShowPointer);  // the pointer, at the mouse's place in the middle of the box
     ASSERT_EQ(State().pointer.pointerDrawn, 1);
-    Fill(FillArea, 250, 200);
+    Fill(Function::FillArea, 250, 200);
     EXPECT_EQ(State().pointer.pointerDrawn, 1);
-    Call(0x78);
+    Call(Function::HidePointer);
     Picture expected = before;
     expected.Rect(201, 151, 449, 329, 4);
     EXPECT_EQ(Differences(expected), "");
@@ -165,7 +161,7 @@ TEST_F(SeedFillTest, TooManySpanAttemptsStopTheFillWithOneBeep) {
                (y >= 6 && y <= 470 && x >= 2 && x <= 636 && x % 2 == 0);
     });
     Show(before);
-    Fill(FillArea, 100, 5);
+    Fill(Function::FillArea, 100, 5);
 
     EXPECT_EQ(Beeps(), 1u);
     EXPECT_EQ(State().fill.spanCount, 0xFFFF);
@@ -182,7 +178,7 @@ TEST_F(SeedFillTest, NeighbourScanStopsAfterFourHundredIterations) {
     // tooth at 598 is its 400th iteration and the one at 601 would be its 402nd.
     Picture before = Maze([](int x, int y) { return y == 10 || (y == 11 && x % 3 == 1); });
     Show(before);
-    Fill(FillArea, 100, 10);
+    Fill(Function::FillArea, 100, 10);
 
     EXPECT_EQ(Beeps(), 1u);
     EXPECT_LT(State().fill.spanCount, 0xFFFF);
@@ -204,7 +200,7 @@ TEST_F(SeedFillTest, DeepSerpentineStopsAtTheDepthLimitWithOneBeep) {
         return y == (corridor % 2 == 0 ? 478 : 1);
     });
     Show(before);
-    Fill(FillArea, 2, 240);
+    Fill(Function::FillArea, 2, 240);
 
     EXPECT_EQ(Beeps(), 1u);
     EXPECT_LT(State().fill.spanCount, 0xFFFF);
@@ -217,7 +213,7 @@ TEST_F(SeedFillTest, DeepSerpentineStopsAtTheDepthLimitWithOneBeep) {
 
 TEST_F(SeedFillTest, EndStateKeepsTheCompareColourAndRestsTheMapMask) {
     Show(BoxWithClutter(4));
-    Fill(FillArea, 150, 100);
+    Fill(Function::FillArea, 150, 100);
     const FillState& fill = State().fill;
     EXPECT_EQ(fill.fillColour, 4);
     EXPECT_EQ(fill.fillInvert, 0xFF);

@@ -46,65 +46,70 @@ protected:
         EXPECT_EQ(vga().Seq(SeqRegister::MapMask), run.drawColour & run.planeEnableMask & 0x0F);
         EXPECT_EQ(State().mapMaskShadow, run.drawColour);
     }
-    std::uint8_t Status() { return Call(0x46).AL(); }
-    void SetColour(std::uint8_t client) { CallAL(0x32, client); }
+    std::uint8_t Status() { return Call(Function::GetStatus).AL(); }
+    void SetColour(std::uint8_t client) { CallAL(Function::SetDrawColour, client); }
 };
 
 using Planes4 = std::array<std::uint8_t, 4>;
 
 TEST_F(CellRectsTest, ZeroSizedRectanglesFailAndDrawNothing) {
     struct Case {
-        std::uint8_t function;
+        Function function;
         bool text;
     };
-    for (Case c : {Case{0x11, false}, Case{0x12, false}, Case{0x0E, false}, Case{0x3F, false},
-                   Case{0x6D, false}, Case{0x11, true}, Case{0x12, true}, Case{0x0E, true},
-                   Case{0x3F, true}}) {
+    for (Case c : {Case{Function::ClearCells, false}, Case{Function::DarkenCells, false},
+                   Case{Function::InvertCells, false}, Case{Function::ColourCells, false},
+                   Case{Function::XorPatternCells, false}, Case{Function::ClearCells, true},
+                   Case{Function::DarkenCells, true}, Case{Function::InvertCells, true},
+                   Case{Function::ColourCells, true}}) {
         c.text ? OpenText() : OpenGraphics();
         FillPlanes(0x12345678);
         vga().SetTextByte(1, 0x42);
         Call(c.function, Rect(0, 0, 0, 3));
-        EXPECT_EQ(Status(), StatusCode::ZeroWidth) << Machine::Hex(c.function) << c.text;
+        EXPECT_EQ(Status(), StatusCode::ZeroWidth) << c.function << c.text;
         Call(c.function, Rect(0, 0, 3, 0));
-        EXPECT_EQ(Status(), StatusCode::ZeroHeight) << Machine::Hex(c.function) << c.text;
+        EXPECT_EQ(Status(), StatusCode::ZeroHeight) << c.function << c.text;
         EXPECT_EQ(vga().PlaneWord(0), 0x12345678u);
         EXPECT_EQ(TextCell(0, 0).second, 0x42);
     }
     OpenGraphics();
-    Call(0x13, PatternRect(0, 0, 0, 1, 0));
+    Call(Function::PatternCells, PatternRect(0, 0, 0, 1, 0));
     EXPECT_EQ(Status(), StatusCode::ZeroWidth);
-    Call(0x13, PatternRect(0, 0, 1, 0, 0));
+    Call(Function::PatternCells, PatternRect(0, 0, 1, 0, 0));
     EXPECT_EQ(Status(), StatusCode::ZeroHeight);
 }
 
 TEST_F(CellRectsTest, SuccessLeavesAnEarlierStatusAndTheMapMaskAtRest) {
     OpenGraphics();
     SetColour(4);
-    Call(0x11, Rect(0, 0, 0, 1));
-    for (std::uint8_t f : {0x11, 0x12, 0x0E, 0x6D}) Call(f, Rect(1, 1, 2, 2));
-    Call(0x13, PatternRect(1, 1, 2, 2, 0x1234));
-    CallAL(0x3F, 0x03, Rect(1, 1, 2, 2));
-    Call(0x00);
-    CallAL(0x42, 3);
+    Call(Function::ClearCells, Rect(0, 0, 0, 1));
+    for (Function f : {Function::ClearCells, Function::DarkenCells, Function::InvertCells,
+                       Function::XorPatternCells})
+        Call(f, Rect(1, 1, 2, 2));
+    Call(Function::PatternCells, PatternRect(1, 1, 2, 2, 0x1234));
+    CallAL(Function::ColourCells, 0x03, Rect(1, 1, 2, 2));
+    Call(Function::ClearScreen);
+    CallAL(Function::PaintDesktop, 3);
     ExpectMapMaskAtRest();
     EXPECT_EQ(Status(), StatusCode::ZeroWidth);
 }
 
 TEST_F(CellRectsTest, FillsFollowTheColourArgumentAndPolarity) {
     struct Case {
-        std::uint8_t function;
+        Function function;
         bool normal;
         const char* pixels;
     };
-    for (Case c : {Case{0x11, true, "FFFF"}, Case{0x12, true, "0000"}, Case{0x11, false, "0000"},
-                   Case{0x12, false, "FFFF"}}) {
+    for (Case c :
+         {Case{Function::ClearCells, true, "FFFF"}, Case{Function::DarkenCells, true, "0000"},
+          Case{Function::ClearCells, false, "0000"}, Case{Function::DarkenCells, false, "FFFF"}}) {
         OpenGraphics();
-        Call(c.normal ? 0x1A : 0x1B);
+        Call(c.normal ? Function::SetNormalPolarity : Function::SetInversePolarity);
         FillPlanes(0xAA55AA55);  // stripes of colours A and 5
         Call(c.function, Rect(2, 3, 2, 1));
         for (int y = 16; y < 24; ++y)
             EXPECT_EQ(PixelRow(3 * 8 - 2, y, 20), "A5" + std::string(16, c.pixels[0]) + "A5")
-                << Machine::Hex(c.function) << (c.normal ? " normal" : " inverse") << " line " << y;
+                << c.function << (c.normal ? " normal" : " inverse") << " line " << y;
         EXPECT_EQ(PixelRow(24, 15, 16), "A5A5A5A5A5A5A5A5") << "the row above is untouched";
         EXPECT_EQ(PixelRow(24, 24, 16), "A5A5A5A5A5A5A5A5") << "the row below is untouched";
     }
@@ -120,7 +125,7 @@ TEST_F(CellRectsTest, PatternCellsShowsTheClientColourWhereThePatternHasZeroBits
                    Case{0x55AA, "4F4F4F4F", "F4F4F4F4"}, Case{0xF00F, "FFFF4444", "4444FFFF"}}) {
         OpenGraphics();
         SetColour(4);
-        Call(0x13, PatternRect(1, 0, 1, 1, c.pattern));
+        Call(Function::PatternCells, PatternRect(1, 0, 1, 1, c.pattern));
         for (int line = 0; line < 8; ++line)
             EXPECT_EQ(PixelRow(0, 8 + line, 8), line % 2 ? c.odd : c.even)
                 << std::hex << c.pattern << " line " << line;
@@ -133,11 +138,11 @@ TEST_F(CellRectsTest, FillPlanesFollowTheStoredColourAndThePlaneEnableMask) {
     OpenGraphics();
     FillPlanes(0x00000000);
     SetColour(4);  // stored 0Bh: plane 2 forced to ones, planes 0, 1, 3 take the pattern
-    Call(0x13, PatternRect(0, 0, 1, 1, 0x3CC3));
+    Call(Function::PatternCells, PatternRect(0, 0, 1, 1, 0x3CC3));
     EXPECT_EQ(Planes(0), (Planes4{0x3C, 0x3C, 0xFF, 0x3C}));
     EXPECT_EQ(Planes(80), (Planes4{0xC3, 0xC3, 0xFF, 0xC3}));
-    CallAL(0xC8, 0x06);
-    Call(0x11, Rect(0, 0, 1, 1));  // white, but only planes 1 and 2 may change
+    CallAL(Function::AccessPlaneMask, 0x06);
+    Call(Function::ClearCells, Rect(0, 0, 1, 1));  // white, but only planes 1 and 2 may change
     EXPECT_EQ(Planes(0), (Planes4{0x3C, 0xFF, 0xFF, 0x3C}));
     ExpectMapMaskAtRest();
 }
@@ -159,8 +164,8 @@ TEST_F(CellRectsTest, PatternFillsAreTheAdaptersByteLoop) {
     };
     for (const Case& c : cases) {
         OpenGraphics();
-        Call(c.normal ? 0x1A : 0x1B);
-        CallAL(0xC8, c.enable & 0x7F);
+        Call(c.normal ? Function::SetNormalPolarity : Function::SetInversePolarity);
+        CallAL(Function::AccessPlaneMask, c.enable & 0x7F);
         SetColour(6);
         std::mt19937 random(c.row);
         for (std::uint32_t o = 0; o < Vga::PlaneSize; ++o)
@@ -178,7 +183,7 @@ TEST_F(CellRectsTest, PatternFillsAreTheAdaptersByteLoop) {
             for (std::uint32_t i = 0; i < c.width; ++i)
                 reference.Write(static_cast<std::uint16_t>(start + line * 80 + i),
                                 static_cast<std::uint8_t>(line % 2 ? c.pattern : c.pattern >> 8));
-        Call(0x13, PatternRect(c.row, c.column, c.width, c.height, c.pattern));
+        Call(Function::PatternCells, PatternRect(c.row, c.column, c.width, c.height, c.pattern));
         for (std::uint32_t o = 0; o < Vga::PlaneSize; ++o)
             ASSERT_EQ(vga().PlaneWord(static_cast<std::uint16_t>(o)),
                       reference.PlaneWord(static_cast<std::uint16_t>(o)))
@@ -190,11 +195,11 @@ TEST_F(CellRectsTest, PatternFillsAreTheAdaptersByteLoop) {
 TEST_F(CellRectsTest, ColourCellsPaintsTheComplementOfItsArgument) {
     OpenGraphics();
     SetColour(2);
-    CallAL(0x3F, 0x0B, Rect(0, 0, 1, 1));
+    CallAL(Function::ColourCells, 0x0B, Rect(0, 0, 1, 1));
     EXPECT_EQ(PixelRow(0, 0, 8), "44444444");
     EXPECT_EQ(PixelRow(0, 7, 8), "44444444");
-    Call(0x1B);
-    CallAL(0x3F, 0x0B, Rect(0, 1, 1, 1));
+    Call(Function::SetInversePolarity);
+    CallAL(Function::ColourCells, 0x0B, Rect(0, 1, 1, 1));
     EXPECT_EQ(PixelRow(8, 0, 8), "BBBBBBBB") << "inverse Polarity complements the argument";
     EXPECT_EQ(State().context.run.drawColour, 0x0D);
     ExpectMapMaskAtRest();
@@ -204,9 +209,9 @@ TEST_F(CellRectsTest, ClearScreenIsLightInNormalAndDarkInInversePolarity) {
     for (int lines : {480, 350, 200}) {
         for (bool normal : {true, false}) {
             OpenGraphics(lines);
-            Call(normal ? 0x1A : 0x1B);
+            Call(normal ? Function::SetNormalPolarity : Function::SetInversePolarity);
             FillPlanes(0x5A5A5A5A);
-            Call(0x00);
+            Call(Function::ClearScreen);
             std::uint32_t word = normal ? 0xFFFFFFFF : 0;
             std::uint16_t end = CellAddress(State().textRows + 1, 0);  // one row beyond the last
             EXPECT_EQ(vga().PlaneWord(0), word) << lines;
@@ -221,13 +226,13 @@ TEST_F(CellRectsTest, ClearScreenIsLightInNormalAndDarkInInversePolarity) {
 TEST_F(CellRectsTest, ClearScreenOnTheTextScreenUsesThePolarityAttribute) {
     OpenText();
     vga().SetTextByte(TextCellAddress(24, 79), 'x');
-    Call(0x00);
+    Call(Function::ClearScreen);
     EXPECT_EQ(TextCell(24, 79), (std::pair<char, std::uint8_t>{' ', 0x70}));
     EXPECT_EQ(TextCell(0, 0), (std::pair<char, std::uint8_t>{' ', 0x70}));
     EXPECT_EQ(vga().TextByte(4000), 0x20) << "beyond the 25 rows stays as the mode set left it";
     vga().SetTextByte(4001, 0x99);
-    Call(0x1B);
-    Call(0x00);
+    Call(Function::SetInversePolarity);
+    Call(Function::ClearScreen);
     EXPECT_EQ(TextCell(12, 40), (std::pair<char, std::uint8_t>{' ', 0x07}));
     EXPECT_EQ(vga().TextByte(4001), 0x99);
 }
@@ -235,10 +240,10 @@ TEST_F(CellRectsTest, ClearScreenOnTheTextScreenUsesThePolarityAttribute) {
 TEST_F(CellRectsTest, TextFillsWriteCharacterAndAttributeCells) {
     OpenText();
     for (int i = 0; i < 4000; i += 2) vga().SetTextByte(i, 'a');
-    Call(0x11, Rect(1, 2, 3, 2));
-    Call(0x12, Rect(5, 0, 1, 1));
-    Call(0x13, PatternRect(6, 0, 2, 1, 0xBEEF));
-    CallAL(0x3F, 0x4E, Rect(7, 78, 2, 1));
+    Call(Function::ClearCells, Rect(1, 2, 3, 2));
+    Call(Function::DarkenCells, Rect(5, 0, 1, 1));
+    Call(Function::PatternCells, PatternRect(6, 0, 2, 1, 0xBEEF));
+    CallAL(Function::ColourCells, 0x4E, Rect(7, 78, 2, 1));
     EXPECT_EQ(TextCell(1, 2), (std::pair<char, std::uint8_t>{' ', 0x70}));
     EXPECT_EQ(TextCell(2, 4), (std::pair<char, std::uint8_t>{' ', 0x70}));
     EXPECT_EQ(TextCell(2, 5).first, 'a');
@@ -253,17 +258,17 @@ TEST_F(CellRectsTest, InvertCellsUsesTheCurrentMapMaskAndTwiceRestores) {
     OpenGraphics();
     FillPlanes(0x0F3355AA);
     SetColour(4);  // map mask 0Bh: plane 2 is left alone
-    Call(0x0E, Rect(0, 1, 2, 1));
+    Call(Function::InvertCells, Rect(0, 1, 2, 1));
     EXPECT_EQ(Planes(1), (Planes4{0x55, 0xAA, 0x33, 0xF0}));
     EXPECT_EQ(Planes(7 * 80 + 2), (Planes4{0x55, 0xAA, 0x33, 0xF0}));
     EXPECT_EQ(Planes(0), (Planes4{0xAA, 0x55, 0x33, 0x0F}));
     EXPECT_EQ(Planes(3), (Planes4{0xAA, 0x55, 0x33, 0x0F}));
     EXPECT_EQ(Planes(8 * 80 + 1), (Planes4{0xAA, 0x55, 0x33, 0x0F}));
     EXPECT_EQ(vga().Latches(), 0x0F3355AAu) << "the last read loaded the latches";
-    Call(0x0E, Rect(0, 1, 2, 1));
+    Call(Function::InvertCells, Rect(0, 1, 2, 1));
     EXPECT_EQ(Planes(1), (Planes4{0xAA, 0x55, 0x33, 0x0F}));
     // The whole screen, as one pass.
-    Call(0x0E, Rect(0, 0, 80, 60));
+    Call(Function::InvertCells, Rect(0, 0, 80, 60));
     EXPECT_EQ(Planes(38399), (Planes4{0x55, 0xAA, 0x33, 0xF0}));
     EXPECT_EQ(Planes(38400), (Planes4{0xAA, 0x55, 0x33, 0x0F}));
     ExpectMapMaskAtRest();
@@ -271,9 +276,9 @@ TEST_F(CellRectsTest, InvertCellsUsesTheCurrentMapMaskAndTwiceRestores) {
 
 TEST_F(CellRectsTest, InvertCellsOnTheTextScreenSwapsTheAttributeNibbles) {
     OpenText();
-    Call(0x00);
+    Call(Function::ClearScreen);
     vga().SetTextByte(TextCellAddress(3, 4) + 1, 0x1E);
-    Call(0x0E, Rect(3, 3, 3, 1));
+    Call(Function::InvertCells, Rect(3, 3, 3, 1));
     EXPECT_EQ(TextCell(3, 3), (std::pair<char, std::uint8_t>{' ', 0x07}));
     EXPECT_EQ(TextCell(3, 4).second, 0xE1);
     EXPECT_EQ(TextCell(3, 6).second, 0x70);
@@ -289,8 +294,8 @@ TEST_F(CellRectsTest, XorPatternCellsXorsEachScanLineWithItsPatternByte) {
     p.cx = 0x0405;
     p.dx = 0x0607;
     p.si = 0xAB80;
-    Call(0x6E, p);
-    Registers got = Call(0x6F);
+    Call(Function::SetXorPattern, p);
+    Registers got = Call(Function::GetXorPattern);
     EXPECT_EQ(got.AL(), 0x01);
     EXPECT_EQ(got.bx, 0x0203);
     EXPECT_EQ(got.cx, 0x0405);
@@ -298,9 +303,9 @@ TEST_F(CellRectsTest, XorPatternCellsXorsEachScanLineWithItsPatternByte) {
     EXPECT_EQ(got.si, 0x0080) << "SI widened from its byte";
 
     FillPlanes(0x000000F0);
-    CallAL(0xC8, 0x05);
+    CallAL(Function::AccessPlaneMask, 0x05);
     SetColour(0);  // map mask 0Fh AND 05h: planes 0 and 2
-    Call(0x6D, Rect(1, 0, 1, 2));
+    Call(Function::XorPatternCells, Rect(1, 0, 1, 2));
     const std::array<std::uint8_t, 8> pattern{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x80};
     for (int k = 0; k < 16; ++k) {
         std::uint8_t b = pattern[k % 8];
@@ -314,7 +319,7 @@ TEST_F(CellRectsTest, XorPatternCellsXorsEachScanLineWithItsPatternByte) {
 TEST_F(CellRectsTest, PaintDesktopFillsFromTheFirstRowToOneRowBeyondTheScreen) {
     OpenGraphics();
     FillPlanes(0x11111111);
-    CallAL(0x42, 2);
+    CallAL(Function::PaintDesktop, 2);
     EXPECT_EQ(vga().PlaneWord(CellAddress(2, 0) - 1), 0x11111111u);
     // The default desktop: client pattern AAh, 55h in black and white.
     EXPECT_EQ(PixelRow(0, 16, 8), "F0F0F0F0");
@@ -330,32 +335,32 @@ TEST_F(CellRectsTest, PaintDesktopUsesTheDesktopColourWhileElementColoursAreOn) 
     SetColour(1);
     Registers pattern;
     pattern.bx = 0xFF00;  // client bytes: even lines FFh, odd lines 00h
-    Call(0x2D, pattern);
+    Call(Function::SetDesktopPattern, pattern);
     State().colourScheme[1] = 0x0B;  // client colour 4
-    CallAL(0x42, 59);
+    CallAL(Function::PaintDesktop, 59);
     EXPECT_EQ(PixelRow(0, 472, 4), "FFFF");
     EXPECT_EQ(PixelRow(0, 473, 4), "4444");
     ExpectMapMaskAtRest();
     State().context.elementColoursOn = 0;  // now the drawing colour's mask is the argument
-    CallAL(0x42, 59);
+    CallAL(Function::PaintDesktop, 59);
     EXPECT_EQ(PixelRow(0, 473, 4), "1111");
     ExpectMapMaskAtRest();
 }
 
 TEST_F(CellRectsTest, PaintDesktopPastTheLastRowWrapsToHeightZero) {
     OpenGraphics(350);
-    CallAL(0x42, 44);  // 43 + 1 - 44 = 0 rows
+    CallAL(Function::PaintDesktop, 44);  // 43 + 1 - 44 = 0 rows
     EXPECT_EQ(Status(), StatusCode::ZeroHeight);
     ExpectMapMaskAtRest();
 }
 
 TEST_F(CellRectsTest, PaintDesktopOnTheTextScreenUsesCharacterAndAttribute) {
     OpenText();
-    Call(0x00);
+    Call(Function::ClearScreen);
     Registers pattern;
     pattern.bx = 0xBEEF;
-    Call(0x2D, pattern);
-    CallAL(0x42, 23);
+    Call(Function::SetDesktopPattern, pattern);
+    CallAL(Function::PaintDesktop, 23);
     EXPECT_EQ(TextCell(22, 79), (std::pair<char, std::uint8_t>{' ', 0x70}));
     EXPECT_EQ(TextCell(23, 0), (std::pair<char, std::uint8_t>{static_cast<char>(0x41), 0x10}));
     EXPECT_EQ(TextCell(24, 79), (std::pair<char, std::uint8_t>{static_cast<char>(0x41), 0x10}));
@@ -367,10 +372,10 @@ TEST_F(CellRectsTest, PaintTextScreenSetsTheAttributeEverywhere) {
     for (int i = 0; i < 4000; i += 2) vga().SetTextByte(i, 'z');
     Registers in;
     in.bx = 0xFF12;
-    Call(0x41, in);
+    Call(Function::PaintTextScreen, in);
     EXPECT_EQ(State().context.run.textModeAttribute, 0x2F);
     in.bx = 0x0F01;
-    Call(0x41, in);
+    Call(Function::PaintTextScreen, in);
     EXPECT_EQ(State().context.run.textModeAttribute, 0x1F);
     EXPECT_EQ(TextCell(0, 0), (std::pair<char, std::uint8_t>{'z', 0x1F}));
     EXPECT_EQ(TextCell(24, 79), (std::pair<char, std::uint8_t>{'z', 0x1F}));

@@ -61,29 +61,29 @@ TEST_F(DisplayModesTest, SetDisplayModeSetsTheModeOfTheScreenHeight) {
     for (Case c :
          {Case{0, 0, 0x12, 0xA000}, Case{2, 0, 0x10, 0xA000}, Case{1, 0, 0x0E, 0xA000},
           Case{5, 0, 0x12, 0xA000}, Case{2, 1, 0x03, 0xB800}, Case{2, 0x80, 0x03, 0xB800}}) {
-        Call(0x07);
-        if (c.linesCode != 0) CallAL(0x24, c.linesCode);
+        Call(Function::ResetService);
+        if (c.linesCode != 0) CallAL(Function::SetScreenLines, c.linesCode);
         modesSet.clear();
         Registers in = Sample();
         in.SetAL(c.kind);
-        Registers out = Call(0x03, in);
+        Registers out = Call(Function::SetDisplayMode, in);
         ASSERT_EQ(modesSet.size(), 1u);
         EXPECT_EQ(modesSet[0], c.mode) << int(c.linesCode) << " " << int(c.kind);
         EXPECT_EQ(vga().Mode(), c.mode);
         EXPECT_EQ(State().videoSegment, c.segment);
         EXPECT_EQ(State().textMode, c.kind == 0 ? 0 : 1);
-        in.SetAH(0x03);
+        in.SetAH(Number(Function::SetDisplayMode));
         EXPECT_EQ(out, in) << "registers come back unchanged";
     }
 }
 
 TEST_F(DisplayModesTest, UnknownScreenCodesChangeNothing) {
-    CallAL(0x24, 2);
-    for (std::uint8_t code : {0, 3, 4, 6, 0xFF}) CallAL(0x24, code);
+    CallAL(Function::SetScreenLines, 2);
+    for (std::uint8_t code : {0, 3, 4, 6, 0xFF}) CallAL(Function::SetScreenLines, code);
     EXPECT_EQ(State().screenLines, 350);
     EXPECT_EQ(State().textRows, 43);
     modesSet.clear();
-    CallAL(0x03, 0);
+    CallAL(Function::SetDisplayMode, 0);
     EXPECT_EQ(modesSet, std::vector<std::uint8_t>{0x10});
 }
 
@@ -101,13 +101,13 @@ TEST_F(DisplayModesTest, SetScreenLinesMovesOnlyTheBottomEdges) {
     run.topRow = 3;
     run.rightColumn = 70;
     for (Case c : {Case{1, 200, 25}, Case{2, 350, 43}, Case{5, 480, 60}}) {
-        CallAL(0x24, c.code);
+        CallAL(Function::SetScreenLines, c.code);
         EXPECT_EQ(State().screenLines, c.lines);
         EXPECT_EQ(State().textRows, c.rows);
         EXPECT_EQ(run.clipBottom, c.lines - 1);
         EXPECT_EQ(run.bottomRow, c.rows - 1);
-        EXPECT_EQ(CallAL(0xA6, 0).AL(), c.code);
-        Registers m = Call(0x23);
+        EXPECT_EQ(CallAL(Function::GetScreenLinesCode, 0).AL(), c.code);
+        Registers m = Call(Function::GetScreenMetrics);
         EXPECT_EQ(m.AL(), 80);
         EXPECT_EQ(m.AH(), c.rows);
         EXPECT_EQ(m.bx, 640);
@@ -130,14 +130,14 @@ TEST_F(DisplayModesTest, DisplayKindChoosesTheDesktopDefaultAndFunction06h) {
     // In text, 06h paints the whole text screen as 41h does.
     Registers in;
     in.bx = 0x0E01;
-    Call(0x06, in);
+    Call(Function::PaintScreen, in);
     EXPECT_EQ(TextCell(24, 79).second, 0x1E);
     EXPECT_EQ(State().context.run.textModeAttribute, 0x1E);
 
     OpenGraphics();
     EXPECT_EQ(State().context.desktopPattern, GraphicsDesktopPattern);
     in.bx = 0x0F02;
-    Call(0x06, in);
+    Call(Function::PaintScreen, in);
     EXPECT_EQ(State().context.run.textModeAttribute, 0x1E) << "06h does nothing in graphics";
 }
 
@@ -146,8 +146,8 @@ TEST_F(DisplayModesTest, SelectDisplayKindPatchesWithoutTouchingTheAdapter) {
     modesSet.clear();
     Registers in = Sample();
     in.SetAL(5);
-    Registers out = Call(0x90, in);
-    in.SetAH(0x90);
+    Registers out = Call(Function::SelectDisplayKind, in);
+    in.SetAH(Number(Function::SelectDisplayKind));
     EXPECT_EQ(out, in);
     EXPECT_TRUE(modesSet.empty());
     EXPECT_EQ(State().textMode, 5);
@@ -155,20 +155,20 @@ TEST_F(DisplayModesTest, SelectDisplayKindPatchesWithoutTouchingTheAdapter) {
     EXPECT_EQ(State().context.desktopPattern, TextDesktopPattern);
     Registers paint;
     paint.bx = 0x0F01;
-    Call(0x06, paint);
+    Call(Function::PaintScreen, paint);
     EXPECT_EQ(TextCell(0, 0).second, 0x1F);  // the text variant is in force
 
-    CallAL(0x90, 0);
+    CallAL(Function::SelectDisplayKind, 0);
     EXPECT_EQ(State().textMode, 0);
     EXPECT_EQ(State().context.desktopPattern, GraphicsDesktopPattern);
 }
 
 TEST_F(DisplayModesTest, EndDisplayReturnsToTextButKeepsTheTableAndHidesThePointer) {
     OpenGraphics();
-    Call(0x77);  // ShowPointer
+    Call(Function::ShowPointer);
     ASSERT_EQ(State().context.input.pointerCounter, 1);
     modesSet.clear();
-    Call(0x09);
+    Call(Function::EndDisplay);
     EXPECT_EQ(modesSet, std::vector<std::uint8_t>{0x03});
     EXPECT_EQ(State().textMode, 1);
     EXPECT_EQ(State().videoSegment, 0xB800);
@@ -176,17 +176,17 @@ TEST_F(DisplayModesTest, EndDisplayReturnsToTextButKeepsTheTableAndHidesThePoint
     vga().SetTextByte(1, 0x33);
     Registers paint;
     paint.bx = 0x0F01;
-    Call(0x06, paint);
+    Call(Function::PaintScreen, paint);
     EXPECT_EQ(TextCell(0, 0).second, 0x33) << "06h keeps its graphics entry";
 }
 
 TEST_F(DisplayModesTest, AModeSetForgetsThePointerImageItCleared) {
     OpenGraphics();
-    Call(0x77);
+    Call(Function::ShowPointer);
     ASSERT_EQ(State().pointer.pointerDrawn, 1);
-    CallAL(0x03, 0);
+    CallAL(Function::SetDisplayMode, 0);
     EXPECT_EQ(State().pointer.pointerDrawn, 0) << "no stale background goes back on the new screen";
-    Call(0x11, Rect(0, 0, 1, 1));
+    Call(Function::ClearCells, Rect(0, 0, 1, 1));
     EXPECT_EQ(State().pointer.pointerDrawn, 1) << "drawn again at the next show";
 }
 
@@ -194,9 +194,9 @@ TEST_F(DisplayModesTest, EndDisplayWithKeepScreenDoesNothing) {
     OpenGraphics();
     Registers keep;
     keep.SetDH(1);
-    Call(0x70, keep);
+    Call(Function::ResetKeepingScreen, keep);
     modesSet.clear();
-    Call(0x09);
+    Call(Function::EndDisplay);
     EXPECT_TRUE(modesSet.empty());
     EXPECT_EQ(State().textMode, 0);
     EXPECT_EQ(State().videoSegment, 0xA000);
@@ -214,7 +214,7 @@ TEST_F(DisplayModesTest, GetVideoModeTakesTheAdapterModeAsTextOrGraphics) {
         State().videoSegment = c.segment == 0xA000 ? 0xB800 : 0xA000;
         std::uint8_t before = State().textMode;
         Registers in = Sample();
-        Registers out = Call(0x91, in);
+        Registers out = Call(Function::GetVideoMode, in);
         EXPECT_EQ(out.AH(), c.mode);
         EXPECT_EQ(out.AL(), c.text) << int(c.mode);
         EXPECT_EQ(out.BH(), 1) << "the BIOS's active page";
@@ -226,7 +226,7 @@ TEST_F(DisplayModesTest, GetVideoModeTakesTheAdapterModeAsTextOrGraphics) {
 }
 
 TEST_F(DisplayModesTest, TheMapMaskRestsAtTheDrawingColourAfterAModeSet) {
-    CallAL(0x32, 4);
+    CallAL(Function::SetDrawColour, 4);
     OpenGraphics();
     EXPECT_EQ(vga().Seq(SeqRegister::MapMask), 0x0B);
 }
@@ -243,14 +243,14 @@ TEST_F(DisplayModesBiosTest, TheBiosTakesTheModesAndReportsThemBack) {
         OpenGraphics(c.lines);
         EXPECT_EQ(vga().Mode(), c.mode);
         EXPECT_EQ(vga().ScreenLines(), c.lines);
-        Registers mode = Call(0x91);
+        Registers mode = Call(Function::GetVideoMode);
         EXPECT_EQ(mode.AH(), c.mode);
         EXPECT_EQ(mode.AL(), 0);
         EXPECT_EQ(vga().Seq(SeqRegister::MapMask), 0x0F & State().context.run.drawColour);
     }
-    Call(0x09);
+    Call(Function::EndDisplay);
     EXPECT_EQ(vga().Mode(), 0x03);
-    EXPECT_EQ(Call(0x91).AL(), 1);
+    EXPECT_EQ(Call(Function::GetVideoMode).AL(), 1);
     EXPECT_EQ(State().videoSegment, 0xB800);
 }
 

@@ -29,7 +29,7 @@ protected:
         Registers regs = Ellipse(op | 0x80, a, b);
         regs.es = buffer.segment;
         regs.dx = buffer.offset;
-        Registers out = Call(0x5E, regs);
+        Registers out = Call(Function::DrawEllipse, regs);
         Records records;
         for (int i = 0; i < out.ax; ++i)
             records.push_back({memory().Read16(buffer.Advanced(4 * i)),
@@ -75,7 +75,7 @@ TEST_F(EllipsesTest, OutlinePlotsTheFourPositionsOfEveryStep) {
         EXPECT_EQ(Pixel(Cx + a, Cy), 3);
     }
     Fill(0xFFFFFFFF);
-    Call(0x5E, Ellipse(0, 3, 1));
+    Call(Function::DrawEllipse, Ellipse(0, 3, 1));
     EXPECT_EQ(PixelsNot(15), (PixelSet{{317, 200},
                                        {323, 200},
                                        {318, 199},
@@ -101,9 +101,9 @@ TEST_F(EllipsesTest, XorOutlineXorsEveryOutlinePixelOnceAndTwiceRestores) {
     FillRandom(5);
     auto before = Planes();
     for (std::uint8_t op : {1, 4}) {
-        Call(0x5E, Ellipse(op, 60, 25));
+        Call(Function::DrawEllipse, Ellipse(op, 60, 25));
         EXPECT_NE(Planes(), before);
-        Call(0x5E, Ellipse(op, 60, 25));
+        Call(Function::DrawEllipse, Ellipse(op, 60, 25));
         EXPECT_EQ(Planes(), before) << "operation " << int(op);
     }
     EXPECT_EQ(State().shape.xorDrawing, 0);
@@ -130,8 +130,8 @@ TEST_F(EllipsesTest, FilledOperationsFillEachLineOnce) {
     // Filled over the XOR fill's result is not the original screen.
     Fill(0xFFFFFFFF);
     auto before = Planes();
-    Call(0x5E, Ellipse(4, 30, 20));
-    Call(0x5E, Ellipse(5, 30, 20));
+    Call(Function::DrawEllipse, Ellipse(4, 30, 20));
+    Call(Function::DrawEllipse, Ellipse(5, 30, 20));
     EXPECT_NE(Planes(), before);
 }
 
@@ -139,7 +139,7 @@ TEST_F(EllipsesTest, RefusedRequestsDrawNothing) {
     auto before = Planes();
     for (auto [al, a, b] :
          {std::tuple{0, 0, 5}, {0, 5, 0}, {7, 5, 5}, {0x87, 5, 5}, {0x7F, 5, 5}}) {
-        Call(0x5E, Ellipse(static_cast<std::uint8_t>(al), a, b));
+        Call(Function::DrawEllipse, Ellipse(static_cast<std::uint8_t>(al), a, b));
         EXPECT_EQ(Planes(), before) << al << " " << a << " " << b;
     }
     EXPECT_EQ(State().statusCode, 0);
@@ -153,15 +153,15 @@ TEST_F(EllipsesTest, WideEllipseHalvesTheRadius) {
     regs.bx = 100;
     regs.cx = 50;
     regs.si = 1;
-    Call(0x53, regs);
+    Call(Function::DrawWideEllipse, regs);
     EXPECT_EQ(PixelsNot(15), (PixelSet{{99, 50}, {100, 50}, {101, 50}}));
     Fill(0xFFFFFFFF);
     regs.si = 0;
-    Call(0x53, regs);
+    Call(Function::DrawWideEllipse, regs);
     EXPECT_EQ(PixelsNot(15), (PixelSet{{100, 50}}));
     Fill(0xFFFFFFFF);
     regs.si = 21;
-    Call(0x53, regs);
+    Call(Function::DrawWideEllipse, regs);
     EXPECT_EQ(Pixel(100, 40), 0);
     EXPECT_EQ(Pixel(100, 39), 15);
     EXPECT_EQ(State().shape.shapeRadiusY, 10);
@@ -171,14 +171,14 @@ TEST_F(EllipsesTest, BrushStampsThickenInwards) {
     Registers brush;
     brush.SetBL(0);
     brush.SetBH(5);
-    Call(0x3E, brush);
+    Call(Function::SetBrush, brush);
     brush.SetBL(3);
     brush.SetBH(24);
-    Call(0x3E, brush);
+    Call(Function::SetBrush, brush);
     EXPECT_EQ(State().context.run.brush.brushHeight, 1);
     EXPECT_EQ(State().context.run.brush.brushMaskLow, 1u);
     brush.SetBH(5);
-    Call(0x3E, brush);
+    Call(Function::SetBrush, brush);
     EXPECT_EQ(State().context.run.brush.brushHeight, 3);
     EXPECT_EQ(State().context.run.brush.brushMaskLow, 0x1Fu);
     EXPECT_EQ(State().context.run.brush.brushMaskHigh, 0xF8000000u);
@@ -212,12 +212,12 @@ TEST_F(EllipsesTest, EllipsesLeavingTheScreenWrapWithinThePlane) {
     regs.cx = 5;
     regs.si = 30;
     regs.di = 20;
-    Call(0x5E, regs);
+    Call(Function::DrawEllipse, regs);
     EXPECT_EQ(Pixel(10, 5), 0);
     regs.SetAL(0);
     regs.si = 0xFFFF;
     regs.di = 0xFFFF;
-    Call(0x5E, regs);  // huge radii: the walk is bounded
+    Call(Function::DrawEllipse, regs);  // huge radii: the walk is bounded
     EXPECT_EQ(State().shape.xorDrawing, 0);
 }
 

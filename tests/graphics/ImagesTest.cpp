@@ -79,7 +79,7 @@ TEST_F(ImagesTest, ImagesLandAtTheirPixelsClippedToTheWindow) {
                 expected[static_cast<std::size_t>(y * 640 + x)] =
                     image[static_cast<std::size_t>(j * c.width + i)];
             }
-        Call(0x61, At(c.x, c.y, c.width, c.height));
+        Call(Function::PutImage, At(c.x, c.y, c.width, c.height));
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x)
                 ASSERT_EQ(Pixel(x, y), expected[static_cast<std::size_t>(y * 640 + x)])
@@ -91,24 +91,24 @@ TEST_F(ImagesTest, ImagesLandAtTheirPixelsClippedToTheWindow) {
 TEST_F(ImagesTest, MonoImagesUsePlaneZeroForAllPlanes) {
     FarPtr buffer = arena->Put({0xA5, 0x0F, 0xFF, 0xFF});
     State().context.saveBuffer = buffer;
-    Call(0xC4, At(4, 2, 8, 2));
+    Call(Function::PutMonoImage, At(4, 2, 8, 2));
     EXPECT_EQ(PixelRow(0, 2, 16), "FFFFF0F00F0FFFFF");
     EXPECT_EQ(PixelRow(0, 3, 16), "FFFF0000FFFFFFFF");
 }
 
 TEST_F(ImagesTest, RefusedImagesDrawNothing) {
     auto before = Planes();
-    Call(0x61, At(10, 10, 8, 8));  // no save buffer
+    Call(Function::PutImage, At(10, 10, 8, 8));  // no save buffer
     EXPECT_EQ(State().statusCode, 0x03);
     State().statusCode = 0;
-    Call(0x61, At(640, 10, 8, 8));  // wholly right of the clip window: no status
-    Call(0x61, At(10, 10, 0, 8));
+    Call(Function::PutImage, At(640, 10, 8, 8));  // wholly right of the clip window: no status
+    Call(Function::PutImage, At(10, 10, 0, 8));
     EXPECT_EQ(State().statusCode, 0);
     PutRandomImage(8, 8, 1);
-    Call(0x61, At(10, 10, 8, 0));
-    Call(0x61, At(0, 0, 640, 820));  // 65,600 bytes per plane
+    Call(Function::PutImage, At(10, 10, 8, 0));
+    Call(Function::PutImage, At(0, 0, 640, 820));  // 65,600 bytes per plane
     SetClip(100, 100, 200, 200);
-    Call(0x61, At(0, 0, 100, 100));  // ends just left of and above the window
+    Call(Function::PutImage, At(0, 0, 100, 100));  // ends just left of and above the window
     EXPECT_EQ(Planes(), before);
     EXPECT_EQ(State().statusCode, 0);
 }

@@ -50,10 +50,10 @@ PixelSet Bresenham(int x1, int y1, int x2, int y2) {
 
 TEST_F(LinesTest, BresenhamStepsTheMinorAxisAtZero) {
     UseColour(0);
-    Call(0x48, Line(0, 0, 4, 2));
+    Call(Function::DrawLine, Line(0, 0, 4, 2));
     EXPECT_EQ(PixelsNot(15), (PixelSet{{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}));
     Fill(0xFFFFFFFF);
-    Call(0x48, Line(10, 10, 12, 14));
+    Call(Function::DrawLine, Line(10, 10, 12, 14));
     EXPECT_EQ(PixelsNot(15), (PixelSet{{10, 10}, {11, 11}, {11, 12}, {12, 13}, {12, 14}}));
 }
 
@@ -66,8 +66,9 @@ TEST_F(LinesTest, RandomLinesFollowTheRuleInEveryDirection) {
         if (i % 4 == 0) y2 = std::min(479, y1 + 3);  // shallow lines share bytes
         if (x1 == x2 || y1 == y2) continue;
         Fill(0xFFFFFFFF);
-        Call(0x48, Line(static_cast<std::uint16_t>(x1), static_cast<std::uint16_t>(y1),
-                        static_cast<std::uint16_t>(x2), static_cast<std::uint16_t>(y2)));
+        Call(Function::DrawLine,
+             Line(static_cast<std::uint16_t>(x1), static_cast<std::uint16_t>(y1),
+                  static_cast<std::uint16_t>(x2), static_cast<std::uint16_t>(y2)));
         ASSERT_EQ(PixelsNot(15), Bresenham(x1, y1, x2, y2))
             << "(" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ")";
         ASSERT_EQ(Pixel(x1, y1), 9);
@@ -76,11 +77,11 @@ TEST_F(LinesTest, RandomLinesFollowTheRuleInEveryDirection) {
 
 TEST_F(LinesTest, EqualEndsDrawOnePixelAndStraightLinesIncludeBothEnds) {
     UseColour(2);
-    Call(0x48, Line(100, 50, 100, 50));
+    Call(Function::DrawLine, Line(100, 50, 100, 50));
     EXPECT_EQ(PixelsNot(15), (PixelSet{{100, 50}}));
-    Call(0x48, Line(20, 60, 13, 60));
+    Call(Function::DrawLine, Line(20, 60, 13, 60));
     EXPECT_EQ(PixelRow(12, 60, 10), "F22222222F");
-    Call(0x48, Line(5, 70, 5, 73));
+    Call(Function::DrawLine, Line(5, 70, 5, 73));
     for (int y = 69; y <= 74; ++y) EXPECT_EQ(Pixel(5, y), y >= 70 && y <= 73 ? 2 : 15) << y;
 }
 
@@ -88,9 +89,9 @@ TEST_F(LinesTest, InversePolarityColours) {
     UseColour(2);
     InversePolarity();
     Fill(0);
-    Call(0x48, Line(0, 0, 4, 2));
+    Call(Function::DrawLine, Line(0, 0, 4, 2));
     EXPECT_EQ(Pixel(2, 1), 15);
-    Call(0x48, Line(0, 10, 7, 10));
+    Call(Function::DrawLine, Line(0, 10, 7, 10));
     EXPECT_EQ(PixelRow(0, 10, 8), "DDDDDDDD");  // the stored colour 2 XOR 0Fh
 }
 
@@ -99,7 +100,7 @@ TEST_F(LinesTest, XorFormsDrawnTwiceLeaveTheScreenUnchanged) {
     UseColour(5);
     auto before = Planes();
     struct Form {
-        std::uint8_t function;
+        Function function;
         Registers regs;
     };
     Registers horizontal;
@@ -111,9 +112,12 @@ TEST_F(LinesTest, XorFormsDrawnTwiceLeaveTheScreenUnchanged) {
     vertical.cx = 400;
     vertical.di = 2;
     for (const Form& form :
-         {Form{0xA2, Line(3, 5, 600, 77)}, Form{0xA2, Line(50, 400, 52, 3)},
-          Form{0xA2, Line(7, 9, 7, 90)}, Form{0x97, Box(10, 20, 300, 200)},
-          Form{0x97, Box(300, 200, 10, 20)}, Form{0x9E, horizontal}, Form{0x9F, vertical}}) {
+         {Form{Function::XorLine, Line(3, 5, 600, 77)},
+          Form{Function::XorLine, Line(50, 400, 52, 3)}, Form{Function::XorLine, Line(7, 9, 7, 90)},
+          Form{Function::XorBox, Box(10, 20, 300, 200)},
+          Form{Function::XorBox, Box(300, 200, 10, 20)},
+          Form{Function::XorHorizontalLine, horizontal},
+          Form{Function::XorVerticalLine, vertical}}) {
         Call(form.function, form.regs);
         EXPECT_NE(Planes(), before) << "function " << int(form.function);
         Call(form.function, form.regs);
@@ -124,7 +128,7 @@ TEST_F(LinesTest, XorFormsDrawnTwiceLeaveTheScreenUnchanged) {
 
 TEST_F(LinesTest, XorBoxXorsEveryOutlinePixelOnce) {
     UseColour(1);  // on white, XOR with 1 XOR 0Fh leaves colour 1
-    Call(0x97, Box(10, 20, 15, 23));
+    Call(Function::XorBox, Box(10, 20, 15, 23));
     PixelSet outline;
     for (int x = 10; x <= 15; ++x) outline.insert({x, 20}), outline.insert({x, 23});
     for (int y = 20; y <= 23; ++y) outline.insert({10, y}), outline.insert({15, y});
@@ -134,7 +138,7 @@ TEST_F(LinesTest, XorBoxXorsEveryOutlinePixelOnce) {
 
 TEST_F(LinesTest, DrawBoxOutlinesThroughBothCorners) {
     UseColour(4);
-    Call(0x49, Box(30, 8, 20, 3));
+    Call(Function::DrawBox, Box(30, 8, 20, 3));
     EXPECT_EQ(PixelRow(19, 3, 13), "F44444444444F");
     EXPECT_EQ(PixelRow(19, 5, 13), "F4FFFFFFFFF4F");
     EXPECT_EQ(PixelRow(19, 8, 13), "F44444444444F");

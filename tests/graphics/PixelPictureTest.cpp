@@ -28,10 +28,10 @@ protected:
         regs.si = at.offset;
         regs.dx = static_cast<std::uint16_t>(x);
         regs.cx = static_cast<std::uint16_t>(y);
-        Call(0x89, regs);
+        Call(Function::DrawTextAt, regs);
     }
-    void Font(int number) { CallAL(0x80, static_cast<std::uint8_t>(number)); }
-    void Line(int x1, int y1, int x2, int y2, std::uint8_t function = 0x48) {
+    void Font(int number) { CallAL(Function::SelectSystemFont, static_cast<std::uint8_t>(number)); }
+    void Line(int x1, int y1, int x2, int y2, Function function = Function::DrawLine) {
         Registers regs;
         regs.bx = static_cast<std::uint16_t>(x1);
         regs.cx = static_cast<std::uint16_t>(y1);
@@ -39,7 +39,7 @@ protected:
         regs.di = static_cast<std::uint16_t>(y2);
         Call(function, regs);
     }
-    void Box(int x1, int y1, int x2, int y2, std::uint8_t function = 0x49) {
+    void Box(int x1, int y1, int x2, int y2, Function function = Function::DrawBox) {
         Registers regs;
         regs.si = static_cast<std::uint16_t>(x1);
         regs.di = static_cast<std::uint16_t>(y1);
@@ -52,7 +52,7 @@ protected:
             Rect(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y),
                  static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height));
         regs.SetAL(static_cast<std::uint8_t>(colour));
-        Call(0xC6, regs);
+        Call(Function::FillPixels, regs);
     }
     void Ellipse(int operation, int x, int y, int a, int b) {
         Registers regs;
@@ -61,7 +61,7 @@ protected:
         regs.cx = static_cast<std::uint16_t>(y);
         regs.si = static_cast<std::uint16_t>(a);
         regs.di = static_cast<std::uint16_t>(b);
-        Call(0x5E, regs);
+        Call(Function::DrawEllipse, regs);
     }
     static Registers Window(std::uint8_t amount, std::uint8_t fill, std::uint8_t top,
                             std::uint8_t left, std::uint8_t bottom, std::uint8_t right) {
@@ -93,10 +93,10 @@ protected:
         Paint(420, 36, 60, 78, 2);
         Paint(433, 49, 60, 78 - 26, 14);
         UseColour(0);
-        Box(425, 44, 470, 100, 0x97);  // XOR: shows in both colours
-        Line(500, 40, 630, 116, 0xA2);
+        Box(425, 44, 470, 100, Function::XorBox);  // XOR: shows in both colours
+        Line(500, 40, 630, 116, Function::XorLine);
         for (int i = 0; i < 8; ++i) Paint(500 + i * 16, 60, 8, 40, i + 8);
-        Line(500, 116, 630, 40, 0xA2);
+        Line(500, 116, 630, 40, Function::XorLine);
 
         // The seven shape operations, each over a coloured band where it helps.
         Font(1);
@@ -105,7 +105,7 @@ protected:
         Registers brush;
         brush.SetBL(3);
         brush.SetBH(5);
-        Call(0x3E, brush);
+        Call(Function::SetBrush, brush);
         for (int op = 0; op < 7; ++op) {
             int cx = 46 + op * 91;
             if (op == 1 || op == 3 || op == 4) {
@@ -127,8 +127,8 @@ protected:
             Font(3);
             Text(panel == 0 ? "scrolled up" : "scrolled left", left + 18, 252, 0);
         }
-        Call(0x95, Window(1, 0x55, 29, 1, 36, 18));
-        Call(0xBE, Window(2, 14, 29, 20, 36, 37));
+        Call(Function::ScrollUp, Window(1, 0x55, 29, 1, 36, 18));
+        Call(Function::ScrollLeft, Window(2, 14, 29, 20, 36, 37));
 
         // An image of the shapes captured and put at an unaligned place.
         FarPtr buffer = arena->Alloc(4 * 16 * 64);
@@ -138,10 +138,10 @@ protected:
         image.di = 144;
         image.dx = 128;
         image.cx = 64;
-        Call(0x60, image);
+        Call(Function::GetImage, image);
         image.bx = 315;
         image.di = 232;
-        Call(0x61, image);
+        Call(Function::PutImage, image);
         UseColour(0);
         Box(314, 231, 443, 296);
         Font(1);
@@ -153,7 +153,7 @@ protected:
         Registers list;
         list.es = names16.segment;
         list.si = names16.offset;
-        int fonts = Call(0x7F, list).AL();
+        int fonts = Call(Function::ListSystemFonts, list).AL();
         int y = 308;
         for (int n = 1; n <= fonts; ++n) {
             Font(n);

@@ -9,10 +9,10 @@ class PixelRectsTest : public PixelTest {};
 
 TEST_F(PixelRectsTest, ClearPixelsCoversExactlyTheRectanglesBits) {
     Fill(0);
-    Call(0x9B, Rect(3, 10, 2, 3));
+    Call(Function::ClearPixels, Rect(3, 10, 2, 3));
     for (int y = 10; y < 13; ++y) EXPECT_EQ(PixelRow(0, y, 8), "000FF000") << "line " << y;
     EXPECT_EQ(PixelRow(0, 13, 8), "00000000");
-    Call(0x9B, Rect(0, 20, 16, 1));
+    Call(Function::ClearPixels, Rect(0, 20, 16, 1));
     EXPECT_EQ(PixelRow(0, 20, 17), "FFFFFFFFFFFFFFFF0");
     EXPECT_EQ(Plane(0, 20 * 80 + 2), 0x00);
 }
@@ -24,7 +24,7 @@ TEST_F(PixelRectsTest, RectanglesOfEveryAlignmentMatchTheirPixels) {
     for (Case c :
          {Case{0, 1}, Case{7, 1}, Case{5, 3}, Case{6, 4}, Case{1, 30}, Case{8, 8}, Case{13, 100}}) {
         Fill(0);
-        Call(0x9B,
+        Call(Function::ClearPixels,
              Rect(static_cast<std::uint16_t>(c.x), 5, static_cast<std::uint16_t>(c.width), 2));
         std::string expected;
         for (int x = 0; x < 130; ++x) expected += (x >= c.x && x < c.x + c.width) ? 'F' : '0';
@@ -35,11 +35,11 @@ TEST_F(PixelRectsTest, RectanglesOfEveryAlignmentMatchTheirPixels) {
 
 TEST_F(PixelRectsTest, PaintPixelsClearsThePlanesOfTheMapMaskAndLeavesItAsFound) {
     UseColour(4);
-    Call(0x9C, Rect(2, 0, 4, 1));
+    Call(Function::PaintPixels, Rect(2, 0, 4, 1));
     EXPECT_EQ(PixelRow(0, 0, 8), "FF4444FF");
     EXPECT_EQ(vga().MapMask(), 0x0B);
     Context().SetPlaneMask(0x01);
-    Call(0x9C, Rect(0, 1, 2, 1));
+    Call(Function::PaintPixels, Rect(0, 1, 2, 1));
     EXPECT_EQ(PixelRow(0, 1, 3), "EEF");
     EXPECT_EQ(vga().MapMask(), 0x01);
 }
@@ -47,10 +47,10 @@ TEST_F(PixelRectsTest, PaintPixelsClearsThePlanesOfTheMapMaskAndLeavesItAsFound)
 TEST_F(PixelRectsTest, InversePolarityExchangesClearAndPaint) {
     UseColour(4);
     InversePolarity();
-    Call(0x9B, Rect(0, 0, 4, 1));  // clear: paints
+    Call(Function::ClearPixels, Rect(0, 0, 4, 1));  // clear: paints
     EXPECT_EQ(PixelRow(0, 0, 5), "4444F");
     Fill(0);
-    Call(0x9C, Rect(0, 1, 4, 1));  // paint: whitens
+    Call(Function::PaintPixels, Rect(0, 1, 4, 1));  // paint: whitens
     EXPECT_EQ(PixelRow(0, 1, 5), "FFFF0");
     EXPECT_EQ(vga().MapMask(), 0x0B);
 }
@@ -58,23 +58,23 @@ TEST_F(PixelRectsTest, InversePolarityExchangesClearAndPaint) {
 TEST_F(PixelRectsTest, InvertTwiceRestoresTheScreen) {
     FillRandom(1);
     auto before = Planes();
-    Call(0xA5, Rect(5, 7, 123, 40));
+    Call(Function::InvertPixels, Rect(5, 7, 123, 40));
     EXPECT_NE(Planes(), before);
-    Call(0xA5, Rect(5, 7, 123, 40));
+    Call(Function::InvertPixels, Rect(5, 7, 123, 40));
     EXPECT_EQ(Planes(), before);
 }
 
 TEST_F(PixelRectsTest, FillPixelsTakesAClientColourAndWidthZeroDrawsNothing) {
     Registers regs = Rect(9, 3, 5, 2);
     regs.SetAL(0x0C);
-    Call(0xC6, regs);
+    Call(Function::FillPixels, regs);
     EXPECT_EQ(PixelRow(8, 3, 7), "FCCCCCF");
     EXPECT_EQ(PixelRow(8, 4, 7), "FCCCCCF");
     EXPECT_EQ(vga().MapMask(), State().context.run.drawColour & 0x0F);
     auto before = Planes();
     regs = Rect(9, 3, 0, 2);
     regs.SetAL(0x00);
-    Call(0xC6, regs);
+    Call(Function::FillPixels, regs);
     EXPECT_EQ(Planes(), before);
 }
 
@@ -82,7 +82,7 @@ TEST_F(PixelRectsTest, ThePlaneEnableMaskProtectsItsPlanes) {
     State().context.run.planeEnableMask = 0x0E;
     Registers regs = Rect(0, 0, 8, 1);
     regs.SetAL(0x00);
-    Call(0xC6, regs);
+    Call(Function::FillPixels, regs);
     EXPECT_EQ(PixelRow(0, 0, 8), "11111111");
 }
 
@@ -91,13 +91,13 @@ TEST_F(PixelRectsTest, PlotAndXorPixel) {
     Registers at;
     at.si = 321;
     at.di = 17;
-    Call(0x25, at);
+    Call(Function::PlotPixel, at);
     EXPECT_EQ(PixelRow(320, 17, 3), "F6F");
     // XOR with the client colour XOR 0Fh: on white it shows the client colour.
     at.si = 400;
-    Call(0x9D, at);
+    Call(Function::XorPixel, at);
     EXPECT_EQ(Pixel(400, 17), 6);
-    Call(0x9D, at);
+    Call(Function::XorPixel, at);
     EXPECT_EQ(Pixel(400, 17), 15);
     EXPECT_EQ(State().shape.xorDrawing, 0);
     EXPECT_EQ(State().context.run.drawColour, 6 ^ 0x0F);

@@ -79,13 +79,13 @@ protected:
     void Background(int colour) {
         Registers regs = Rect(0, 0, 640, 480);
         regs.SetAL(static_cast<std::uint8_t>(colour));
-        Call(0xC6, regs);
+        Call(Function::FillPixels, regs);
     }
 };
 
 TEST_F(ProportionalTextTest, TransparentGlyphsChangeOnlyTheirInk) {
     Background(2);
-    Registers out = Call(0x8A, Char('A', 13, 20));
+    Registers out = Call(Function::DrawCharAt, Char('A', 13, 20));
     EXPECT_EQ(out.di, 13 + 4);  // the spacing is 0 until set
     EXPECT_EQ(out.cx, 20);
     EXPECT_EQ(PixelRow(12, 21, 6), "222222");
@@ -97,30 +97,30 @@ TEST_F(ProportionalTextTest, TransparentGlyphsChangeOnlyTheirInk) {
 }
 
 TEST_F(ProportionalTextTest, StringsSkipUnknownCharactersAndAddTheSpacing) {
-    Registers out = Call(0x89, Text("AZ\nB", 100, 50));  // Z is not in the font
+    Registers out = Call(Function::DrawTextAt, Text("AZ\nB", 100, 50));  // Z is not in the font
     EXPECT_EQ(out.di, 100 + 4 + 10);
     EXPECT_EQ(PixelRow(103, 50, 12), "F4FFFFFFFF4F");  // B right after A
-    CallAL(0x8C, 2);
-    out = Call(0x89, Text("AA", 100, 100));
+    CallAL(Function::SetCharSpacing, 2);
+    out = Call(Function::DrawTextAt, Text("AA", 100, 100));
     EXPECT_EQ(out.di, 100 + 2 * (4 + 2));
     EXPECT_EQ(PixelRow(100, 104, 12), "4444FF4444FF");
 }
 
 TEST_F(ProportionalTextTest, TheRightClipEdgeHidesTheRestOfTheLine) {
     State().context.run.clipRight = 100;
-    Registers out = Call(0x89, Text("AAA\rA", 90, 20));
+    Registers out = Call(Function::DrawTextAt, Text("AAA\rA", 90, 20));
     EXPECT_EQ(PixelRow(90, 24, 11), "44444444FFF");  // two drawn; the third would reach 102
     EXPECT_EQ(out.cx, 20 + 2 + 8);
     EXPECT_EQ(out.di, 94);
-    EXPECT_EQ(PixelRow(90, 34, 5), "4444F");  // resumed at the start x
-    out = Call(0x8A, Char('A', 97, 60));      // at clipRight - 3, 4 wide: not drawn
+    EXPECT_EQ(PixelRow(90, 34, 5), "4444F");              // resumed at the start x
+    out = Call(Function::DrawCharAt, Char('A', 97, 60));  // at clipRight - 3, 4 wide: not drawn
     EXPECT_EQ(out.di, 101);
     EXPECT_EQ(PixelRow(96, 64, 5), "FFFFF");
 }
 
 TEST_F(ProportionalTextTest, ACarriageReturnBelowTheClipWindowEndsTheString) {
     State().context.run.clipBottom = 40;
-    Registers out = Call(0x89, Text("A\rA\rA", 10, 20));
+    Registers out = Call(Function::DrawTextAt, Text("A\rA\rA", 10, 20));
     EXPECT_EQ(out.cx, 30);
     EXPECT_EQ(out.di, 14);
     EXPECT_EQ(PixelRow(10, 34, 4), "4444");
@@ -129,8 +129,8 @@ TEST_F(ProportionalTextTest, ACarriageReturnBelowTheClipWindowEndsTheString) {
 
 TEST_F(ProportionalTextTest, OpaqueCellsPaintTheirBackgroundWhite) {
     Background(2);
-    CallAL(0x8C, 1);
-    Registers out = Call(0x8D, Char('A', 13, 20));
+    CallAL(Function::SetCharSpacing, 1);
+    Registers out = Call(Function::DrawOpaqueCharAt, Char('A', 13, 20));
     EXPECT_EQ(out.di, 13 + 4 + 1);
     EXPECT_EQ(PixelRow(12, 19, 7), "2222222");
     EXPECT_EQ(PixelRow(12, 20, 7), "2FFFFF2");
@@ -139,7 +139,7 @@ TEST_F(ProportionalTextTest, OpaqueCellsPaintTheirBackgroundWhite) {
     EXPECT_EQ(PixelRow(12, 27, 7), "2FFFFF2");
     EXPECT_EQ(PixelRow(12, 28, 7), "2222222");
     // No rows: only the lines above are painted.
-    Call(0x8D, Char('C', 40, 20));
+    Call(Function::DrawOpaqueCharAt, Char('C', 40, 20));
     EXPECT_EQ(PixelRow(39, 23, 6), "2FFFF2");
     EXPECT_EQ(PixelRow(39, 24, 6), "222222");
     EXPECT_TRUE(vga().AtRest());
@@ -148,25 +148,25 @@ TEST_F(ProportionalTextTest, OpaqueCellsPaintTheirBackgroundWhite) {
 
 TEST_F(ProportionalTextTest, OpaqueCellsAreCutAtTheRightEdgeOrSkipped) {
     Background(2);
-    CallAL(0x8C, 1);
+    CallAL(Function::SetCharSpacing, 1);
     State().context.run.clipRight = 14;
-    Registers out = Call(0x8B, Text("AA", 10, 20));
+    Registers out = Call(Function::DrawOpaqueTextAt, Text("AA", 10, 20));
     EXPECT_EQ(out.di, 14);  // the cell cut at the edge; the second A skipped there
     EXPECT_EQ(PixelRow(9, 20, 7), "2FFFF22");
     EXPECT_EQ(PixelRow(9, 22, 7), "24FF422");
 }
 
 TEST_F(ProportionalTextTest, XorTextTwiceRestoresAndShowsTheTextColourOnWhite) {
-    Call(0x92, Text("AB", 200, 40));
+    Call(Function::XorTextAt, Text("AB", 200, 40));
     EXPECT_EQ(PixelRow(200, 44, 4), "4444");
     FillRandom(9);
     auto before = Planes();
-    Call(0x92, Text("ABA\rBA", 200, 40));
+    Call(Function::XorTextAt, Text("ABA\rBA", 200, 40));
     EXPECT_NE(Planes(), before);
-    Call(0x92, Text("ABA\rBA", 200, 40));
+    Call(Function::XorTextAt, Text("ABA\rBA", 200, 40));
     EXPECT_EQ(Planes(), before);
-    Call(0x93, Char('B', 3, 3));
-    Call(0x93, Char('B', 3, 3));
+    Call(Function::XorCharAt, Char('B', 3, 3));
+    Call(Function::XorCharAt, Char('B', 3, 3));
     EXPECT_EQ(Planes(), before);
     EXPECT_EQ(State().colourScheme[2], 4 ^ 0x0F);
 }
@@ -174,7 +174,7 @@ TEST_F(ProportionalTextTest, XorTextTwiceRestoresAndShowsTheTextColourOnWhite) {
 TEST_F(ProportionalTextTest, WithElementColoursOffTheInkIsTheMapMasksColour) {
     State().context.elementColoursOn = 0;
     UseColour(9);
-    Call(0x8A, Char('A', 0, 0));
+    Call(Function::DrawCharAt, Char('A', 0, 0));
     EXPECT_EQ(PixelRow(0, 4, 4), "9999");
 }
 

@@ -64,7 +64,7 @@ protected:
 TEST_F(ScrollingTest, PixelScrollsMoveAllPlanesAndFillTheVacatedLines) {
     Stripes();
     auto before = Planes();
-    Call(0xCA, Lines(10, 29, 2, 5, 3, 0xF0));  // up by 3
+    Call(Function::ScrollUpPixels, Lines(10, 29, 2, 5, 3, 0xF0));  // up by 3
     for (int y = 10; y <= 26; ++y)
         for (int k = 2; k <= 5; ++k)
             ASSERT_EQ(At(y, k), before[static_cast<std::size_t>((y + 3) * 80 + k)]) << y;
@@ -75,7 +75,7 @@ TEST_F(ScrollingTest, PixelScrollsMoveAllPlanesAndFillTheVacatedLines) {
     EXPECT_EQ(At(30, 2), before[30 * 80 + 2]);
 
     Stripes();
-    Call(0xC9, Lines(10, 29, 2, 5, 3, 0x00));  // down by 3
+    Call(Function::ScrollDownPixels, Lines(10, 29, 2, 5, 3, 0x00));  // down by 3
     for (int y = 13; y <= 29; ++y)
         ASSERT_EQ(At(y, 3), before[static_cast<std::size_t>((y - 3) * 80 + 3)]) << y;
     for (int y = 10; y <= 12; ++y) EXPECT_EQ(At(y, 3), 0u) << y;
@@ -85,29 +85,30 @@ TEST_F(ScrollingTest, PixelScrollsMoveAllPlanesAndFillTheVacatedLines) {
 TEST_F(ScrollingTest, AmountsOfTheWholeWindowOrNoneAndScrollNoFill) {
     Stripes();
     auto before = Planes();
-    Call(0xC9, Lines(10, 29, 2, 5, 0, 0x00));
+    Call(Function::ScrollDownPixels, Lines(10, 29, 2, 5, 0, 0x00));
     EXPECT_EQ(Planes(), before);
-    Call(0xCA, Lines(10, 29, 2, 5, 20, 0x00));  // the whole window is vacated
+    Call(Function::ScrollUpPixels, Lines(10, 29, 2, 5, 20, 0x00));  // the whole window is vacated
     for (int y = 10; y <= 29; ++y) EXPECT_EQ(At(y, 4), 0u) << y;
     Stripes();
-    CallAL(0x56, 1);
-    Call(0xCA, Lines(10, 29, 2, 5, 500, 0x00));
+    CallAL(Function::SetScrollNoFill, 1);
+    Call(Function::ScrollUpPixels, Lines(10, 29, 2, 5, 500, 0x00));
     EXPECT_EQ(Planes(), before);
-    Call(0xCA, Lines(10, 29, 2, 5, 4, 0x00));  // the old lines stay in the vacated part
+    Call(Function::ScrollUpPixels,
+         Lines(10, 29, 2, 5, 4, 0x00));  // the old lines stay in the vacated part
     for (int y = 26; y <= 29; ++y)
         EXPECT_EQ(At(y, 4), before[static_cast<std::size_t>(y * 80 + 4)]) << y;
     Stripes();
-    CallAL(0x56, 2);
-    Call(0xCA, Lines(10, 29, 2, 5, 4, 0x00));
+    CallAL(Function::SetScrollNoFill, 2);
+    Call(Function::ScrollUpPixels, Lines(10, 29, 2, 5, 4, 0x00));
     for (int y = 26; y <= 29; ++y) EXPECT_EQ(At(y, 4), 0u) << y;
 }
 
 TEST_F(ScrollingTest, CellScrollsOnTheGraphicsScreenMoveWholeRows) {
     Stripes();
     auto before = Planes();
-    Call(0x94, Cells(0, 0x04, 2, 10, 5, 20));
+    Call(Function::ScrollDown, Cells(0, 0x04, 2, 10, 5, 20));
     EXPECT_EQ(Planes(), before);
-    Call(0x94, Cells(1, 0x04, 2, 10, 5, 20));  // down one row of 8 lines
+    Call(Function::ScrollDown, Cells(1, 0x04, 2, 10, 5, 20));  // down one row of 8 lines
     for (int y = 24; y < 48; ++y)
         ASSERT_EQ(At(y, 15), before[static_cast<std::size_t>((y - 8) * 80 + 15)]) << y;
     // Fill byte 04h: one pixel of each eight white, the others black.
@@ -118,7 +119,7 @@ TEST_F(ScrollingTest, CellScrollsOnTheGraphicsScreenMoveWholeRows) {
 TEST_F(ScrollingTest, HorizontalScrollsOnTheGraphicsScreen) {
     Stripes();
     auto before = Planes();
-    Call(0xBE, Cells(3, 0x04, 1, 10, 2, 20));  // left by 3 columns
+    Call(Function::ScrollLeft, Cells(3, 0x04, 1, 10, 2, 20));  // left by 3 columns
     for (int y = 8; y < 24; ++y) {
         for (int k = 10; k <= 17; ++k)
             ASSERT_EQ(At(y, k), before[static_cast<std::size_t>(y * 80 + k + 3)]) << y;
@@ -126,24 +127,26 @@ TEST_F(ScrollingTest, HorizontalScrollsOnTheGraphicsScreen) {
         EXPECT_EQ(At(y, 21), before[static_cast<std::size_t>(y * 80 + 21)]);
     }
     Stripes();
-    Call(0xBF, Cells(3, 0x0C, 1, 10, 2, 20));  // right by 3: copied from the right end, no smear
+    Call(Function::ScrollRight,
+         Cells(3, 0x0C, 1, 10, 2, 20));  // right by 3: copied from the right end, no smear
     for (int y = 8; y < 24; ++y) {
         for (int k = 13; k <= 20; ++k)
             ASSERT_EQ(At(y, k), before[static_cast<std::size_t>(y * 80 + k - 3)]) << y;
         EXPECT_EQ(PixelRow(10 * 8, y, 24), std::string(24, 'C')) << y;
     }
     Stripes();
-    CallAL(0x56, 1);
-    Call(0xBF, Cells(3, 0x0C, 1, 10, 2, 20));
+    CallAL(Function::SetScrollNoFill, 1);
+    Call(Function::ScrollRight, Cells(3, 0x0C, 1, 10, 2, 20));
     EXPECT_EQ(At(8, 10), before[8 * 80 + 10]);
 }
 
 TEST_F(ScrollingTest, FullWidthWindowsMoveLikeNarrowOnes) {
     for (std::uint8_t noFill : {0, 1}) {
-        CallAL(0x56, noFill);
+        CallAL(Function::SetScrollNoFill, noFill);
         Stripes();
         auto before = Planes();
-        Call(0xBF, Cells(2, 0x0C, 1, 0, 3, 79));  // right by 2 columns, whole lines
+        Call(Function::ScrollRight,
+             Cells(2, 0x0C, 1, 0, 3, 79));  // right by 2 columns, whole lines
         for (int y = 8; y < 32; ++y)
             for (int k = 0; k < 80; ++k) {
                 std::uint32_t expected = k >= 2   ? before[static_cast<std::size_t>(y * 80 + k - 2)]
@@ -154,7 +157,7 @@ TEST_F(ScrollingTest, FullWidthWindowsMoveLikeNarrowOnes) {
             }
         EXPECT_EQ(At(32, 0), before[32 * 80]);
         Stripes();
-        Call(0xBE, Cells(3, 0x05, 1, 0, 3, 79));  // left by 3
+        Call(Function::ScrollLeft, Cells(3, 0x05, 1, 0, 3, 79));  // left by 3
         for (int y = 8; y < 32; ++y)
             for (int k = 0; k < 80; ++k) {
                 std::uint32_t expected = k < 77   ? before[static_cast<std::size_t>(y * 80 + k + 3)]
@@ -164,11 +167,11 @@ TEST_F(ScrollingTest, FullWidthWindowsMoveLikeNarrowOnes) {
                     << "line " << y << " byte " << k << " no fill " << int(noFill);
             }
         Stripes();
-        Call(0x95, Cells(2, 0x00, 0, 0, 59, 79));  // the whole screen up by two rows
+        Call(Function::ScrollUp, Cells(2, 0x00, 0, 0, 59, 79));  // the whole screen up by two rows
         for (int y = 0; y < 464; ++y)
             ASSERT_EQ(At(y, 33), before[static_cast<std::size_t>((y + 16) * 80 + 33)]) << y;
         Stripes();
-        Call(0x94, Cells(2, 0x00, 0, 0, 59, 79));  // and down
+        Call(Function::ScrollDown, Cells(2, 0x00, 0, 0, 59, 79));  // and down
         for (int y = 16; y < 480; ++y)
             ASSERT_EQ(At(y, 71), before[static_cast<std::size_t>((y - 16) * 80 + 71)]) << y;
         EXPECT_EQ(At(15, 71), noFill ? before[15 * 80 + 71] : 0u);
@@ -177,23 +180,23 @@ TEST_F(ScrollingTest, FullWidthWindowsMoveLikeNarrowOnes) {
 
 TEST_F(ScrollingTest, TextScreenScrolls) {
     Text();
-    Call(0x95, Cells(0, 0x47, 2, 3, 4, 6));  // AL = 0 blanks the window
+    Call(Function::ScrollUp, Cells(0, 0x47, 2, 3, 4, 6));  // AL = 0 blanks the window
     EXPECT_EQ(TextCell(3, 4), std::make_pair(' ', std::uint8_t{0x47}));
     EXPECT_EQ(TextCell(3, 7).first, 'A' + (3 + 7) % 26);
     Text();
-    Call(0x94, Cells(1, 0x47, 2, 3, 4, 6));
+    Call(Function::ScrollDown, Cells(1, 0x47, 2, 3, 4, 6));
     EXPECT_EQ(TextCell(3, 4).first, 'A' + (2 + 4) % 26);
     EXPECT_EQ(TextCell(2, 4), std::make_pair(' ', std::uint8_t{0x47}));
     Text();
-    CallAL(0x56, 1);  // the text forms always fill
-    Call(0xBF, Cells(1, 0x70, 0, 0, 24, 79));
+    CallAL(Function::SetScrollNoFill, 1);  // the text forms always fill
+    Call(Function::ScrollRight, Cells(1, 0x70, 0, 0, 24, 79));
     for (int row : {0, 12, 24}) {
         EXPECT_EQ(TextCell(row, 0), std::make_pair(' ', std::uint8_t{0x70})) << row;
         EXPECT_EQ(TextCell(row, 1).first, 'A' + row % 26);
         EXPECT_EQ(TextCell(row, 79).first, 'A' + (row + 78) % 26);
     }
     Text();
-    Call(0xBE, Cells(2, 0x70, 5, 10, 5, 19));
+    Call(Function::ScrollLeft, Cells(2, 0x70, 5, 10, 5, 19));
     EXPECT_EQ(TextCell(5, 10).first, 'A' + (5 + 12) % 26);
     EXPECT_EQ(TextCell(5, 17).first, 'A' + (5 + 19) % 26);
     EXPECT_EQ(TextCell(5, 18), std::make_pair(' ', std::uint8_t{0x70}));

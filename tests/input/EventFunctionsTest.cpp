@@ -10,19 +10,19 @@ namespace {
 class EventFunctionsTest : public EventTest {};
 
 struct Registration {
-    std::uint8_t function;
+    Function function;
     std::uint8_t InputContext::*on;
     FarPtr InputContext::*pointer;
 };
 
 TEST_F(EventFunctionsTest, RegistrationsShareOneSubFunctionScheme) {
     const Registration registrations[] = {
-        {0xCB, &InputContext::regionChainOn, &InputContext::regionChain},
-        {0xCC, &InputContext::gridExportOn, &InputContext::gridExport},
-        {0xCD, &InputContext::keyHookOn, &InputContext::keyHookList},
+        {Function::RegisterRegionChain, &InputContext::regionChainOn, &InputContext::regionChain},
+        {Function::RegisterGridExport, &InputContext::gridExportOn, &InputContext::gridExport},
+        {Function::RegisterKeyHook, &InputContext::keyHookOn, &InputContext::keyHookList},
     };
     for (const Registration& r : registrations) {
-        SCOPED_TRACE(Machine::Hex(r.function));
+        SCOPED_TRACE(r.function);
         Registers in;
         in.es = 0x7000;
         in.di = 0x0040;
@@ -55,15 +55,16 @@ TEST_F(EventFunctionsTest, TheKeyHookStoresItsRoutineAndSubFunction2ReturnsIt) {
     in.di = 0x0010;
     in.bx = 0x6000;
     in.dx = 0x0200;
-    CallAL(0xCD, 1, in);
+    CallAL(Function::RegisterKeyHook, 1, in);
     EXPECT_EQ(In().keyHookRoutine, (FarPtr{0x0200, 0x6000}));
-    Registers out = CallAL(0xCD, 2);
+    Registers out = CallAL(Function::RegisterKeyHook, 2);
     EXPECT_EQ(out.AL(), 1);
     EXPECT_EQ(FarPtr(out.di, out.es), (FarPtr{0x0010, 0x7000}));
     EXPECT_EQ(FarPtr(out.dx, out.bx), (FarPtr{0x0200, 0x6000}));
     Registers plain;
     plain.bx = 0x1234;
-    EXPECT_EQ(CallAL(0xCD, 5, plain).bx, 0x1234) << "other queries leave the routine out";
+    EXPECT_EQ(CallAL(Function::RegisterKeyHook, 5, plain).bx, 0x1234)
+        << "other queries leave the routine out";
 }
 
 TEST_F(EventFunctionsTest, AccessEventStateReadsAndSetsTheHighlightAndTheModes) {
@@ -73,8 +74,8 @@ TEST_F(EventFunctionsTest, AccessEventStateReadsAndSetsTheHighlightAndTheModes) 
     set.bx = 30;
     set.dx = 40;
     set.SetCL(1);
-    CallAL(0xD1, 2, set);
-    Registers get = CallAL(0xD1, 1);
+    CallAL(Function::AccessEventState, 2, set);
+    Registers get = CallAL(Function::AccessEventState, 1);
     EXPECT_EQ(get.si, 10);
     EXPECT_EQ(get.di, 20);
     EXPECT_EQ(get.bx, 30);
@@ -86,22 +87,22 @@ TEST_F(EventFunctionsTest, AccessEventStateReadsAndSetsTheHighlightAndTheModes) 
     In().keyMode = 1;
     In().softPointer = 2;
     In().mouseHooked = 1;
-    Registers modes = CallAL(0xD1, 3);
+    Registers modes = CallAL(Function::AccessEventState, 3);
     EXPECT_EQ(modes.ax, 0xFF01);
     EXPECT_EQ(modes.bx, 0x0201);
     EXPECT_EQ(modes.CL(), 1);
 
-    CallAL(0xD1, 5);
-    EXPECT_EQ(CallAL(0xD1, 6).AL(), 1);
-    CallAL(0xD1, 4);
-    EXPECT_EQ(CallAL(0xD1, 6).AL(), 0);
+    CallAL(Function::AccessEventState, 5);
+    EXPECT_EQ(CallAL(Function::AccessEventState, 6).AL(), 1);
+    CallAL(Function::AccessEventState, 4);
+    EXPECT_EQ(CallAL(Function::AccessEventState, 6).AL(), 0);
 
     Registers any;
     any.bx = 0x1111;
     any.cx = 0x2222;
     any.si = 0x3333;
     any.ax = 0xD107;
-    EXPECT_EQ(Call(0xD1, any), any) << "sub-functions 7 and above do nothing";
+    EXPECT_EQ(Call(Function::AccessEventState, any), any) << "sub-functions 7 and above do nothing";
 }
 
 TEST_F(EventFunctionsTest, AccessEventStateWalksTheChainWithTheClientsRoutine) {
@@ -119,12 +120,12 @@ TEST_F(EventFunctionsTest, AccessEventStateWalksTheChainWithTheClientsRoutine) {
     Registers in;
     in.bx = routine.segment;
     in.si = routine.offset;
-    Registers out = CallAL(0xD1, 0, in);
+    Registers out = CallAL(Function::AccessEventState, 0, in);
     EXPECT_EQ(out.ax, 0xFFFB) << "the chain is off";
     EXPECT_TRUE(calls.empty());
 
     RegisterChain(chain);
-    out = CallAL(0xD1, 0, in);
+    out = CallAL(Function::AccessEventState, 0, in);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(FarPtr(calls[0].di, calls[0].es), a);
     EXPECT_EQ(FarPtr(calls[0].si, calls[0].ds), chain.Advanced(4));
@@ -135,7 +136,7 @@ TEST_F(EventFunctionsTest, AccessEventStateWalksTheChainWithTheClientsRoutine) {
 
     calls.clear();
     stopAtSecond = false;
-    out = CallAL(0xD1, 0, in);
+    out = CallAL(Function::AccessEventState, 0, in);
     EXPECT_EQ(calls.size(), 2u);
     EXPECT_EQ(out.ax, 0xFFFB) << "the chain ended";
 }
@@ -144,7 +145,7 @@ TEST_F(EventFunctionsTest, PlaybackButtonKeysAndTheLastSelection) {
     Registers queue;
     queue.es = 0x7000;
     queue.si = 0x0020;
-    CallAL(0x5D, 9, queue);
+    CallAL(Function::SetPlayback, 9, queue);
     EXPECT_EQ(In().playbackQueue, (FarPtr{0x0020, 0x7000}));
     EXPECT_EQ(In().playbackCount, 9);
 
@@ -155,7 +156,7 @@ TEST_F(EventFunctionsTest, PlaybackButtonKeysAndTheLastSelection) {
     Events().eventCell = 0x0203;
     Events().highlightX = 64;
     Events().highlightY = 96;
-    Registers out = Call(0x6A);
+    Registers out = Call(Function::GetLastSelection);
     EXPECT_EQ(out.BH(), 3);
     EXPECT_EQ(out.BL(), 0x1C);
     EXPECT_EQ(out.CH(), 0x0D);
@@ -172,23 +173,23 @@ TEST_F(EventFunctionsTest, ResetClearsTheRegistrationsButKeepsPlaybackAndButtonK
     Registers r;
     r.es = 0x7000;
     r.di = 0x0010;
-    CallAL(0xCB, 1, r);
-    CallAL(0xCC, 1, r);
-    CallAL(0xCD, 1, r);
-    CallAL(0xD1, 5);
+    CallAL(Function::RegisterRegionChain, 1, r);
+    CallAL(Function::RegisterGridExport, 1, r);
+    CallAL(Function::RegisterKeyHook, 1, r);
+    CallAL(Function::AccessEventState, 5);
     In().inputContext = 2;
     Registers keys;
     keys.bx = 1;
     keys.cx = 2;
     keys.dx = 3;
-    Call(0xA0, keys);
+    Call(Function::SetButtonKeys, keys);
     Registers queue;
     queue.es = 0x7000;
     queue.si = 0x0020;
-    CallAL(0x5D, 4, queue);
+    CallAL(Function::SetPlayback, 4, queue);
     In().clientDS = 0x4444;
 
-    Call(0x07);
+    Call(Function::ResetService);
     EXPECT_EQ(In().regionChainOn, 0);
     EXPECT_EQ(In().regionChain, FarPtr{});
     EXPECT_EQ(In().gridExportOn, 0);

@@ -11,8 +11,9 @@ class EventKeyModeTest : public EventTest {
 protected:
     void SetUp() override {
         Screen();
-        Call(0x7D);       // the pointer window on the whole screen, given to the driver
-        CallAL(0xA1, 1);  // key mode
+        Call(Function::ResetPointerWindow);  // the pointer window on the whole screen, given to the
+                                             // driver
+        CallAL(Function::SetKeyMode, 1);     // key mode
         ASSERT_EQ(In().keyMode, 1);
     }
     int MouseX() { return machine->mouse().X(); }
@@ -35,7 +36,7 @@ TEST_F(EventKeyModeTest, MotionBecomesTheCursorKeyOfItsMainDirection) {
     };
     for (const Case& c : cases) {
         MoveBy(c.dx, c.dy);
-        EXPECT_EQ(Call(0x02).ax, c.key) << "moved by " << c.dx << "," << c.dy;
+        EXPECT_EQ(Call(Function::ReadEvent).ax, c.key) << "moved by " << c.dx << "," << c.dy;
         Drain();
     }
 }
@@ -49,7 +50,7 @@ TEST_F(EventKeyModeTest, ButtonsBecomeButtonKeysOnceReleased) {
         Input().PushPauseMs(5);
         Press(MouseX(), MouseY(), c.buttons);
         Release();
-        EXPECT_EQ(Call(0x02).ax, c.key) << "buttons " << int{c.buttons};
+        EXPECT_EQ(Call(Function::ReadEvent).ax, c.key) << "buttons " << int{c.buttons};
         EXPECT_EQ(machine->mouse().Buttons(), 0) << "read after the release";
         Drain();
     }
@@ -57,27 +58,27 @@ TEST_F(EventKeyModeTest, ButtonsBecomeButtonKeysOnceReleased) {
     keys.bx = 0;  // no key for the left button: its click counts as motion
     keys.cx = 0x3B00;
     keys.dx = 0x3C00;
-    Call(0xA0, keys);
+    Call(Function::SetButtonKeys, keys);
     EXPECT_EQ(In().buttonKeys, (std::array<std::uint16_t, 3>{0, 0x3B00, 0x3C00}));
     Input().PushPauseMs(5);
     Press(MouseX() + 20, MouseY(), 1);
     Release();
-    EXPECT_EQ(Call(0x02).ax, 0x4D00);
+    EXPECT_EQ(Call(Function::ReadEvent).ax, 0x4D00);
 }
 
 TEST_F(EventKeyModeTest, KeysPassUnchangedAndAPollWithoutAMoveGivesNothing) {
     ASSERT_TRUE(Input().PushText("k"));
-    EXPECT_EQ(Call(0x02).ax, 0x256B);
-    EXPECT_EQ(Call(0x0B).ax, 0);
+    EXPECT_EQ(Call(Function::ReadEvent).ax, 0x256B);
+    EXPECT_EQ(Call(Function::PollEvent).ax, 0);
     MoveBy(0, -7);
     Drain();
-    EXPECT_EQ(Call(0x0B).ax, 0) << "the wait took the moved position as its start";
+    EXPECT_EQ(Call(Function::PollEvent).ax, 0) << "the wait took the moved position as its start";
 }
 
 TEST_F(EventKeyModeTest, AMoveToAnEdgeOfThePointerWindowPutsTheMouseBackInTheMiddle) {
     Input().PushPauseMs(5);
     MoveTo(639, MouseY());
-    EXPECT_EQ(Call(0x02).ax, 0x4D00);
+    EXPECT_EQ(Call(Function::ReadEvent).ax, 0x4D00);
     EXPECT_EQ(MouseX(), 319);
     EXPECT_EQ(MouseY(), 239);
 }

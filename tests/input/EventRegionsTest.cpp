@@ -148,7 +148,7 @@ TEST_F(EventRegionsTest, TheChainSkipsInactiveEntriesFollowsLinksAndEndsAfterAnI
         EXPECT_EQ(Events().eventCode, value);
     }
     EXPECT_FALSE(HitRegionChain(Context(), 45, 5)) << "the list after the inline one";
-    CallAL(0xCB, 0);
+    CallAL(Function::RegisterRegionChain, 0);
     EXPECT_FALSE(HitRegionChain(Context(), 5, 5)) << "the chain switched off";
 }
 

@@ -86,7 +86,7 @@ protected:
     // The graphics screen with the pointer shown: the mouse hooked, pointerCounter 1.
     void ScreenWithPointer() {
         Screen();
-        Call(0x77);
+        Call(Function::ShowPointer);
     }
 
     HostInput& Input() { return machine->input(); }
@@ -138,10 +138,12 @@ protected:
         Registers r;
         r.es = chain.segment;
         r.di = chain.offset;
-        CallAL(0xCB, 1, r);
+        CallAL(Function::RegisterRegionChain, 1, r);
     }
 
-    Registers Await(std::uint8_t options, Registers r = {}) { return CallAL(0xCE, options, r); }
+    Registers Await(std::uint8_t options, Registers r = {}) {
+        return CallAL(Function::AwaitEvent, options, r);
+    }
 };
 
 }  // namespace velmor::test

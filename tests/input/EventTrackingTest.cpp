@@ -43,7 +43,7 @@ TEST_F(EventTrackingTest, AClickOnARegionIsDeliveredAtOnceAndStaysHighlighted) {
     EXPECT_EQ(FarPtr(out.di, out.es), A());
     EXPECT_EQ(CornerA(), Lit);
     EXPECT_EQ(PixelRow(100, 150, 1), "0") << "the bottom row is inclusive, the next one not";
-    Registers rect = CallAL(0xD1, 1);
+    Registers rect = CallAL(Function::AccessEventState, 1);
     EXPECT_EQ(rect.si, 100);
     EXPECT_EQ(rect.di, 100);
     EXPECT_EQ(rect.bx, 100);
@@ -53,14 +53,14 @@ TEST_F(EventTrackingTest, AClickOnARegionIsDeliveredAtOnceAndStaysHighlighted) {
 TEST_F(EventTrackingTest, ReadEventConfirmsARegionOnReleaseInsideAndRestartsWhenLeft) {
     UseRegions();
     Input().PushClick(190, 140);
-    EXPECT_EQ(Call(0x02).ax, ValueA);
+    EXPECT_EQ(Call(Function::ReadEvent).ax, ValueA);
     EXPECT_EQ(CornerA(), Unlit) << "the release takes the highlight away";
 
     Press(190, 140);
     MoveTo(250, 300);
     Release();
     ASSERT_TRUE(Input().PushText("x"));
-    EXPECT_EQ(Call(0x02).ax, 0x2D78) << "a press that left its region is no event";
+    EXPECT_EQ(Call(Function::ReadEvent).ax, 0x2D78) << "a press that left its region is no event";
     EXPECT_EQ(CornerA(), Unlit);
 }
 
@@ -88,12 +88,12 @@ TEST_F(EventTrackingTest, AShortcutKeySelectsItsRegion) {
     EXPECT_EQ(out.ax, 0x1E61) << "the key, not the region's value";
     EXPECT_EQ(FarPtr(out.di, out.es), A());
     EXPECT_EQ(CornerA(), Lit);
-    EXPECT_EQ(CallAL(0xD1, 1).CL(), 1) << "keySelected";
+    EXPECT_EQ(CallAL(Function::AccessEventState, 1).CL(), 1) << "keySelected";
     InvertPixelRect(Context(), 100, 100, 100, 50);  // the caller takes a delivered highlight away
 
     UseRegions(0, 0x1E61);
     ASSERT_TRUE(Input().PushText("a"));
-    EXPECT_EQ(Call(0x02).ax, 0x1E61);
+    EXPECT_EQ(Call(Function::ReadEvent).ax, 0x1E61);
     EXPECT_EQ(CornerA(), Unlit) << "tracked at once to its release, the highlight goes";
 }
 
@@ -108,7 +108,7 @@ TEST_F(EventTrackingTest, ClicksOnNothingAndMotionAreKind2) {
     Release();
     Drain();
 
-    Call(0x78);  // the pointer off: clicks hit nothing
+    Call(Function::HidePointer);  // the pointer off: clicks hit nothing
     Press(190, 140);
     out = Await(WaitOption::ClicksOnNothing);
     EXPECT_EQ(out.BH(), 2);
@@ -134,7 +134,7 @@ TEST_F(EventTrackingTest, MenuBarTitlesAnswerWithTheirNumber) {
     titles.menuTitleSpans[0] = {0, 4};
     titles.menuTitleSpans[1] = {6, 10};
     titles.menuTitleSpans[2] = {12, 16};
-    CallAL(0xD1, 5);  // menuBarKeys 1
+    CallAL(Function::AccessEventState, 5);  // menuBarKeys 1
     Press(13 * 8, 3);
     Registers out = Await(0);
     EXPECT_EQ(out.BH(), 3);
@@ -144,7 +144,7 @@ TEST_F(EventTrackingTest, MenuBarTitlesAnswerWithTheirNumber) {
     Release();
     Drain();
 
-    CallAL(0xD1, 4);  // menuBarKeys 0
+    CallAL(Function::AccessEventState, 4);  // menuBarKeys 0
     Press(13 * 8, 3);
     out = Await(WaitOption::TestMenuBar);
     EXPECT_EQ(out.BH(), 3);
@@ -164,7 +164,7 @@ TEST_F(EventTrackingTest, DraggingOntoAnotherRegionReportsItAndMovesTheHighlight
     MoveTo(350, 120);
     Release();
     hit.SetAL(WaitOption::TrackHits);
-    Registers out = Call(0xCF, hit);
+    Registers out = Call(Function::TrackRegion, hit);
     EXPECT_EQ(out.BH(), 1);
     EXPECT_EQ(out.ax, ValueB);
     EXPECT_EQ(FarPtr(out.di, out.es), B());
@@ -180,7 +180,7 @@ TEST_F(EventTrackingTest, ReleasingAwayFromAllRegionsConfirmsTheLastTarget) {
     MoveTo(500, 400);
     Release();
     hit.SetAL(WaitOption::TrackHits);
-    Registers out = Call(0xCF, hit);
+    Registers out = Call(Function::TrackRegion, hit);
     EXPECT_EQ(out.BH(), 0);
     EXPECT_EQ(out.ax, ValueA);
     EXPECT_EQ(FarPtr(out.di, out.es), A());
@@ -192,7 +192,7 @@ TEST_F(EventTrackingTest, WithoutDragTrackingLeavingTheTargetEndsTheTrack) {
     Registers hit = Await(0);
     MoveTo(350, 120);
     hit.SetAL(0);
-    Registers out = Call(0xCF, hit);
+    Registers out = Call(Function::TrackRegion, hit);
     EXPECT_EQ(out.BH(), 1);
     EXPECT_EQ(out.ax, ValueA);
     EXPECT_EQ(CornerA(), Unlit);
@@ -217,7 +217,7 @@ TEST_F(EventTrackingTest, DraggingToAnotherCellOfAGridReportsTheCell) {
     MoveTo(190, 230);
     Release();
     hit.SetAL(WaitOption::TrackHits);
-    Registers out = Call(0xCF, hit);
+    Registers out = Call(Function::TrackRegion, hit);
     EXPECT_EQ(out.BH(), 1);
     EXPECT_EQ(out.si, 0x0203);
     EXPECT_EQ(FarPtr(out.di, out.es), grid);
@@ -261,11 +261,11 @@ TEST_F(EventTrackingTest, AReleaseTheKeyHookConsumesLeavesNoHighlightBehind) {
     r.di = keys.offset;
     r.bx = hook.segment;
     r.dx = hook.offset;
-    CallAL(0xCD, 1, r);
+    CallAL(Function::RegisterKeyHook, 1, r);
     Press(190, 140);
     Release();
     ASSERT_TRUE(Input().PushText("x"));
-    EXPECT_EQ(Call(0x02).ax, 0x2D78);
+    EXPECT_EQ(Call(Function::ReadEvent).ax, 0x2D78);
     EXPECT_EQ(hooked, 1);
     EXPECT_EQ(CornerA(), Unlit);
 }

@@ -48,7 +48,7 @@ TEST_F(EventWaitTest, PlaybackComesFirstAndAZeroWordEscapesTheNextOne) {
     Registers r;
     r.es = queue.segment;
     r.si = queue.offset;
-    CallAL(0x5D, 3, r);
+    CallAL(Function::SetPlayback, 3, r);
     State().altTap = 2;
 
     EXPECT_EQ(Call(EventFunction).ax, 0x011B);
@@ -66,7 +66,7 @@ TEST_F(EventWaitTest, AnEscapeAtTheEndOfTheQueueIsDroppedWithoutWrappingTheCount
     Registers r;
     r.es = queue.segment;
     r.si = queue.offset;
-    CallAL(0x5D, 1, r);
+    CallAL(Function::SetPlayback, 1, r);
     EXPECT_EQ(Call(PollFunction).ax, 0);
     EXPECT_EQ(In().playbackCount, 0);
 }
@@ -95,7 +95,7 @@ TEST_F(EventWaitTest, StarvingIdleRoutineThatDrawsEndsTheRunToo) {
         Registers move;
         move.cx = 10;
         move.dx = 10;
-        CallService(*machine, 0x7A, move);
+        CallService(*machine, Function::SetPointerPosition, move);
     });
     Registers r;
     r.bx = idle.segment;
@@ -112,7 +112,7 @@ TEST_F(EventWaitTest, TheIdleRoutineRunsOnIdlePassesAndTheWaitKeepsItsOptions) {
         ++calls;
         // A routine that polls the service itself does not turn the wait into a poll.
         if (calls == 1) {
-            EXPECT_EQ(CallService(*machine, 0x0B).ax, 0);
+            EXPECT_EQ(CallService(*machine, Function::PollEvent).ax, 0);
         } else if (calls == 3) {
             EXPECT_TRUE(Input().PushText("q"));
         }
@@ -139,7 +139,7 @@ protected:
         machine->SetTrap(hook, [this](Registers& regs) {
             calls.push_back(regs);
             // The hook may wait itself; the outer wait goes on with its own options.
-            CallAL(0xCE, WaitOption::NoWait);
+            CallAL(Function::AwaitEvent, WaitOption::NoWait);
             if (next) {
                 EXPECT_TRUE(Input().PushText(next));
             }
@@ -151,7 +151,7 @@ protected:
         r.di = list.offset;
         r.bx = hook.segment;
         r.dx = hook.offset;
-        CallAL(0xCD, 1, r);
+        CallAL(Function::RegisterKeyHook, 1, r);
     }
 };
 
@@ -194,7 +194,7 @@ TEST_F(KeyHookTest, WhileAMenuWaitsAHookedKeyIsDeliveredAsTheNullEvent) {
 }
 
 TEST_F(KeyHookTest, SwitchedOffTheHookSeesNothing) {
-    CallAL(0xCD, 0);
+    CallAL(Function::RegisterKeyHook, 0);
     ASSERT_TRUE(Input().PushText("a"));
     EXPECT_EQ(Call(EventFunction).ax, 0x1E61);
     EXPECT_TRUE(calls.empty());

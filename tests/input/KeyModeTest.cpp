@@ -19,24 +19,24 @@ protected:
 
 TEST_F(KeyModeTest, EnteringHidesThePointerAndAppliesTheKeySensitivity) {
     std::vector<std::uint32_t> background = Planes();
-    Call(0x77);
-    CallAL(0xA1, 1);
+    Call(Function::ShowPointer);
+    CallAL(Function::SetKeyMode, 1);
     EXPECT_EQ(Input().keyMode, 1);
     EXPECT_EQ(Input().keyModeResume, 1);
     EXPECT_EQ(Input().mouseActive, 1);
     EXPECT_EQ(Input().pointerCounter, 0);
     EXPECT_EQ(LastRatio(), (std::pair<std::uint16_t, std::uint16_t>{700, 800}));
     EXPECT_TRUE(Planes() == background);
-    Registers q = CallAL(0xA1, 2);
+    Registers q = CallAL(Function::SetKeyMode, 2);
     EXPECT_EQ(q.AL(), 1);
     EXPECT_EQ(q.AH(), 1);
-    EXPECT_EQ(CallAL(0x5A, 1).AL(), 1);
+    EXPECT_EQ(CallAL(Function::SetKeyModeRatio, 1).AL(), 1);
 }
 
 TEST_F(KeyModeTest, LeavingRestoresTheStateAfterThePointerWasTurnedOff) {
-    Call(0x77);
-    CallAL(0xA1, 1);
-    CallAL(0xA1, 0);
+    Call(Function::ShowPointer);
+    CallAL(Function::SetKeyMode, 1);
+    CallAL(Function::SetKeyMode, 0);
     EXPECT_EQ(Input().keyMode, 0);
     EXPECT_EQ(Input().keyModeResume, 0);
     EXPECT_EQ(Input().mouseActive, 0);
@@ -45,15 +45,15 @@ TEST_F(KeyModeTest, LeavingRestoresTheStateAfterThePointerWasTurnedOff) {
 }
 
 TEST_F(KeyModeTest, ShowSuspendsAndHideResumesWithEachSensitivity) {
-    CallAL(0xA1, 1);
-    Registers shown = Call(0x77);
+    CallAL(Function::SetKeyMode, 1);
+    Registers shown = Call(Function::ShowPointer);
     EXPECT_EQ(shown.AL(), 1) << "ShowPointer returns the key mode it suspended";
     EXPECT_EQ(Input().keyMode, 0);
     EXPECT_EQ(Input().keyModeResume, 1);
     EXPECT_EQ(Input().pointerCounter, 1);
     EXPECT_EQ(LastRatio(), (std::pair<std::uint16_t, std::uint16_t>{8, 16}));
 
-    Registers hidden = Call(0x78);
+    Registers hidden = Call(Function::HidePointer);
     EXPECT_EQ(Input().keyMode, 1);
     EXPECT_EQ(Input().mouseActive, 1);
     EXPECT_EQ(Input().pointerCounter, 0);
@@ -62,13 +62,13 @@ TEST_F(KeyModeTest, ShowSuspendsAndHideResumesWithEachSensitivity) {
 }
 
 TEST_F(KeyModeTest, NewKeySensitivityAppliesAtOnceOnlyInKeyMode) {
-    CallAL(0xA1, 1);
+    CallAL(Function::SetKeyMode, 1);
     Registers r;
     r.cx = 300;
     r.dx = 400;
-    Call(0x5A, r);
+    Call(Function::SetKeyModeRatio, r);
     EXPECT_EQ(LastRatio(), (std::pair<std::uint16_t, std::uint16_t>{300, 400}));
-    Registers q = CallAL(0x5A, 1);
+    Registers q = CallAL(Function::SetKeyModeRatio, 1);
     EXPECT_EQ(q.cx, 300);
     EXPECT_EQ(q.dx, 400);
 }
@@ -80,8 +80,8 @@ protected:
 
 TEST_F(KeyModeNoDriverTest, CannotBeEnteredWithoutAMouse) {
     Input().softPointer = 1;
-    Call(0x77);
-    CallAL(0xA1, 1);
+    Call(Function::ShowPointer);
+    CallAL(Function::SetKeyMode, 1);
     EXPECT_EQ(Input().keyMode, 0);
     EXPECT_EQ(Input().keyModeResume, 0);
     EXPECT_EQ(Input().mouseActive, 0);

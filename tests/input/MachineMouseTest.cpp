@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(MachineMouseTest, HostMotionMovesThePointerThroughTheHandler) {
-    Call(0x77);
+    Call(Function::ShowPointer);
     EXPECT_TRUE(machine->mouse().HasHandler());
     EXPECT_EQ(Pointer().drawnX, 320);  // the driver's reset puts the mouse in the centre
     EXPECT_EQ(Pointer().drawnY, 240);
@@ -34,12 +34,12 @@ TEST_F(MachineMouseTest, HostMotionMovesThePointerThroughTheHandler) {
     EXPECT_TRUE(vga().AtRest());
 
     machine->input().PushMouseMove(30, 40);
-    Registers read = Call(0x62);  // the driver's read delivers the report first
+    Registers read = Call(Function::ReadMouse);  // the driver's read delivers the report first
     EXPECT_EQ(read.cx, 30);
     EXPECT_EQ(read.dx, 40);
     EXPECT_EQ(Pointer().drawnX, 30);
 
-    Call(0x78);
+    Call(Function::HidePointer);
     machine->mouse().HostMouse(200, 200, 0);
     EXPECT_EQ(Pointer().pointerDrawn, 0);
     EXPECT_TRUE(Planes() == background);
@@ -47,8 +47,8 @@ TEST_F(MachineMouseTest, HostMotionMovesThePointerThroughTheHandler) {
 
 TEST_F(MachineMouseTest, DriverKeepsThePositionInsideThePointerWindow) {
     Screen(350);
-    Call(0x7D);
-    Call(0x77);
+    Call(Function::ResetPointerWindow);
+    Call(Function::ShowPointer);
     machine->mouse().HostMouse(700, 400, 0);
     EXPECT_EQ(machine->mouse().X(), 639);
     EXPECT_EQ(machine->mouse().Y(), 349);
@@ -56,12 +56,12 @@ TEST_F(MachineMouseTest, DriverKeepsThePositionInsideThePointerWindow) {
     Registers r;
     r.cx = 1000;
     r.dx = 5;
-    Call(0x7A, r);
-    EXPECT_EQ(Call(0x62).cx, 639);
+    Call(Function::SetPointerPosition, r);
+    EXPECT_EQ(Call(Function::ReadMouse).cx, 639);
 }
 
 TEST_F(MachineMouseTest, ReleaseDropsTheHandlerAndLeavesTheScreenAsItWas) {
-    Call(0x77);
+    Call(Function::ShowPointer);
     ReleaseMouse(Context());
     EXPECT_FALSE(machine->mouse().HasHandler());
     EXPECT_EQ(Input().mouseHooked, 0);
@@ -75,10 +75,10 @@ protected:
 };
 
 TEST_F(MachineWithoutMouseTest, ADriverWithoutAMouseLeavesThePointerOff) {
-    Call(0x77);
+    Call(Function::ShowPointer);
     EXPECT_EQ(State().context.input.mouseHooked, 0);
     EXPECT_EQ(State().context.input.pointerCounter, 0);
-    Registers read = Call(0x62);
+    Registers read = Call(Function::ReadMouse);
     EXPECT_EQ((std::array{read.ax, read.bx, read.cx, read.dx}), (std::array<std::uint16_t, 4>{}));
 }
 

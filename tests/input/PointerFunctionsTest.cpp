@@ -15,7 +15,7 @@ class PointerFunctionsTest : public PointerTest {};
 
 TEST_F(PointerFunctionsTest, FirstUseResetsTheDriverAndHooksTheMotionHandlerOnce) {
     Screen();
-    Call(0x77);
+    Call(Function::ShowPointer);
     ASSERT_EQ(mouse->Count(0x00), 1);
     const Registers* hook = mouse->Last(0x0C);
     ASSERT_NE(hook, nullptr);
@@ -28,8 +28,8 @@ TEST_F(PointerFunctionsTest, FirstUseResetsTheDriverAndHooksTheMotionHandlerOnce
     EXPECT_EQ(ratio->cx, 8);
     EXPECT_EQ(ratio->dx, 16);
     EXPECT_EQ(Input().savedPointerState, 0x0101);
-    Call(0x62);
-    Call(0x7A);
+    Call(Function::ReadMouse);
+    Call(Function::SetPointerPosition);
     EXPECT_EQ(mouse->Count(0x00), 1);
     EXPECT_EQ(mouse->Count(0x0C), 1);
 }
@@ -38,7 +38,7 @@ TEST_F(PointerFunctionsTest, ReadMouseSplitsTheButtonsAndKeepsThePosition) {
     mouse->x = 123;
     mouse->y = 45;
     mouse->SetButtons(0x05);  // left and middle
-    Registers out = Call(0x62);
+    Registers out = Call(Function::ReadMouse);
     EXPECT_EQ(out.ax, 1);
     EXPECT_EQ(out.BH(), 0);
     EXPECT_EQ(out.BL(), 1);
@@ -47,7 +47,7 @@ TEST_F(PointerFunctionsTest, ReadMouseSplitsTheButtonsAndKeepsThePosition) {
     EXPECT_EQ(Pointer().pointerX, 123);
     EXPECT_EQ(Pointer().pointerY, 45);
     mouse->SetButtons(0x02);
-    out = Call(0x62);
+    out = Call(Function::ReadMouse);
     EXPECT_EQ(out.ax, 0);
     EXPECT_EQ(out.BH(), 1);
     EXPECT_EQ(out.BL(), 0);
@@ -55,11 +55,11 @@ TEST_F(PointerFunctionsTest, ReadMouseSplitsTheButtonsAndKeepsThePosition) {
 
 TEST_F(PointerFunctionsTest, PositionGoesUnclampedToTheDriver) {
     Screen();
-    Call(0x77);
+    Call(Function::ShowPointer);
     Registers r;
     r.cx = 700;
     r.dx = 20;
-    Registers out = Call(0x7A, r);
+    Registers out = Call(Function::SetPointerPosition, r);
     const Registers* set = mouse->Last(0x04);
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->cx, 700);
@@ -70,7 +70,7 @@ TEST_F(PointerFunctionsTest, PositionGoesUnclampedToTheDriver) {
 }
 
 TEST_F(PointerFunctionsTest, WindowIsStoredQueriedAndGivenToTheDriver) {
-    Registers q = CallAL(0x7B, 1);
+    Registers q = CallAL(Function::SetPointerWindow, 1);
     EXPECT_EQ((std::array{q.cx, q.dx, q.si, q.di}), (std::array<std::uint16_t, 4>{0, 640, 0, 199}));
 
     Registers r;
@@ -78,7 +78,7 @@ TEST_F(PointerFunctionsTest, WindowIsStoredQueriedAndGivenToTheDriver) {
     r.dx = 600;
     r.si = 20;
     r.di = 300;
-    Registers out = Call(0x7B, r);
+    Registers out = Call(Function::SetPointerWindow, r);
     EXPECT_EQ(out.cx, 20);
     EXPECT_EQ(out.dx, 300);
     EXPECT_EQ(out.si, 20);
@@ -88,7 +88,7 @@ TEST_F(PointerFunctionsTest, WindowIsStoredQueriedAndGivenToTheDriver) {
     EXPECT_EQ(mouse->Last(0x07)->dx, 600);
     EXPECT_EQ(mouse->Last(0x08)->cx, 20);
     EXPECT_EQ(mouse->Last(0x08)->dx, 300);
-    q = CallAL(0x7B, 1);
+    q = CallAL(Function::SetPointerWindow, 1);
     EXPECT_EQ((std::array{q.cx, q.dx, q.si, q.di}),
               (std::array<std::uint16_t, 4>{10, 600, 20, 300}));
 }
@@ -96,7 +96,7 @@ TEST_F(PointerFunctionsTest, WindowIsStoredQueriedAndGivenToTheDriver) {
 TEST_F(PointerFunctionsTest, ResetPointerWindowCoversTheScreenOfEachHeight) {
     for (int lines : {480, 350, 200}) {
         Screen(lines);
-        Registers out = Call(0x7D);
+        Registers out = Call(Function::ResetPointerWindow);
         EXPECT_EQ(Pointer().windowLeft, 0);
         EXPECT_EQ(Pointer().windowRight, 639);
         EXPECT_EQ(Pointer().windowTop, 0);
@@ -113,7 +113,7 @@ TEST_F(PointerFunctionsTest, ShapeAndHotSpotAreCopiedAndShownAtOnce) {
         vga().SetPlaneWord(static_cast<std::uint16_t>(at), 0);
     mouse->x = 100;
     mouse->y = 100;
-    Call(0x77);
+    Call(Function::ShowPointer);
     std::vector<std::uint16_t> words(32, 0);  // AND 1, XOR 0: transparent...
     for (int row = 0; row < 16; ++row) words[row] = 0xFFFF;
     words[16 + 3] = 0x0100;  // ...but row 3, column 7 inverted
@@ -124,7 +124,7 @@ TEST_F(PointerFunctionsTest, ShapeAndHotSpotAreCopiedAndShownAtOnce) {
     r.dx = shape.offset;
     r.bx = 7;
     r.cx = 3;
-    Registers out = Call(0x7C, r);
+    Registers out = Call(Function::SetPointerShape, r);
     EXPECT_EQ(out.ax, 0x7C00);
     EXPECT_EQ(out.bx, 7);
     EXPECT_EQ(out.cx, 3);
@@ -140,29 +140,29 @@ TEST_F(PointerFunctionsTest, RatiosAreQueriedAndAppliedOnlyWhenInUse) {
     Registers r;
     r.cx = 3;
     r.dx = 5;
-    Call(0x63, r);  // pointer off: stored only
+    Call(Function::SetPointerRatio, r);  // pointer off: stored only
     EXPECT_EQ(mouse->Count(0x0F), 0);
-    Registers q = CallAL(0x63, 1);
+    Registers q = CallAL(Function::SetPointerRatio, 1);
     EXPECT_EQ(q.cx, 3);
     EXPECT_EQ(q.dx, 5);
     EXPECT_EQ(q.AL(), 0);
 
     Screen();
-    Call(0x77);
+    Call(Function::ShowPointer);
     EXPECT_EQ(mouse->Last(0x0F)->cx, 3);
     r.cx = 4;
     r.dx = 6;
-    Call(0x63, r);
+    Call(Function::SetPointerRatio, r);
     EXPECT_EQ(mouse->Last(0x0F)->cx, 4);
     EXPECT_EQ(mouse->Last(0x0F)->dx, 6);
-    EXPECT_EQ(CallAL(0x63, 1).AL(), 1);
+    EXPECT_EQ(CallAL(Function::SetPointerRatio, 1).AL(), 1);
 
     int applied = mouse->Count(0x0F);
     r.cx = 900;
     r.dx = 1000;
-    Call(0x5A, r);  // key mode off: stored only
+    Call(Function::SetKeyModeRatio, r);  // key mode off: stored only
     EXPECT_EQ(mouse->Count(0x0F), applied);
-    q = CallAL(0x5A, 1);
+    q = CallAL(Function::SetKeyModeRatio, 1);
     EXPECT_EQ(q.cx, 900);
     EXPECT_EQ(q.dx, 1000);
     EXPECT_EQ(q.ax, 0x0000);
@@ -170,7 +170,7 @@ TEST_F(PointerFunctionsTest, RatiosAreQueriedAndAppliedOnlyWhenInUse) {
 
 TEST_F(PointerFunctionsTest, ResetPointerLeavesTheAdapterPlainAndHooksTheDriverAgain) {
     Screen();
-    Call(0x77);
+    Call(Function::ShowPointer);
     vga().SetGc(GcRegister::Mode, 0x0A);
     vga().SetGc(GcRegister::DataRotate, 0x18);
     vga().SetGc(GcRegister::BitMask, 0x0F);
@@ -181,7 +181,7 @@ TEST_F(PointerFunctionsTest, ResetPointerLeavesTheAdapterPlainAndHooksTheDriverA
     in.cx = 0x1111;
     in.si = 0x2222;
     in.di = 0x3333;
-    Registers out = Call(0x79, in);  // the fixture checks the resting state
+    Registers out = Call(Function::ResetPointer, in);  // the fixture checks the resting state
     EXPECT_EQ(vga().MapMask(), State().context.run.drawColour & 0x0F);
     EXPECT_EQ(out.cx, 0x1111);
     EXPECT_EQ(out.si, 0x2222);
@@ -198,7 +198,7 @@ TEST_F(PointerFunctionsTest, ResetPointerLeavesTheAdapterPlainAndHooksTheDriverA
 TEST_F(PointerFunctionsTest, ReleaseMouseTurnsThePointerOffAndDropsTheHandler) {
     Screen();
     std::vector<std::uint32_t> background = Planes();
-    Call(0x77);
+    Call(Function::ShowPointer);
     ReleaseMouse(Context());
     EXPECT_EQ(Input().mouseHooked, 0);
     EXPECT_EQ(Input().pointerCounter, 0);
@@ -213,15 +213,15 @@ TEST_F(PointerFunctionsTest, ReleaseMouseTurnsThePointerOffAndDropsTheHandler) {
 
 TEST_F(PointerFunctionsTest, UnhookingTheServiceReleasesTheMouse) {
     Screen();
-    Call(0x77);
-    CallAL(0xD6, 3);
+    Call(Function::ShowPointer);
+    CallAL(Function::Configure, 3);
     EXPECT_EQ(Input().mouseHooked, 0);
     EXPECT_TRUE(mouse->handler.IsNull());
 }
 
 TEST_F(PointerFunctionsTest, ResetServiceClearsTheRunAndKeepsTheDriverState) {
     Screen();
-    Call(0x77);
+    Call(Function::ShowPointer);
     InputContext& in = Input();
     in.softPointer = 1;
     in.inputContext = 2;
@@ -238,7 +238,7 @@ TEST_F(PointerFunctionsTest, ResetServiceClearsTheRunAndKeepsTheDriverState) {
     in.pointerMickeyX = 9;
     in.keyMickeyY = 99;
     in.buttonKeys[0] = 0x3920;
-    Call(0x07);
+    Call(Function::ResetService);
     EXPECT_EQ(in.softPointer, 0);
     EXPECT_EQ(in.pointerCounter, 0);
     EXPECT_EQ(in.mouseActive, 0);
@@ -268,8 +268,8 @@ protected:
 TEST_F(WithoutMouseTest, EveryCheckResetsTheDriverAgainAndNothingIsDrawn) {
     Screen();
     std::vector<std::uint32_t> background = Planes();
-    Registers out = Call(0x77);
-    Call(0x62);
+    Registers out = Call(Function::ShowPointer);
+    Call(Function::ReadMouse);
     EXPECT_EQ(mouse->Count(0x00), 2);
     EXPECT_EQ(mouse->Count(0x0C), 0);
     EXPECT_EQ(Input().mouseHooked, 0);

@@ -18,7 +18,7 @@ protected:
         mouse->x = 200;
         mouse->y = 100;
         background = Planes();
-        Call(0x77);
+        Call(Function::ShowPointer);
         ASSERT_EQ(Input().pointerCounter, 1);
         ASSERT_EQ(Pointer().pointerDrawn, 1);
     }
@@ -47,13 +47,13 @@ TEST_F(PointerGuardTest, NestedGuardsRedrawOnceAtTheOuterShow) {
     EXPECT_EQ(Input().pointerCounter, 1);
     EXPECT_EQ(Pointer().pointerDrawn, 1);
     EXPECT_EQ(Reads(), reads + 1);
-    Call(0x78);
+    Call(Function::HidePointer);
     background[100 * 80 + 25] = 0x11223344;
     EXPECT_TRUE(Planes() == background);
 }
 
 TEST_F(PointerGuardTest, HidePointerKeepsThePointerOffThroughDrawing) {
-    Registers out = Call(0x78);
+    Registers out = Call(Function::HidePointer);
     EXPECT_EQ(out.ax, 0x0000);  // savedPointerState: mouse inactive, counter 0
     int reads = Reads();
     {
@@ -67,7 +67,7 @@ TEST_F(PointerGuardTest, HidePointerKeepsThePointerOffThroughDrawing) {
 }
 
 TEST_F(PointerGuardTest, CounterWrapsAsAByte) {
-    Call(0x78);
+    Call(Function::HidePointer);
     for (int depth = 1; depth <= 3; ++depth) HidePointerForDrawing(Context());
     EXPECT_EQ(Input().pointerCounter, 0xFD);
     for (int depth = 1; depth <= 3; ++depth) ShowPointerAfterDrawing(Context());
@@ -81,7 +81,7 @@ TEST_F(PointerGuardTest, CounterWrapsAsAByte) {
 TEST_F(PointerGuardTest, ShowDoesNotRedrawWhenThePointerIsAlreadyInPlace) {
     std::vector<std::uint32_t> shown = Planes();
     Pointer().pointerBackground.fill(0xEE);  // a redraw would save the screen here again
-    Call(0x77);
+    Call(Function::ShowPointer);
     EXPECT_EQ(Pointer().pointerBackground[0], 0xEE);
     EXPECT_TRUE(Planes() == shown);
 }
@@ -92,7 +92,7 @@ TEST_F(PointerGuardTest, MotionHandlerMovesTheImageWhileVisible) {
     EXPECT_EQ(Pointer().drawnY, 150);
     EXPECT_EQ(Pointer().pointerX, 200) << "the handler leaves the kept position alone";
     EXPECT_EQ(Pointer().pointerY, 100);
-    Call(0x78);
+    Call(Function::HidePointer);
     EXPECT_TRUE(Planes() == background) << "the old place was restored on the move";
 }
 
@@ -106,7 +106,7 @@ TEST_F(PointerGuardTest, MotionHandlerDrawsNothingWhileHiddenAndTheShowCatchesUp
     EXPECT_EQ(Pointer().drawnX, 300);
     EXPECT_EQ(Pointer().drawnY, 150);
 
-    Call(0x78);
+    Call(Function::HidePointer);
     mouse->Move(10, 10);
     EXPECT_EQ(Pointer().pointerDrawn, 0);
     EXPECT_TRUE(Planes() == background);
@@ -138,7 +138,7 @@ TEST_F(PointerGuardTest, AfterTheScreenIsClearedTheStaleBackgroundIsNotWrittenBa
         EXPECT_TRUE(Planes() == cleared);
     }
     EXPECT_EQ(Pointer().pointerDrawn, 1) << "the visible pointer comes back at the show";
-    Call(0x78);
+    Call(Function::HidePointer);
     EXPECT_TRUE(Planes() == cleared);
 }
 

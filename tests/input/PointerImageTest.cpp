@@ -106,7 +106,7 @@ protected:
         r.dx = shape.offset;
         r.bx = static_cast<std::uint16_t>(hotX);
         r.cx = static_cast<std::uint16_t>(hotY);
-        Call(0x7C, r);
+        Call(Function::SetPointerShape, r);
     }
 
     // Shows the pointer at the placement and hides it again, checking the
@@ -117,13 +117,13 @@ protected:
         const std::vector<std::uint32_t> before = Planes();
         mouse->x = static_cast<std::uint16_t>(p.x);
         mouse->y = static_cast<std::uint16_t>(p.y);
-        Call(0x77);
+        Call(Function::ShowPointer);
         ASSERT_EQ(Input().pointerCounter, 1);
         EXPECT_TRUE(Planes() ==
                     Expected(before, p.lines, p.x - p.hotX, p.y - p.hotY, andMask, xorMask))
             << "image wrong or bytes beside it touched";
         EXPECT_EQ(vga().MapMask(), State().context.run.drawColour & 0x0F);
-        Call(0x78);
+        Call(Function::HidePointer);
         EXPECT_TRUE(Planes() == before) << "background not restored";
         EXPECT_EQ(vga().MapMask(), State().context.run.drawColour & 0x0F);
     }
@@ -153,7 +153,7 @@ TEST_F(PointerPictureTest, DefaultArrowHasItsTipAtThePosition) {
     PlainScreen();
     mouse->x = 100;
     mouse->y = 50;
-    Call(0x77);
+    Call(Function::ShowPointer);
     EXPECT_EQ(PixelRow(99, 49, 4), "5555");
     EXPECT_EQ(PixelRow(99, 50, 4), "5FF5");
     EXPECT_EQ(PixelRow(99, 51, 4), "5F0F");
@@ -166,7 +166,7 @@ TEST_F(PointerPictureTest, HotSpotShiftsTheImageAndTheLeftEdgeClipsIt) {
     State().pointer.hotSpotX = 8;
     mouse->x = 3;
     mouse->y = 20;
-    Call(0x77);
+    Call(Function::ShowPointer);
     // Row 10 of the arrow, XXXXXooXXXXX...., from image column 5 on.
     EXPECT_EQ(PixelRow(0, 30, 12), "00FFFFF55555");
     EXPECT_EQ(PixelRow(632, 29, 8), "55555555");  // the row above's last byte untouched
@@ -178,10 +178,10 @@ TEST_F(PointerPictureTest, MapMaskComesBackAsTheDrawingStateLeftIt) {
     State().context.run.planeEnableMask = 0x0E;
     mouse->x = 10;
     mouse->y = 10;
-    Call(0x77);
+    Call(Function::ShowPointer);
     EXPECT_EQ(vga().MapMask(), 0x0A);
     EXPECT_EQ(vga().Gc(GcRegister::ReadMapSelect), 0);
-    Call(0x78);
+    Call(Function::HidePointer);
     EXPECT_EQ(vga().MapMask(), 0x0A);
 }
 

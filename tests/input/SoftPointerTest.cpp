@@ -20,13 +20,13 @@ protected:
         Registers r;
         r.cx = x;
         r.dx = y;
-        return Call(0x7A, r);
+        return Call(Function::SetPointerPosition, r);
     }
     std::vector<std::uint32_t> background;
 };
 
 TEST_F(SoftPointerTest, WithoutItNothingIsKeptOrDrawn) {
-    Registers shown = Call(0x77);
+    Registers shown = Call(Function::ShowPointer);
     EXPECT_EQ(shown.AL(), 0);
     EXPECT_EQ(Input().pointerCounter, 0);
     Registers moved = Move(50, 60);
@@ -37,48 +37,48 @@ TEST_F(SoftPointerTest, WithoutItNothingIsKeptOrDrawn) {
     r.bx = 0xFFFF;
     r.cx = 0xFFFF;
     r.dx = 0xFFFF;
-    Registers read = Call(0x62, r);
+    Registers read = Call(Function::ReadMouse, r);
     EXPECT_EQ((std::array{read.ax, read.bx, read.cx, read.dx}), (std::array<std::uint16_t, 4>{}));
     EXPECT_TRUE(Planes() == background);
     EXPECT_EQ(Input().mouseHooked, 0);
 }
 
 TEST_F(SoftPointerTest, SettingAndQuerying) {
-    CallAL(0xD0, 0x7F);
+    CallAL(Function::SetSoftPointer, 0x7F);
     EXPECT_EQ(Input().softPointer, 0x7F);
-    EXPECT_EQ(CallAL(0xD0, 0x80).AL(), 0x7F);
-    EXPECT_EQ(CallAL(0xD0, 0xFF).AL(), 0x7F);
-    CallAL(0xD0, 0);
+    EXPECT_EQ(CallAL(Function::SetSoftPointer, 0x80).AL(), 0x7F);
+    EXPECT_EQ(CallAL(Function::SetSoftPointer, 0xFF).AL(), 0x7F);
+    CallAL(Function::SetSoftPointer, 0);
     EXPECT_EQ(Input().softPointer, 0);
 }
 
 TEST_F(SoftPointerTest, PositionIsClampedToTheWindowAndTheImageFollows) {
-    CallAL(0xD0, 1);
-    Call(0x7D);
+    CallAL(Function::SetSoftPointer, 1);
+    Call(Function::ResetPointerWindow);
     Registers moved = Move(700, 0xFFFD);  // right of the window, and 3 above it
     EXPECT_EQ(moved.cx, 639);
     EXPECT_EQ(moved.dx, 0);
     EXPECT_EQ(Pointer().pointerX, 639);
     EXPECT_EQ(Pointer().pointerY, 0);
 
-    Call(0x77);
+    Call(Function::ShowPointer);
     EXPECT_EQ(Input().pointerCounter, 1);
     EXPECT_EQ(Pointer().drawnX, 639);
     Move(320, 240);
     EXPECT_EQ(Pointer().drawnX, 320);
     EXPECT_EQ(Pointer().drawnY, 240);
-    Registers read = Call(0x62);
+    Registers read = Call(Function::ReadMouse);
     EXPECT_EQ((std::array{read.ax, read.bx, read.cx, read.dx}),
               (std::array<std::uint16_t, 4>{0, 0, 320, 240}));
-    Call(0x78);
+    Call(Function::HidePointer);
     EXPECT_TRUE(Planes() == background);
 }
 
 TEST_F(SoftPointerTest, GuardRedrawsTheSoftwarePointerOnceAtTheOuterShow) {
-    CallAL(0xD0, 1);
-    Call(0x7D);
+    CallAL(Function::SetSoftPointer, 1);
+    Call(Function::ResetPointerWindow);
     Move(100, 100);
-    Call(0x77);
+    Call(Function::ShowPointer);
     {
         PointerGuard outer(Context());
         PointerGuard inner(Context());
@@ -91,17 +91,17 @@ TEST_F(SoftPointerTest, GuardRedrawsTheSoftwarePointerOnceAtTheOuterShow) {
 
 TEST_F(SoftPointerTest, DriverCallsAreNeverMadeWithoutADriver) {
     // Each of these would call the driver with a mouse; here they only store.
-    CallAL(0xD0, 1);
-    Call(0x77);
+    CallAL(Function::SetSoftPointer, 1);
+    Call(Function::ShowPointer);
     Registers r;
     r.cx = 1;
     r.dx = 2;
-    Call(0x63, r);  // counter 1: would apply the ratio
-    Call(0x79);
-    Call(0x7B, r);
-    CallAL(0xA1, 1);
+    Call(Function::SetPointerRatio, r);  // counter 1: would apply the ratio
+    Call(Function::ResetPointer);
+    Call(Function::SetPointerWindow, r);
+    CallAL(Function::SetKeyMode, 1);
     Input().keyModeResume = 1;  // as a restored context might leave it
-    Call(0x78);
+    Call(Function::HidePointer);
     EXPECT_EQ(Input().mouseHooked, 0);
 }
 

@@ -23,13 +23,13 @@ protected:
             Run().exitCode = 0x5555;
             Registers in;
             in.bx = c.key;
-            Registers out = Call(0x96, in);
+            Registers out = Call(Function::TestHotKey, in);
             EXPECT_EQ(out.AL(), c.hot ? 1 : 0) << "key " << Machine::Hex(c.key);
             EXPECT_EQ(out.AH(), mode);
             EXPECT_EQ(Run().exitCode, c.hot ? c.key : 0x5555) << "key " << Machine::Hex(c.key);
         }
     }
-    void UseList(std::uint8_t function, FarPtr list) {
+    void UseList(Function function, FarPtr list) {
         Registers r;
         r.di = list.segment;
         r.si = list.offset;
@@ -40,7 +40,7 @@ protected:
 TEST_F(HotKeysTest, ScanCodeModeComparesAllSixCodes) {
     Registers r;
     r.bx = 0x3C3B;  // BL = 3Bh (F1), BH = 3Ch (F2)
-    Call(0x68, r);
+    Call(Function::SetHotKeyScanCodes, r);
     ExpectFiltered(1, {{0x3B00, true},
                        {0x3C00, true},
                        {0x5400, false},
@@ -50,12 +50,12 @@ TEST_F(HotKeysTest, ScanCodeModeComparesAllSixCodes) {
 }
 
 TEST_F(HotKeysTest, KeyListModeMatchesWholeKeyCodes) {
-    UseList(0xC3, arena->PutWords({0x011B, 0x0000, 0x1C0D}));
+    UseList(Function::SetHotKeyList, arena->PutWords({0x011B, 0x0000, 0x1C0D}));
     ExpectFiltered(2, {{0x011B, true}, {0x0161, false}, {0x1C0D, false}});
 }
 
 TEST_F(HotKeysTest, RangeModeMakesEveryCharacterOutsideTheRangesHot) {
-    UseList(0xA8, arena->Put({0x20, 0x7E, 0xFF, 0x00}));
+    UseList(Function::SetHotKeyRanges, arena->Put({0x20, 0x7E, 0xFF, 0x00}));
     ExpectFiltered(3, {{0x1C0D, true},
                        {0x011B, true},
                        {0x4800, true},
@@ -72,14 +72,14 @@ TEST_F(HotKeysTest, ModeOffFlagsNothing) {
 
 TEST_F(HotKeysTest, OnlyTheScanCodeFunctionClearsTheLastResult) {
     Run().exitReason = 1;
-    UseList(0xC3, arena->PutWords({0}));
+    UseList(Function::SetHotKeyList, arena->PutWords({0}));
     EXPECT_EQ(Run().exitReason, 1);
-    UseList(0xA8, arena->Put({0xFF, 0}));
+    UseList(Function::SetHotKeyRanges, arena->Put({0xFF, 0}));
     EXPECT_EQ(Run().exitReason, 1);
-    Call(0x68);
+    Call(Function::SetHotKeyScanCodes);
     EXPECT_EQ(Run().exitReason, 0);
     Run().exitReason = 1;
-    Call(0x69);
+    Call(Function::ClearHotKeys);
     EXPECT_EQ(State().context.menus.hotKeyMode, 0);
     EXPECT_EQ(Run().exitReason, 0);
 }
@@ -89,9 +89,9 @@ TEST_F(HotKeysTest, SettingsReadBack) {
     codes.bx = 0x0201;
     codes.cx = 0x0403;
     codes.dx = 0x0605;
-    Call(0x68, codes);
-    UseList(0xC3, FarPtr{0x0012, 0x7000});
-    Registers out = Call(0x82);
+    Call(Function::SetHotKeyScanCodes, codes);
+    UseList(Function::SetHotKeyList, FarPtr{0x0012, 0x7000});
+    Registers out = Call(Function::GetHotKeySettings);
     EXPECT_EQ(out.AL(), 2);
     EXPECT_EQ(out.bx, 0x0201);
     EXPECT_EQ(out.cx, 0x0403);
@@ -101,7 +101,7 @@ TEST_F(HotKeysTest, SettingsReadBack) {
 }
 
 TEST_F(HotKeysTest, PlayedBackKeysAreNeverHotButTestHotKeyAlwaysTests) {
-    UseList(0xC3, arena->PutWords({0x011B, 0}));
+    UseList(Function::SetHotKeyList, arena->PutWords({0x011B, 0}));
     State().context.input.eventFromPlayback = 1;
     FilterHotKey(Context(), 0x011B);
     EXPECT_EQ(Run().exitReason, 0);
@@ -117,21 +117,21 @@ TEST_F(HotKeysTest, AnUnterminatedListEndsAfterOneSegment) {
     // A whole segment of 4141h words: no 0000h end and no FFh pair.
     const FarPtr segment{0, 0x8000};
     for (std::uint32_t i = 0; i < 0x10000; ++i) memory().Write8(segment.Advanced(int(i)), 0x41);
-    UseList(0xC3, segment);
+    UseList(Function::SetHotKeyList, segment);
     ExpectFiltered(2, {{0x4141, true}, {0x4242, false}});
-    UseList(0xA8, segment);
+    UseList(Function::SetHotKeyRanges, segment);
     ExpectFiltered(3, {{0x1E41, false}, {0x1E42, true}});
 }
 
 TEST_F(HotKeysTest, ResetTurnsTheFilterOffAndKeepsItsLists) {
     Registers codes;
     codes.bx = 0x3C3B;
-    Call(0x68, codes);
+    Call(Function::SetHotKeyScanCodes, codes);
     Run().exitReason = 1;
-    Call(0x07);
+    Call(Function::ResetService);
     EXPECT_EQ(State().context.menus.hotKeyMode, 0);
     EXPECT_EQ(Run().exitReason, 0);
-    EXPECT_EQ(Call(0x82).bx, 0x3C3B);
+    EXPECT_EQ(Call(Function::GetHotKeySettings).bx, 0x3C3B);
 }
 
 }  // namespace

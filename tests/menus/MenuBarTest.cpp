@@ -47,13 +47,13 @@ TEST_F(MenuBarTest, OnlyFortyTitlesAreRecorded) {
 
 TEST_F(MenuBarTest, GraphicsBarIsSystemFontTextOverAnEdgeLine) {
     OpenGraphics();
-    Call(0x00);
+    Call(Function::ClearScreen);
     // Something under the bar that the clear must take away.
     Registers r;
     r.bx = 0x0000;
     r.cx = 80;
     r.dx = 3;
-    Call(0x12, r);
+    Call(Function::DarkenCells, r);
     DrawBar("File  Edit");
     for (int line = 0; line < 8; ++line) {
         EXPECT_EQ(CellLine(0, 0, line), GlyphLine(0, 'F', line)) << line;
@@ -68,7 +68,7 @@ TEST_F(MenuBarTest, GraphicsBarIsSystemFontTextOverAnEdgeLine) {
 
 TEST_F(MenuBarTest, GraphicsBarDrawsInTheMenuColour) {
     OpenGraphics();
-    Call(0x00);
+    Call(Function::ClearScreen);
     State().colourScheme[4] = 0x0F ^ 0x04;  // red
     DrawBar("F");
     std::string line = GlyphLine(0, 'F', 2);
@@ -86,7 +86,7 @@ TEST_F(MenuBarTest, TextBarIsTheStringOverALineInTheBarAttribute) {
     EXPECT_EQ(TextCell(1, 0), std::make_pair('\xC4', std::uint8_t{0x71}));
     EXPECT_EQ(TextCell(1, 79), std::make_pair('\xC4', std::uint8_t{0x71}));
 
-    Call(0xAA);  // element colours off: the text attribute
+    Call(Function::ElementColoursOff);  // element colours off: the text attribute
     State().context.run.textModeAttribute = 0x1E;
     DrawBar("Go");
     EXPECT_EQ(TextCell(0, 1), std::make_pair('o', std::uint8_t{0x1E}));
@@ -95,35 +95,35 @@ TEST_F(MenuBarTest, TextBarIsTheStringOverALineInTheBarAttribute) {
 }
 
 TEST_F(MenuBarTest, SwitchesAndTheMenuMemoryPointerReadBack) {
-    Call(0x85);
-    Call(0x87);
+    Call(Function::WrapMenuTitlesOn);
+    Call(Function::WrapMenuItemsOn);
     EXPECT_EQ(Run().menuWrapTitles, 1);
     EXPECT_EQ(Run().menuWrapItems, 1);
-    Call(0x86);
-    Call(0x88);
+    Call(Function::WrapMenuTitlesOff);
+    Call(Function::WrapMenuItemsOff);
     EXPECT_EQ(Run().menuWrapTitles, 0);
     EXPECT_EQ(Run().menuWrapItems, 0);
 
-    Call(0x6B);
+    Call(Function::MenuMemoryOn);
     EXPECT_EQ(State().context.menus.menuMemoryOn, 1);
-    Call(0x6C);
+    Call(Function::MenuMemoryOff);
     EXPECT_EQ(State().context.menus.menuMemoryOn, 0);
 
     Registers r;
     r.bx = 0x1234;
     r.cx = 0x5678;
-    Call(0x71, r);
-    Registers out = Call(0x72);
+    Call(Function::SetMenuMemory, r);
+    Registers out = Call(Function::GetMenuMemory);
     EXPECT_EQ(out.bx, 0x1234);
     EXPECT_EQ(out.cx, 0x5678);
     r.bx = 7;
-    Call(0x73, r);
-    EXPECT_EQ(Call(0x74).bx, 7);
-    CallAL(0x75, 0x42);
-    EXPECT_EQ(Call(0x76).AL(), 0x42);
+    Call(Function::SetMenuMemoryIndex, r);
+    EXPECT_EQ(Call(Function::GetMenuMemoryIndex).bx, 7);
+    CallAL(Function::SetMenuMemoryRestore, 0x42);
+    EXPECT_EQ(Call(Function::GetMenuMemoryRestore).AL(), 0x42);
 
-    Call(0x6B);
-    Call(0x07);
+    Call(Function::MenuMemoryOn);
+    Call(Function::ResetService);
     EXPECT_EQ(State().context.menus.menuMemoryOn, 0) << "the reset clears both switches";
     EXPECT_EQ(State().context.menus.menuMemoryRestore, 0);
     EXPECT_EQ(State().context.menus.menuMemoryIndex, 7) << "but keeps the record";

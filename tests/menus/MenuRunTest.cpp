@@ -31,8 +31,8 @@ TEST_P(MenuKeysTest, KeysChoose) {
     const KeyCase& c = GetParam();
     Open();
     StandardList();
-    Call(c.wrapTitles ? 0x85 : 0x86);
-    Call(c.wrapItems ? 0x87 : 0x88);
+    Call(c.wrapTitles ? Function::WrapMenuTitlesOn : Function::WrapMenuTitlesOff);
+    Call(c.wrapItems ? Function::WrapMenuItemsOn : Function::WrapMenuItemsOff);
     for (const char* key : c.keys) ASSERT_TRUE(Input().PushKey(key)) << key;
     EXPECT_EQ(RunMenu(), c.ax);
     EXPECT_EQ(Run().menuResultTitle, c.ax >> 8);
@@ -103,7 +103,7 @@ TEST_F(MenuRunTest, AHotKeyEndsTheMenuAsEnterDoesEvenWithNothingToChoose) {
     r.bx = 0x3B3B;  // F1 in all six
     r.cx = 0x3B3B;
     r.dx = 0x3B3B;
-    Call(0x68, r);
+    Call(Function::SetHotKeyScanCodes, r);
     Keys({"Down", "F1"});
     EXPECT_EQ(RunMenu(), 0x0103);
     EXPECT_EQ(State().controlRun.exitReason, 1);
@@ -121,7 +121,7 @@ TEST_F(MenuRunTest, EscStillCancelsWhenItIsAHotKey) {
     r.bx = 0x0101;
     r.cx = 0x0101;
     r.dx = 0x0101;
-    Call(0x68, r);
+    Call(Function::SetHotKeyScanCodes, r);
     Keys({"Esc"});
     EXPECT_EQ(RunMenu(), 0x0000);
     EXPECT_EQ(State().controlRun.exitReason, 1);
@@ -159,7 +159,7 @@ protected:
         r.di = keys.offset;
         r.bx = hook.segment;
         r.dx = hook.offset;
-        CallAL(0xCD, 1, r);
+        CallAL(Function::RegisterKeyHook, 1, r);
     }
 };
 
@@ -172,7 +172,7 @@ TEST_F(MenuPictureTest, GraphicsPullDownIsDrawnAndTheScreenUnderItComesBack) {
     r.SetCL(0);
     r.si = 80;
     r.di = 8;
-    Call(0x13, r);  // a pattern under where the pull-downs open
+    Call(Function::PatternCells, r);  // a pattern under where the pull-downs open
     DrawBar("File  Edit");
     StandardList();
     const std::vector<std::uint8_t> before = Planes();
@@ -227,7 +227,7 @@ TEST_F(MenuPictureTest, TextPullDownIsDrawnAndTheScreenUnderItComesBack) {
     LendSaveBuffer();
     Registers r;
     r.bx = 0x0102;  // fg 1, bg 2: attribute 21h everywhere
-    Call(0x41, r);
+    Call(Function::PaintTextScreen, r);
     DrawBar("File  Edit");
     StandardList();
     const auto before = TextCells();
@@ -270,10 +270,10 @@ TEST_F(MenuRunTest, MenuMemorySavesOnCancelAndRestoresWhenAsked) {
     Registers r;
     r.bx = records.segment;
     r.cx = records.offset;
-    Call(0x71, r);
+    Call(Function::SetMenuMemory, r);
     r.bx = 1;
-    Call(0x73, r);
-    Call(0x6B);
+    Call(Function::SetMenuMemoryIndex, r);
+    Call(Function::MenuMemoryOn);
     Keys({"Right", "Down", "Esc"});
     EXPECT_EQ(RunMenu(), 0);
 
@@ -289,14 +289,14 @@ TEST_F(MenuRunTest, MenuMemorySavesOnCancelAndRestoresWhenAsked) {
     Keys({"Enter"});
     EXPECT_EQ(RunMenu(), 0x0101) << "without the restore switch the menu starts at the top";
 
-    CallAL(0x75, 1);
+    CallAL(Function::SetMenuMemoryRestore, 1);
     Keys({"Enter"});
     EXPECT_EQ(RunMenu(), 0x0101) << "the Enter saved title 0, item 1";
     Keys({"Right", "Down", "Enter"});
     EXPECT_EQ(RunMenu(), 0x0203);
     Keys({"Enter"});
     EXPECT_EQ(RunMenu(), 0x0203) << "opens where the last run ended";
-    EXPECT_EQ(Call(0x76).AL(), 1) << "the switch is put back";
+    EXPECT_EQ(Call(Function::GetMenuMemoryRestore).AL(), 1) << "the switch is put back";
 
     Keys({"Left", "Enter"});
     EXPECT_EQ(RunMenu(), 0x0101) << "another title opens at item 1";
@@ -310,8 +310,8 @@ TEST_F(MenuRunTest, MenuMemoryOffNeitherSavesNorRestores) {
     Registers r;
     r.bx = records.segment;
     r.cx = records.offset;
-    Call(0x71, r);
-    CallAL(0x75, 1);
+    Call(Function::SetMenuMemory, r);
+    CallAL(Function::SetMenuMemoryRestore, 1);
     Keys({"Down", "Enter"});
     EXPECT_EQ(RunMenu(), 0x0103);
     EXPECT_EQ(memory().Read8(records), 0xAA);
@@ -323,7 +323,7 @@ protected:
     void OpenWithPointer() {
         Open();
         StandardList();
-        Call(0x77);
+        Call(Function::ShowPointer);
         ASSERT_EQ(State().context.input.pointerCounter, 1);
         ASSERT_EQ(State().context.input.mouseActive, 1);
         Input().PushMouseMove(320, 300);
@@ -389,7 +389,7 @@ TEST_F(MenuMouseTest, PlaybackIsReadWhileThePointerIsLive) {
     Registers r;
     r.es = queue.segment;
     r.si = queue.offset;
-    CallAL(0x5D, 2, r);
+    CallAL(Function::SetPlayback, 2, r);
     EXPECT_EQ(RunMenu(), 0x0103);
 }
 

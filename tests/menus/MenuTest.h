@@ -33,7 +33,7 @@ protected:
         Registers r;
         r.es = buffer.segment;
         r.si = buffer.offset;
-        Call(0x2E, r);
+        Call(Function::SetSaveBuffer, r);
     }
 
     // The screen kind, a save buffer and the bar.
@@ -51,7 +51,7 @@ protected:
         Registers r;
         r.es = at.segment;
         r.si = at.offset;
-        Call(0x04, r);
+        Call(Function::DrawMenuBar, r);
     }
 
     // One PullDown for each title: the marker, the count, the items.
@@ -75,7 +75,7 @@ protected:
     std::uint16_t RunMenu(Registers r = {}) {
         r.es = list.segment;
         r.si = list.offset;
-        return Call(0x05, r).ax;
+        return Call(Function::RunMenu, r).ax;
     }
 
     void Keys(std::initializer_list<const char*> names) {

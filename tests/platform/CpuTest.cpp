@@ -45,6 +45,17 @@ TEST_F(CpuTest, AFarCallRunsTheCodeUntilItReturns) {
     EXPECT_EQ(out.sp, 0x0100) << "RETF took the return address off the stack given";
 }
 
+TEST_F(CpuTest, AJumpPushesNothingAndEndsAtAReturnAddressTheCallerPut) {
+    Registers regs;
+    regs.ss = 0x3000, regs.sp = 0x0100;
+    machine.memory().WriteFarPtr(FarPtr{0x00FC, 0x3000}, Machine::ReturnPoint);
+    regs.sp = 0x00FC;
+    regs.ax = 2, regs.bx = 3, regs.cx = 4;
+    machine.JumpTo(program.Entry(Sum), regs);
+    EXPECT_EQ(regs.ax, 9);
+    EXPECT_EQ(regs.sp, 0x0100);
+}
+
 TEST_F(CpuTest, CodeWithNoStackGivenRunsOnTheHostStack) {
     const Registers out = program.Call(Sum, Registers{});
     EXPECT_EQ(out.ss, Machine::HostStack.segment);
@@ -91,6 +102,24 @@ TEST_F(CpuTest, ATrapMayRunMore16BitCodeOnTheStackOfTheCodeThatCalledIt) {
     EXPECT_EQ(out.bp, 0x3333);
     EXPECT_EQ(out.ax, 0x7777);
     EXPECT_EQ(out.sp, 0x0200);
+}
+
+TEST_F(CpuTest, AnExceptionFromANestedRunLeavesTheOuterRunAsItWas) {
+    struct Ended {};
+    machine.SetVector(0x60, machine.AddRomTrap([](Registers&) { throw Ended{}; }));
+    machine.SetVector(0x61, machine.AddRomTrap([&](Registers& regs) {
+        EXPECT_THROW(program.Call(NestedInner), Ended);
+        EXPECT_EQ(machine.CodeDepth(), 1);
+        regs.ax = 0x7777;
+    }));
+    Registers regs;
+    regs.ss = 0x3000, regs.sp = 0x0200;
+    const Registers out = program.Call(NestedOuter, regs);
+    EXPECT_EQ(out.si, 0x1111) << "the outer code's registers, not the inner one's";
+    EXPECT_EQ(out.bp, 0x3333);
+    EXPECT_EQ(out.ax, 0x7777);
+    EXPECT_EQ(out.sp, 0x0200);
+    EXPECT_EQ(machine.CodeDepth(), 0);
 }
 
 TEST_F(CpuTest, AnInterruptReachesA16BitHandlerThatReturnsWithIret) {

@@ -33,7 +33,7 @@ protected:
 
     void InstallHost(std::function<void(Registers&)> host) {
         machine->SetVector(0xF1, machine->AddRomTrap(std::move(host)));
-        Call(0xBB);
+        Call(Function::SetHostPresent);
     }
 };
 
@@ -42,7 +42,7 @@ TEST_F(AccessoryTest, MenuFillsExactlyFiftyBytes) {
     Registers in;
     in.es = buffer.segment;
     in.si = buffer.offset;
-    EXPECT_EQ(Call(0x37, in).AL(), 2);
+    EXPECT_EQ(Call(Function::GetAccessoryMenu, in).AL(), 2);
     EXPECT_EQ(memory().ReadString(buffer, 25), " Clipboard              ");
     EXPECT_EQ(memory().ReadString(buffer.Advanced(25), 25), " Run a Utility          ");
     EXPECT_EQ(memory().Read8(buffer.Advanced(24)), 0);
@@ -57,7 +57,7 @@ TEST_F(AccessoryTest, NoSuchAccessoryRunsNothing) {
     for (std::uint8_t number : {0, 3, 0xFF}) {
         Registers in;
         in.cx = 0x4321;
-        Registers out = CallAL(0x38, number, in);
+        Registers out = CallAL(Function::RunAccessory, number, in);
         EXPECT_EQ(out.AL(), 1) << int(number);
         EXPECT_EQ(out.cx, 0x4321) << int(number);
     }
@@ -73,19 +73,19 @@ TEST_F(AccessoryTest, UtilityPathComesFromTheConfigurationAndGetsTheTail) {
     });
     Registers drive;
     drive.SetDL('C');
-    CallAL(0xD6, 4, drive);
+    CallAL(Function::Configure, 4, drive);
     Registers path;
     FarPtr text = arena->PutString("\\TOOLS\\");
     path.es = text.segment;
     path.si = text.offset;
-    CallAL(0xD6, 5, path);
+    CallAL(Function::Configure, 5, path);
 
     MarkContext();
     SetCommandTail("notes.txt");
     Registers in;
     in.bx = 0x0B0B;
     in.dx = 0x0D0D;
-    Registers out = CallAL(0x38, 2, in);
+    Registers out = CallAL(Function::RunAccessory, 2, in);
     EXPECT_EQ(out.AL(), 0);
     EXPECT_EQ(out.bx, 0x0B0B);
     EXPECT_EQ(out.dx, 0x0D0D);
@@ -102,7 +102,7 @@ TEST_F(AccessoryTest, UtilityStartFailuresMapToResultCodes) {
     for (Case c :
          {Case{1, 2}, Case{2, 2}, Case{3, 2}, Case{8, 4}, Case{4, 3}, Case{5, 3}, Case{0x12, 3}}) {
         FailStartsWith(c.dosError);
-        EXPECT_EQ(CallAL(0x38, 2).AL(), c.result) << "DOS error " << c.dosError;
+        EXPECT_EQ(CallAL(Function::RunAccessory, 2).AL(), c.result) << "DOS error " << c.dosError;
     }
 }
 
@@ -116,10 +116,10 @@ TEST_F(AccessoryTest, PathTooLongForItsAreaIsNotStarted) {
     Registers path;
     path.es = text.segment;
     path.si = text.offset;
-    CallAL(0xD6, 5, path);
+    CallAL(Function::Configure, 5, path);
     SetCommandTail("kept");
 
-    EXPECT_EQ(CallAL(0x38, 2).AL(), 2);  // as DOS answers a path it cannot find
+    EXPECT_EQ(CallAL(Function::RunAccessory, 2).AL(), 2);  // as DOS answers a path it cannot find
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(memory().Read8(image.Advanced(ProgramArea::AccessoryPathBytes)), after);
     EXPECT_EQ(CommandTailText(), "kept");
@@ -128,10 +128,10 @@ TEST_F(AccessoryTest, PathTooLongForItsAreaIsNotStarted) {
     text = arena->PutString(folder.substr(1));
     path.si = text.offset;
     path.es = text.segment;
-    CallAL(0xD6, 5, path);
+    CallAL(Function::Configure, 5, path);
     Register("A:" + folder.substr(1) + "SYSTEM\\RUNAUTIL.EXE",
              [&](ProgramContext&) { return ++runs; });
-    EXPECT_EQ(CallAL(0x38, 2).AL(), 0);
+    EXPECT_EQ(CallAL(Function::RunAccessory, 2).AL(), 0);
     EXPECT_EQ(runs, 1);
 }
 
@@ -140,7 +140,7 @@ TEST_F(AccessoryTest, ClipboardProgramReadsTheRequestAndReplies) {
     Registers request;
     std::string seenText;
     Register(ClipboardPath, [&](ProgramContext& program) {
-        request = CallService(program.machine, 0x3A, program.regs);
+        request = CallService(program.machine, Function::GetClipboardRequest, program.regs);
         seenText = program.machine.memory().ReadString(FarPtr{request.si, request.ds});
         State().context.run.drawColour = 0x05;
         Registers reply = program.regs;
@@ -148,7 +148,7 @@ TEST_F(AccessoryTest, ClipboardProgramReadsTheRequestAndReplies) {
         reply.bx = 0x5678;
         reply.cx = 0xCCCC;
         reply.dx = 0x9ABC;
-        CallService(program.machine, 0x3B, reply);
+        CallService(program.machine, Function::SetClipboardReply, reply);
         return 0;
     });
     MarkContext();
@@ -162,7 +162,7 @@ TEST_F(AccessoryTest, ClipboardProgramReadsTheRequestAndReplies) {
     in.bp = 0x0066;
     in.ds = clientData.segment;
     in.es = 0x2345;
-    Registers out = Call(0x39, in);
+    Registers out = Call(Function::ClipboardRequest, in);
 
     EXPECT_EQ(request.ax, 0x3911);  // AH still holds the client's function number
     EXPECT_EQ(request.bx, 0x0722);
@@ -192,30 +192,30 @@ TEST_F(AccessoryTest, ClipboardRequestWithoutTheProgramFails) {
     Registers in;
     in.ax = 0x00AA;
     in.bx = 0x07BB;
-    Registers out = Call(0x39, in);
+    Registers out = Call(Function::ClipboardRequest, in);
     EXPECT_EQ(out.cx, DosError::FileNotFound);
     EXPECT_EQ(out.ax, 0x0601);
     EXPECT_EQ(out.BH(), 6);
     EXPECT_EQ(out.BL(), 0xBB);
     EXPECT_EQ(AccessoryPathText(), ClipboardPath);
-    EXPECT_EQ(CallAL(0x38, 1).AL(), 5);
+    EXPECT_EQ(CallAL(Function::RunAccessory, 1).AL(), 5);
 }
 
 TEST_F(AccessoryTest, RunAccessoryOneIsAClipboardRequest) {
     Registers request;
     Register(ClipboardPath, [&](ProgramContext& program) {
-        request = CallService(program.machine, 0x3A, program.regs);
+        request = CallService(program.machine, Function::GetClipboardRequest, program.regs);
         Registers reply = program.regs;
         reply.ax = 0x0101;
         reply.bx = 0x0202;
         reply.dx = 0x0303;
-        CallService(program.machine, 0x3B, reply);
+        CallService(program.machine, Function::SetClipboardReply, reply);
         return 0;
     });
     Registers in;
     in.bx = 0x99BB;
     in.cx = 0x0C0C;
-    Registers out = CallAL(0x38, 1, in);
+    Registers out = CallAL(Function::RunAccessory, 1, in);
     EXPECT_EQ(request.ax, 0x381F);
     EXPECT_EQ(request.BH(), 4);
     EXPECT_EQ(request.BL(), 0xBB);
@@ -232,7 +232,7 @@ TEST_F(AccessoryTest, WithAHostRequestsGoToInterruptF1) {
         ADD_FAILURE() << "the clipboard program ran although a host is present";
         return 0;
     });
-    EXPECT_EQ(Call(0xBC).AL(), 0);
+    EXPECT_EQ(Call(Function::GetHostPresent).AL(), 0);
     std::vector<Registers> seen;
     InstallHost([&](Registers& regs) {
         seen.push_back(regs);
@@ -248,9 +248,9 @@ TEST_F(AccessoryTest, WithAHostRequestsGoToInterruptF1) {
         regs.ds = 0x0BAD;
         regs.es = 0x0BAD;
     });
-    EXPECT_EQ(Call(0xBC).AL(), 1);
-    Call(0x07);  // a reset keeps the host
-    EXPECT_EQ(Call(0xBC).AL(), 1);
+    EXPECT_EQ(Call(Function::GetHostPresent).AL(), 1);
+    Call(Function::ResetService);  // a reset keeps the host
+    EXPECT_EQ(Call(Function::GetHostPresent).AL(), 1);
 
     MarkContext();
     Registers in;
@@ -263,7 +263,7 @@ TEST_F(AccessoryTest, WithAHostRequestsGoToInterruptF1) {
     in.bp = 0x0007;
     in.ds = 0x1234;
     in.es = 0x2345;
-    Registers out = Call(0x39, in);
+    Registers out = Call(Function::ClipboardRequest, in);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].ax, 0x0942);
     EXPECT_EQ(seen[0].bx, 0x0901);
@@ -287,7 +287,7 @@ TEST_F(AccessoryTest, WithAHostRequestsGoToInterruptF1) {
     ExpectContextMarked();
 
     // RunAccessory 1 asks the host too, and a host's answer is always success.
-    out = CallAL(0x38, 1);
+    out = CallAL(Function::RunAccessory, 1);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].AH(), 4);
     EXPECT_EQ(seen[1].AL(), 0x1F);
@@ -298,7 +298,7 @@ TEST_F(AccessoryTest, SparePairIsStored) {
     Registers in;
     in.bx = 0xBEEF;
     in.cx = 0xCAFE;
-    Registers out = Call(0x7E, in);
+    Registers out = Call(Function::SetSparePair, in);
     EXPECT_EQ(out.bx, 0xBEEF);
     EXPECT_EQ(State().programs.sparePair, (std::array<std::uint16_t, 2>{0xBEEF, 0xCAFE}));
 }

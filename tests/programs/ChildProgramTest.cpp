@@ -62,18 +62,18 @@ TEST_F(ChildProgramTest, ChildGetsTailAndFcbsAndParentGetsItsContextBack) {
         // The child sees the state its parent left, changes it and draws.
         EXPECT_EQ(service->State().context.run.drawColour, 0x0A);
         Machine& m = program.machine;
-        CallService(m, 0x07);  // colour, Polarity, clip windows
-        CallService(m, 0xAA);  // element colours off
+        CallService(m, Function::ResetService);       // colour, Polarity, clip windows
+        CallService(m, Function::ElementColoursOff);  // element colours off
         Registers glyph;
         glyph.bx = 0x0202;  // glyph size 2 x 2
-        CallService(m, 0x36, glyph);
+        CallService(m, Function::SetGlyphSize, glyph);
         EXPECT_EQ(service->State().context.run.glyphCellWidth, 2);
         EXPECT_EQ(service->State().context.elementColoursOn, 0);
         Registers draw;
         draw.SetBH(3);
         draw.SetBL(4);
         draw.SetCL('A');
-        CallService(m, 0x08, draw);
+        CallService(m, Function::DrawCharacter, draw);
         service->State().statusCode = 0x22;
         return 0;
     });
@@ -130,7 +130,7 @@ TEST_F(ChildProgramTest, AtMostFiveChildProgramsRunInsideOneAnother) {
         Registers regs = program.regs;
         regs.bp = self.segment;
         regs.si = self.offset;
-        results.push_back(CallService(program.machine, 0x83, regs).bx);
+        results.push_back(CallService(program.machine, Function::RunProgram, regs).bx);
         return 0;
     });
     EXPECT_EQ(RunProgram(self).bx, 0);
@@ -153,10 +153,10 @@ TEST_F(ChildProgramTest, ChildsCallsAreOrdinaryServiceCalls) {
         Registers regs = program.regs;
         regs.si = innerTail.segment;
         regs.di = innerTail.offset;
-        CallService(program.machine, 0xC0, regs);
+        CallService(program.machine, Function::SetCommandTail, regs);
         regs.bp = inner.segment;
         regs.si = inner.offset;
-        return CallService(program.machine, 0x83, regs).bx;
+        return CallService(program.machine, Function::RunProgram, regs).bx;
     });
     SetCommandTail("from the parent");
     EXPECT_EQ(RunProgram("A:\\OUTER.EXE").bx, 0);
@@ -183,7 +183,7 @@ TEST_F(ChildProgramTest, TheServiceCannotRemoveItselfFromInsideItsOwnChild) {
     EXPECT_TRUE(machine->dos().arena().FindAllocated(image).has_value());
     Registers cursor;
     cursor.bx = 0x0102;
-    Call(0x36, cursor);  // the copy still serves its clients
+    Call(Function::SetGlyphSize, cursor);  // the copy still serves its clients
     EXPECT_EQ(State().context.run.glyphCellWidth, 2);
 }
 

@@ -33,14 +33,14 @@ protected:
         regs.dx = ClientData;
         regs.di = ClientStack;
         regs.si = ClientStackTop;
-        Call(0x18, regs);
+        Call(Function::ResetWithReentry, regs);
     }
 
     // LeaveNestedRun from the running code, handing back CX.
     void Leave(const Registers& running, std::uint16_t cx) {
         Registers regs = running;
         regs.cx = cx;
-        CallService(*machine, 0x19, regs);
+        CallService(*machine, Function::LeaveNestedRun, regs);
         ADD_FAILURE() << "LeaveNestedRun returned to its caller";
     }
 
@@ -53,10 +53,10 @@ TEST_F(NestedRunTest, WithoutRegisteredPointNothingIsEntered) {
     Registers in;
     in.cx = 0x1234;
     in.di = 0x5678;
-    Registers out = Call(0x84, in);
+    Registers out = Call(Function::EnterReentryPoint, in);
     EXPECT_EQ(out.AL(), 1);
     out.SetAL(0);
-    in.SetAH(0x84);
+    in.SetAH(Number(Function::EnterReentryPoint));
     EXPECT_EQ(out, in);
     EXPECT_EQ(Reentry().reentryDepth, 0);
 }
@@ -75,7 +75,7 @@ TEST_F(NestedRunTest, LeaveReturnsToTheEnteringCallWithItsContext) {
         leave.dx = 0x2222;
         leave.si = 0x3333;
         leave.bp = 0x4444;
-        CallService(*machine, 0x19, leave);
+        CallService(*machine, Function::LeaveNestedRun, leave);
         ranOn = true;
     });
     MarkContext();
@@ -91,7 +91,7 @@ TEST_F(NestedRunTest, LeaveReturnsToTheEnteringCallWithItsContext) {
     in.ss = 0x3456;
     in.sp = 0x0400;
     in.flags = 0x0603;  // carry and direction set, as a client may leave them
-    Registers out = Call(0x84, in);
+    Registers out = Call(Function::EnterReentryPoint, in);
 
     // What the entered code received.
     EXPECT_EQ((FarPtr{seen.ip, seen.cs}), entry);
@@ -128,7 +128,7 @@ TEST_F(NestedRunTest, LeaveReturnsToTheEnteringCallWithItsContext) {
 
     // The point stays registered: the next entry works the same way.
     seen = {};
-    EXPECT_EQ(Call(0x84, in).cx, 0x1111);
+    EXPECT_EQ(Call(Function::EnterReentryPoint, in).cx, 0x1111);
     EXPECT_EQ(seen.ds, ClientData);
 }
 
@@ -139,7 +139,7 @@ TEST_F(NestedRunTest, EightRunsNestOnStacksOfTheirOwnAndTheNinthIsRefused) {
     RegisterEntry([&](Registers& regs) {
         const std::uint16_t level = static_cast<std::uint16_t>(entries.size());
         entries.push_back(regs);
-        Registers back = CallService(*machine, 0x84, regs);
+        Registers back = CallService(*machine, Function::EnterReentryPoint, regs);
         if (Reentry().reentryDepth == MaxNestedRuns) {
             refusal = back.AL();
         } else {
@@ -150,7 +150,7 @@ TEST_F(NestedRunTest, EightRunsNestOnStacksOfTheirOwnAndTheNinthIsRefused) {
     Registers in;
     in.ss = 0x3456;
     in.sp = 0x0400;
-    Registers out = Call(0x84, in);
+    Registers out = Call(Function::EnterReentryPoint, in);
 
     ASSERT_EQ(entries.size(), MaxNestedRuns);
     EXPECT_EQ(refusal, 2);
@@ -182,13 +182,13 @@ TEST_F(NestedRunTest, LeaveAtDepthZeroOnlyUnregistersThePoint) {
     RegisterEntry([](Registers&) { ADD_FAILURE() << "entered after the point was dropped"; });
     Registers keep;
     keep.SetDH(1);
-    Call(0x70, keep);  // keepScreen
+    Call(Function::ResetKeepingScreen, keep);  // keepScreen
     Registers in;
     in.cx = 0x0102;
-    Registers out = Call(0x19, in);
+    Registers out = Call(Function::LeaveNestedRun, in);
     EXPECT_EQ(out.cx, 0x0102);
     EXPECT_EQ(Reentry().reentryPoint.offset, 0);
-    EXPECT_EQ(Call(0x84).AL(), 1);
+    EXPECT_EQ(Call(Function::EnterReentryPoint).AL(), 1);
 }
 
 TEST_F(NestedRunTest, CodeThatReturnsWithoutLeavingEndsItsRun) {
@@ -198,7 +198,7 @@ TEST_F(NestedRunTest, CodeThatReturnsWithoutLeavingEndsItsRun) {
         regs.bp = 0x0B0B;
     });
     MarkContext();
-    Registers out = Call(0x84);
+    Registers out = Call(Function::EnterReentryPoint);
     EXPECT_EQ(out.cx, 0x0C0C);
     EXPECT_EQ(out.bp, 0x0B0B);
     EXPECT_EQ(out.ax, 0);
@@ -221,12 +221,12 @@ TEST_F(NestedRunTest, LeavingFromInsideAChildProgramEndsTheChild) {
         Registers start = regs;
         start.bp = child.segment;
         start.si = child.offset;
-        CallService(*machine, 0x83, start);
+        CallService(*machine, Function::RunProgram, start);
         ADD_FAILURE() << "the child's start returned";
     });
     MarkContext();
     SetCommandTail("for the child");
-    Registers out = Call(0x84);
+    Registers out = Call(Function::EnterReentryPoint);
     EXPECT_FALSE(childRanOn);
     EXPECT_EQ(out.cx, 0x77);
     ExpectContextMarked();
@@ -247,7 +247,7 @@ TEST_F(NestedRunTest, RemovalStartedInsideANestedRunIsRefused) {
         regs.cx = 0x0C0C;
     });
     const FarPtr entryVector = machine->Vector(0xF3);
-    EXPECT_EQ(Call(0x84).cx, 0x0C0C);
+    EXPECT_EQ(Call(Function::EnterReentryPoint).cx, 0x0C0C);
     EXPECT_EQ(removal, NothingToRemoveExitCode);
     EXPECT_EQ(FindInstalledCopy(*machine), service);
     EXPECT_EQ(machine->Vector(0xF3), entryVector);

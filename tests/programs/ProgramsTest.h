@@ -30,7 +30,7 @@ protected:
     Registers RunProgram(FarPtr record, Registers regs = {}) {
         regs.bp = record.segment;
         regs.si = record.offset;
-        return Call(0x83, regs);
+        return Call(Function::RunProgram, regs);
     }
     Registers RunProgram(std::string_view path) { return RunProgram(ProgramRecord(path)); }
 
@@ -39,7 +39,7 @@ protected:
         Registers regs;
         regs.si = at.segment;
         regs.di = at.offset;
-        Call(0xC0, regs);
+        Call(Function::SetCommandTail, regs);
     }
     std::string CommandTailText() const {
         const auto& tail = service->State().programs.commandTail;

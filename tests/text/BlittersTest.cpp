@@ -21,7 +21,7 @@ protected:
         r.SetBL(static_cast<std::uint8_t>(column));
         r.SetCL(code);
         r.SetCH(attribute);
-        Call(0x08, r);
+        Call(Function::DrawCharacter, r);
     }
     void SetTextColour(int clientColour) {
         State().colourScheme[2] = static_cast<std::uint8_t>(clientColour ^ 0x0F);
@@ -104,7 +104,7 @@ TEST_F(BlittersTest, TransparentInkTakesTheElementColourAndLeavesTheRest) {
     PutGlyph(0x41, 0x00000000F00F3C81ull);
     for (int r = 0; r < 8; ++r)  // colour 6 on the left half, 9 on the right
         vga().SetPlaneWord(static_cast<std::uint16_t>(r * 80), 0x0F'F0'F0'0Fu);
-    CallAL(0xC7, 1);
+    CallAL(Function::SetTransparentText, 1);
     SetTextColour(4);  // stored 0Bh
     Character(0, 0, 0x41);
     EXPECT_EQ(PixelRow(0, 0, 8), "46669994");
@@ -127,7 +127,7 @@ TEST_F(BlittersTest, TransparentRestoresTheCallersMapMask) {
 TEST_F(BlittersTest, ScaledGlyphTilesGoRowByRowIntoNeighbouringCells) {
     Registers in;
     in.bx = 0x0202;
-    Registers out = Call(0x36, in);
+    Registers out = Call(Function::SetGlyphSize, in);
     EXPECT_EQ(out.ax, 4);
     Character(10, 20, 3);
     // Glyph 3 of 4 tiles starts at byte 96: tiles 12 to 15 of the bank.
@@ -152,11 +152,11 @@ TEST_F(BlittersTest, GlyphSizeSettings) {
         Registers in;
         in.bx = c.bx;
         in.ax = 0x3600;
-        Registers out = Call(0x36, in);
+        Registers out = Call(Function::SetGlyphSize, in);
         if (c.blitter == GlyphBlitter::Plain) {
             EXPECT_EQ(out.bx, 0x0101) << c.bx;
         }
-        Registers size = Call(0x34);
+        Registers size = Call(Function::GetGlyphSize);
         EXPECT_EQ(size.BL(), c.width) << c.bx;
         EXPECT_EQ(size.BH(), c.height) << c.bx;
         EXPECT_EQ(State().context.run.glyphTileCount, c.width * c.height) << c.bx;
@@ -164,32 +164,32 @@ TEST_F(BlittersTest, GlyphSizeSettings) {
     }
     Registers in;
     in.bx = 0x0202;
-    Call(0x36, in);
-    CallAL(0xD3, 1);
+    Call(Function::SetGlyphSize, in);
+    CallAL(Function::SetGreyedGlyphs, 1);
     EXPECT_EQ(State().context.run.glyphBlitter, GlyphBlitter::Greyed);
-    EXPECT_EQ(Call(0x34).bx, 0x0202);
-    EXPECT_EQ(CallAL(0xD3, 0).bx, 0x0101);
-    EXPECT_EQ(Call(0x34).bx, 0x0101);
+    EXPECT_EQ(Call(Function::GetGlyphSize).bx, 0x0202);
+    EXPECT_EQ(CallAL(Function::SetGreyedGlyphs, 0).bx, 0x0101);
+    EXPECT_EQ(Call(Function::GetGlyphSize).bx, 0x0101);
     EXPECT_EQ(State().context.run.glyphBlitter, GlyphBlitter::Plain);
 }
 
 TEST_F(BlittersTest, TransparentSettingAndElementColourSwitch) {
-    EXPECT_EQ(CallAL(0xC7, 0x7F).AL(), 0x7F);
-    EXPECT_EQ(CallAL(0xC7, 0x80).AL(), 0x7F);
+    EXPECT_EQ(CallAL(Function::SetTransparentText, 0x7F).AL(), 0x7F);
+    EXPECT_EQ(CallAL(Function::SetTransparentText, 0x80).AL(), 0x7F);
     EXPECT_EQ(State().context.run.transparentText, 0x7F);
-    EXPECT_EQ(CallAL(0xC7, 0x00).AL(), 0x00);
+    EXPECT_EQ(CallAL(Function::SetTransparentText, 0x00).AL(), 0x00);
 
-    Call(0xAA);
+    Call(Function::ElementColoursOff);
     EXPECT_EQ(State().context.elementColoursOn, 0);
     SetTextColour(4);
     Character(0, 0, 0x41);  // drawn in the drawing colour (0: all planes)
     EXPECT_TRUE(ShowsGlyph(0, 0, 0, 0x41));
-    Call(0xAB);
+    Call(Function::ElementColoursOn);
     EXPECT_EQ(State().context.elementColoursOn, 1);
 }
 
 TEST_F(BlittersTest, GreyedGlyphsKeepTheInkOfEvenPixels) {
-    CallAL(0xD3, 1);
+    CallAL(Function::SetGreyedGlyphs, 1);
     PutGlyph(0x41, ~0ull);
     Character(0, 0, 0x41);
     EXPECT_EQ(PixelRow(0, 0, 8), "0F0F0F0F");
@@ -269,7 +269,7 @@ TEST_F(BlittersTest, FontInTheGraphicsWindowIsReadRowByRow) {
     // whose bytes the glyph's own earlier rows have just written.
     for (int r = 0; r < 8; ++r) vga().SetPlaneWord(static_cast<std::uint16_t>(r * 80), 0x000000F0);
     UseFont(0, FarPtr{0x0000, 0xA000});
-    CallAL(0x43, 0x00);
+    CallAL(Function::SetFirstGlyphCode, 0x00);
     Character(0, 1, 0x00);  // glyph 0 of the window: the bytes at offsets 0 to 7
     // The bytes at A000:0000-0007 are row 0 of cells 0..7; cell 1 is written from them.
     EXPECT_EQ(Plane(0, 1), 0x0F);

@@ -11,12 +11,12 @@ TEST_F(FontsTest, AccessFontSlotSetsAndGetsEverySlot) {
         Registers in;
         in.es = static_cast<std::uint16_t>(0x1000 + slot);
         in.si = static_cast<std::uint16_t>(0x0200 + slot);
-        CallAL(0xD2, static_cast<std::uint8_t>(slot), in);
+        CallAL(Function::AccessFontSlot, static_cast<std::uint8_t>(slot), in);
     }
-    Registers out = CallAL(0xD2, 0x83);
+    Registers out = CallAL(Function::AccessFontSlot, 0x83);
     EXPECT_EQ(out.si, 0x0203);
     EXPECT_EQ(out.di, 0x1003);
-    out = Call(0x51);
+    out = Call(Function::GetMainFont);
     EXPECT_EQ(out.si, 0x0200);
     EXPECT_EQ(out.di, 0x1000);
     EXPECT_EQ(State().statusCode, 0);
@@ -29,12 +29,12 @@ TEST_F(FontsTest, AccessFontSlotRefusesSlotsAboveThree) {
         in.es = 0x1234;
         in.si = 0x5678;
         in.di = 0x9ABC;
-        Registers out = CallAL(0xD2, al, in);
+        Registers out = CallAL(Function::AccessFontSlot, al, in);
         EXPECT_EQ(State().statusCode, StatusCode::BadFontSlot) << int(al);
         EXPECT_EQ(out.si, 0x5678);
         EXPECT_EQ(out.di, 0x9ABC);
         EXPECT_EQ(State().context.run.fontSlots, before);
-        CallAL(0x46, 0);
+        CallAL(Function::GetStatus, 0);
     }
 }
 
@@ -42,15 +42,15 @@ TEST_F(FontsTest, MainFontAndFirstGlyphCode) {
     Registers in;
     in.es = 0x2345;
     in.si = 0x0010;
-    Call(0x50, in);
-    Registers out = CallAL(0xD2, 0x80);
+    Call(Function::SetMainFont, in);
+    Registers out = CallAL(Function::AccessFontSlot, 0x80);
     EXPECT_EQ(out.si, 0x0010);
     EXPECT_EQ(out.di, 0x2345);
 
-    CallAL(0x43, 0x20);
-    EXPECT_EQ(Call(0x44).AL(), 0x20);
-    Call(0x07);
-    EXPECT_EQ(Call(0x44).AL(), 0x00);
+    CallAL(Function::SetFirstGlyphCode, 0x20);
+    EXPECT_EQ(Call(Function::GetFirstGlyphCode).AL(), 0x20);
+    Call(Function::ResetService);
+    EXPECT_EQ(Call(Function::GetFirstGlyphCode).AL(), 0x00);
     EXPECT_EQ(State().context.run.fontSlots[0], State().systemFont);
 }
 
@@ -153,12 +153,12 @@ TEST_F(FontsTest, GlyphMetricsReadSlotZeroEvenOutsideTheFont) {
     UseFont(1, FarPtr{0, 0x6000});
     Registers in;
     in.SetBL(0x42);
-    Registers out = Call(0x8E, in);
+    Registers out = Call(Function::GetGlyphMetrics, in);
     EXPECT_EQ(out.CH(), 0x06);
     EXPECT_EQ(out.CL(), 0x08);
     EXPECT_EQ(out.AL(), 0x02);
     in.SetBL(0x50);  // not found: the three bytes at 19h
-    out = Call(0x8E, in);
+    out = Call(Function::GetGlyphMetrics, in);
     EXPECT_EQ(out.CH(), 0x05);
     EXPECT_EQ(out.CL(), 0x07);
     EXPECT_EQ(out.AL(), 0x01);
@@ -173,7 +173,7 @@ TEST_F(FontsTest, FontMetrics) {
     bytes[0x13] = 0x09;
     bytes[0x14] = 0x02;
     UseFont(0, arena->Put(bytes));
-    Registers out = Call(0x9A);
+    Registers out = Call(Function::GetFontMetrics);
     EXPECT_EQ(out.cx, 0x000E);
     EXPECT_EQ(out.AL(), 0x07);
     EXPECT_EQ(out.BL(), 0x09);
@@ -181,7 +181,7 @@ TEST_F(FontsTest, FontMetrics) {
 
     bytes[0x10] = 0x01;  // high byte first
     UseFont(0, arena->Put(bytes));
-    EXPECT_EQ(Call(0x9A).cx, 0x010E);
+    EXPECT_EQ(Call(Function::GetFontMetrics).cx, 0x010E);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ protected:
         r.SetBL(static_cast<std::uint8_t>(column));
         r.SetCL(static_cast<std::uint8_t>(code));
         r.SetCH(static_cast<std::uint8_t>(bank));
-        Call(0x08, r);
+        Call(Function::DrawCharacter, r);
     }
     void Label(int row, int column, const std::string& text) {
         for (std::size_t i = 0; i < text.size(); ++i)

@@ -41,7 +41,7 @@ protected:
         Registers r;
         r.es = font.segment;
         r.si = font.offset;
-        CallAL(0xD2, static_cast<std::uint8_t>(slot), r);
+        CallAL(Function::AccessFontSlot, static_cast<std::uint8_t>(slot), r);
     }
 
     void OpenGraphicsScreen(int lines = 480) { OpenGraphics(lines); }

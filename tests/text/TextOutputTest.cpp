@@ -12,7 +12,7 @@ protected:
         OpenGraphicsScreen();
         UseFont(0, PutCellFont());
     }
-    Registers String(std::uint8_t function, int row, int column, std::string_view text,
+    Registers String(Function function, int row, int column, std::string_view text,
                      std::uint8_t attribute = 0) {
         FarPtr at = arena->PutString(text);
         last = at;
@@ -21,14 +21,14 @@ protected:
     void GlyphSize(std::uint16_t bx) {
         Registers r;
         r.bx = bx;
-        Call(0x36, r);
+        Call(Function::SetGlyphSize, r);
     }
     FarPtr last;
 };
 
 TEST_F(TextOutputTest, DrawStringAdvancesByTheGlyphWidthAndCountsBytes) {
     GlyphSize(0x0102);
-    String(0x0A, 3, 10, "ABCDEFGHIJKL");
+    String(Function::DrawString, 3, 10, "ABCDEFGHIJKL");
     for (int i = 0; i < 12; ++i) {
         EXPECT_TRUE(ShowsGlyph(3, 10 + 2 * i, 0, 2 * ('A' + i))) << i;
         EXPECT_TRUE(ShowsGlyph(3, 11 + 2 * i, 0, 2 * ('A' + i) + 1)) << i;
@@ -37,7 +37,7 @@ TEST_F(TextOutputTest, DrawStringAdvancesByTheGlyphWidthAndCountsBytes) {
     EXPECT_EQ(State().textColumn, 22);
     EXPECT_EQ(State().textRow, 3);
     EXPECT_EQ(State().stringEnd, last.offset + 12);
-    Registers cursor = Call(0x58);
+    Registers cursor = Call(Function::GetTextCursor);
     EXPECT_EQ(cursor.bx, last.offset + 12);
     EXPECT_EQ(cursor.AH(), 3);
     EXPECT_EQ(cursor.AL(), 22);
@@ -46,7 +46,7 @@ TEST_F(TextOutputTest, DrawStringAdvancesByTheGlyphWidthAndCountsBytes) {
 TEST_F(TextOutputTest, LongStringsAreDrawnWhole) {
     std::string text;
     for (int i = 0; i < 300; ++i) text.push_back(static_cast<char>(0x20 + i % 90));
-    String(0x0A, 0, 0, text);
+    String(Function::DrawString, 0, 0, text);
     // Cells from 220 on are not overdrawn by a later cell 80 bytes on.
     for (int cell : {220, 255, 256, 299})
         EXPECT_TRUE(ShowsGlyphAt(static_cast<std::uint16_t>(cell), 0, 0x20 + cell % 90));
@@ -55,7 +55,7 @@ TEST_F(TextOutputTest, LongStringsAreDrawnWhole) {
 }
 
 TEST_F(TextOutputTest, DrawStringIsNotClippedAtTheRightEdge) {
-    String(0x0A, 0, 79, "AB");
+    String(Function::DrawString, 0, 79, "AB");
     EXPECT_TRUE(ShowsGlyph(0, 79, 0, 'A'));
     EXPECT_TRUE(ShowsGlyphAt(80, 0, 'B'));  // the same cell row, one scan line lower
     EXPECT_EQ(State().textColumn, 81);
@@ -63,7 +63,7 @@ TEST_F(TextOutputTest, DrawStringIsNotClippedAtTheRightEdge) {
 
 TEST_F(TextOutputTest, DrawStringInTheTextColourThenBackToTheDrawingColour) {
     State().colourScheme[2] = 0x04 ^ 0x0F;
-    String(0x0A, 0, 0, "A");
+    String(Function::DrawString, 0, 0, "A");
     EXPECT_EQ(Plane(2, 0), 0);  // colour 4 on black: plane 2 keeps its 0 where the ink is
     EXPECT_EQ(Plane(0, 0), static_cast<std::uint8_t>(~Row(0, 'A', 0)));
     EXPECT_EQ(vga().MapMask(), 0x0F);
@@ -72,7 +72,7 @@ TEST_F(TextOutputTest, DrawStringInTheTextColourThenBackToTheDrawingColour) {
 
 TEST_F(TextOutputTest, FontSelectorPicksSlotAndBankAndIgnoresBitSeven) {
     UseFont(3, PutCellFont(6));
-    String(0x0A, 2, 0, "AB", 0xE5);
+    String(Function::DrawString, 2, 0, "AB", 0xE5);
     EXPECT_TRUE(ShowsGlyph(2, 0, 5, 'A'));
     EXPECT_TRUE(ShowsGlyph(2, 1, 5, 'B'));
     EXPECT_EQ(State().textAttribute, 0xE5);
@@ -82,45 +82,47 @@ TEST_F(TextOutputTest, FontSelectorPicksSlotAndBankAndIgnoresBitSeven) {
 TEST_F(TextOutputTest, PlainStringsTakeTheFontSegmentEvenWhenNothingIsDrawn) {
     UseFont(3, PutCellFont(1));
     const struct {
-        std::uint8_t function;
+        Function function;
         std::string_view text;
-    } cases[] = {{0x0A, ""sv}, {0x4E, ""sv}, {0x4E, "\rA"sv}};
+    } cases[] = {{Function::DrawString, ""sv},
+                 {Function::DrawStringToControl, ""sv},
+                 {Function::DrawStringToControl, "\rA"sv}};
     for (const auto& c : cases) {
         State().glyphSegment = 0x1234;
         String(c.function, 0, 0, c.text, 0x60);
         EXPECT_EQ(State().glyphSegment, State().context.run.fontSlots[3].segment)
-            << "function " << int{c.function} << " on " << c.text.size() << " bytes";
+            << "function " << int{Number(c.function)} << " on " << c.text.size() << " bytes";
         EXPECT_EQ(State().stringEnd, last.offset);
     }
 }
 
 TEST_F(TextOutputTest, FirstGlyphCodeWrapsBelowIt) {
-    CallAL(0x43, 0x20);
+    CallAL(Function::SetFirstGlyphCode, 0x20);
     Registers r;
     r.SetBH(1);
     r.SetBL(1);
     r.SetCL(0x1F);
-    Call(0x08, r);
+    Call(Function::DrawCharacter, r);
     EXPECT_TRUE(ShowsGlyph(1, 1, 0, 255));
     r.SetCL(0x21);
-    Call(0x08, r);
+    Call(Function::DrawCharacter, r);
     EXPECT_TRUE(ShowsGlyph(1, 1, 0, 1));
     EXPECT_EQ(State().textColumn, 1);  // a character does not move the cursor
     EXPECT_EQ(State().glyphCode, 0x21);
 }
 
 TEST_F(TextOutputTest, DrawStringToControlStopsAtControlsAndFF) {
-    Registers out = String(0x4E, 0, 10, "AB\rC");
+    Registers out = String(Function::DrawStringToControl, 0, 10, "AB\rC");
     EXPECT_EQ(out.bx, last.offset + 2);
     EXPECT_EQ(out.AL(), 12);
     EXPECT_TRUE(Blank(0, 12));
     EXPECT_EQ(State().text.stopAtControls, 0);
-    out = String(0x4E, 1, 0,
+    out = String(Function::DrawStringToControl, 1, 0,
                  "A\xFF"
                  "B");
     EXPECT_EQ(out.bx, last.offset + 1);
     EXPECT_EQ(out.AL(), 1);
-    String(0x0A, 2, 0, "A\rB");  // the plain string draws controls as glyphs
+    String(Function::DrawString, 2, 0, "A\rB");  // the plain string draws controls as glyphs
     EXPECT_TRUE(ShowsGlyph(2, 1, 0, '\r'));
 }
 
@@ -150,8 +152,8 @@ TEST_F(TextOutputTest, FormattedStringTabsAndCarriageReturns) {
     };
     for (const Case& c : cases) {
         ClearPlanes();
-        CallAL(0x99, c.tabMode);
-        String(0x47, 0, 10, c.text);
+        CallAL(Function::SetTabMode, c.tabMode);
+        String(Function::DrawFormattedString, 0, 10, c.text);
         EXPECT_TRUE(ShowsGlyph(c.row, c.column, 0, c.glyph)) << c.name;
         EXPECT_EQ(State().textRow, c.row) << c.name;
         EXPECT_EQ(State().textColumn, static_cast<std::uint8_t>(c.column + 1)) << c.name;
@@ -161,7 +163,7 @@ TEST_F(TextOutputTest, FormattedStringTabsAndCarriageReturns) {
 
 TEST_F(TextOutputTest, FormattedCarriageReturnStepsByTheGlyphHeight) {
     GlyphSize(0x0201);
-    String(0x47, 5, 10, "A\rB");
+    String(Function::DrawFormattedString, 5, 10, "A\rB");
     EXPECT_TRUE(ShowsGlyph(7, 10, 0, 2 * 'B'));
     EXPECT_TRUE(ShowsGlyph(8, 10, 0, 2 * 'B' + 1));
     EXPECT_EQ(State().textRow, 7);
@@ -169,23 +171,23 @@ TEST_F(TextOutputTest, FormattedCarriageReturnStepsByTheGlyphHeight) {
 }
 
 TEST_F(TextOutputTest, TabCountOfZeroEndsTheString) {
-    CallAL(0x99, 1);
-    String(0x47, 0, 0, "A\t\0B"sv);
+    CallAL(Function::SetTabMode, 1);
+    String(Function::DrawFormattedString, 0, 0, "A\t\0B"sv);
     EXPECT_TRUE(ShowsGlyph(0, 0, 0, 'A'));
     EXPECT_EQ(State().stringEnd, last.offset + 2);
     EXPECT_EQ(GlyphIn(0, 1), -1);
 }
 
 TEST_F(TextOutputTest, ColouredStringTakesAColourPerCharacter) {
-    CallAL(0x99, 1);
+    CallAL(Function::SetTabMode, 1);
     FarPtr text = arena->PutString(
         "A\x04\t\x02"
         "B\x02\rC\x0F"sv);
     Registers r = StringRegs(0, 0, 0, text);
-    CallAL(0xD5, 1, r);  // AL not 0: nothing
+    CallAL(Function::DrawColouredString, 1, r);  // AL not 0: nothing
     EXPECT_TRUE(Blank(0, 0));
-    Call(0xAA);  // the colours apply with element colours off too
-    CallAL(0xD5, 0, r);
+    Call(Function::ElementColoursOff);  // the colours apply with element colours off too
+    CallAL(Function::DrawColouredString, 0, r);
     std::uint8_t a = static_cast<std::uint8_t>(~Row(0, 'A', 0));
     EXPECT_EQ(Plane(0, 0), a);  // colour 4: planes 0, 1, 3 written
     EXPECT_EQ(Plane(2, 0), 0);
@@ -199,12 +201,12 @@ TEST_F(TextOutputTest, ColouredStringTakesAColourPerCharacter) {
 
 TEST_F(TextOutputTest, TransparentColouredStringInkTakesEachCharactersOwnColour) {
     ClearPlanes();
-    CallAL(0xC7, 1);
+    CallAL(Function::SetTransparentText, 1);
     FarPtr text = arena->PutString(
         "A\x04"
         "B\x02"
         "C\x09"sv);
-    CallAL(0xD5, 0, StringRegs(0, 0, 0, text));
+    CallAL(Function::DrawColouredString, 0, StringRegs(0, 0, 0, text));
     const struct {
         int column, glyph;
         std::uint8_t colour;
@@ -247,7 +249,7 @@ TEST_F(TextOutputTest, NumberFormats) {
         r.SetBH(static_cast<std::uint8_t>(row));
         r.SetBL(20);
         r.SetDL(c.format);
-        Registers out = Call(0x98, r);
+        Registers out = Call(Function::DrawNumber, r);
         EXPECT_EQ(out.ax, c.shown.size()) << c.value << " format " << int(c.format);
         for (std::size_t i = 0; i < c.shown.size(); ++i)
             EXPECT_EQ(GlyphIn(row, c.start + static_cast<int>(i)), c.shown[i])
@@ -268,7 +270,7 @@ TEST_F(TextOutputTest, GlyphBlockAdvancesToTheNextBankAfterFF) {
     r.SetCL(2);
     r.SetDH(0);
     State().textRow = 9;
-    Call(0x0D, r);
+    Call(Function::DrawGlyphBlock, r);
     EXPECT_TRUE(ShowsGlyph(4, 6, 0, 0xFE));
     EXPECT_TRUE(ShowsGlyph(4, 7, 0, 0xFF));
     EXPECT_TRUE(ShowsGlyph(4, 8, 1, 0x00));
@@ -293,7 +295,7 @@ TEST_F(TextOutputTest, GlyphBlockBankWrapsInsideTheSegment) {
     r.SetCH(2);
     r.SetCL(1);
     r.SetDH(0x3F);  // slot 1, bank 31
-    Call(0x0D, r);
+    Call(Function::DrawGlyphBlock, r);
     EXPECT_TRUE(ShowsGlyph(0, 0, 0, 0xFF));
     EXPECT_TRUE(ShowsGlyph(0, 1, 1, 0x00));
 }
@@ -303,7 +305,7 @@ TEST_F(TextOutputTest, GlyphBlockOfWidthZeroIsTwoHundredFiftySixWide) {
     r.SetAL(0x00);
     r.SetCH(0);
     r.SetCL(1);
-    Call(0x0D, r);
+    Call(Function::DrawGlyphBlock, r);
     EXPECT_TRUE(ShowsGlyphAt(255, 0, 0xFF));
     EXPECT_EQ(State().glyphCode, 0x00);  // 256 codes later
 }
@@ -314,21 +316,21 @@ TEST_F(TextOutputTest, GlyphBlockUsesTheIconColourAndXorBlockThePlaneMaskInForce
     r.SetAL('A');
     r.SetCH(1);
     r.SetCL(1);
-    Call(0x0D, r);
+    Call(Function::DrawGlyphBlock, r);
     EXPECT_EQ(Plane(0, 0), 0);
     EXPECT_EQ(Plane(1, 0), static_cast<std::uint8_t>(~Row(0, 'A', 0)));
 
     r.SetBL(5);
-    Call(0xA9, r);
+    Call(Function::XorGlyphBlock, r);
     for (int p = 0; p < 4; ++p) EXPECT_EQ(CellBytes(p, 5), Rows(0, 'A')) << p;
-    Call(0xA9, r);
+    Call(Function::XorGlyphBlock, r);
     EXPECT_TRUE(Blank(0, 5));
 }
 
 TEST_F(TextOutputTest, RaisedOutputsLiftTheGlyph) {
     Registers r = StringRegs(10, 4, 0, arena->PutString("AB"));
     r.di = 4 * 80 + 3;
-    Registers out = Call(0x15, r);
+    Registers out = Call(Function::DrawRaisedString, r);
     EXPECT_EQ(out.AL(), 4);
     EXPECT_EQ(out.AH(), 3);
     EXPECT_EQ(out.CL(), 0x50);
@@ -343,7 +345,7 @@ TEST_F(TextOutputTest, RaisedOutputsLiftTheGlyph) {
     c.SetBL(1);
     c.SetCL('C');
     c.di = 2 * 80;
-    Call(0x14, c);
+    Call(Function::DrawRaisedCharacter, c);
     EXPECT_TRUE(ShowsGlyphAt(static_cast<std::uint16_t>(CellAddress(20, 1) - 160), 0, 'C'));
 }
 
@@ -354,7 +356,7 @@ protected:
 
 TEST_F(TextScreenOutputTest, StringsAndCharactersWriteCells) {
     FarPtr text = arena->PutString("Hi");
-    Call(0x0A, StringRegs(2, 78, 0x1E, text));  // the text variant of 0Ah
+    Call(Function::DrawString, StringRegs(2, 78, 0x1E, text));  // the text variant of 0Ah
     EXPECT_EQ(TextCell(2, 78), (std::pair<char, std::uint8_t>{'H', 0x1E}));
     EXPECT_EQ(TextCell(2, 79), (std::pair<char, std::uint8_t>{'i', 0x1E}));
     EXPECT_EQ(State().textColumn, 80);
@@ -365,16 +367,16 @@ TEST_F(TextScreenOutputTest, StringsAndCharactersWriteCells) {
     r.SetBL(0);
     r.SetCL('Q');
     r.SetCH(0x4F);
-    Call(0x08, r);
+    Call(Function::DrawCharacter, r);
     EXPECT_EQ(TextCell(24, 0), (std::pair<char, std::uint8_t>{'Q', 0x4F}));
 }
 
 TEST_F(TextScreenOutputTest, FormattedTextString) {
-    CallAL(0x99, 2);
+    CallAL(Function::SetTabMode, 2);
     FarPtr text = arena->PutString(
         "AB\tC\rD\n\x0B"
         "E"sv);
-    Call(0x47, StringRegs(3, 5, 0x07, text));  // the text variant of 47h
+    Call(Function::DrawFormattedString, StringRegs(3, 5, 0x07, text));  // the text variant of 47h
     EXPECT_EQ(TextCell(3, 5).first, 'A');
     EXPECT_EQ(TextCell(3, 10).first, 'C');
     EXPECT_EQ(TextCell(4, 5).first, 'D');
@@ -383,14 +385,14 @@ TEST_F(TextScreenOutputTest, FormattedTextString) {
     EXPECT_EQ(State().textRow, 4);
     EXPECT_EQ(State().textColumn, 8);
 
-    CallAL(0x99, 1);
+    CallAL(Function::SetTabMode, 1);
     text = arena->PutString(
         "A\t\x04"
         "B"sv);
-    Call(0x4C, StringRegs(6, 0, 0x07, text));
+    Call(Function::WriteFormattedTextString, StringRegs(6, 0, 0x07, text));
     EXPECT_EQ(TextCell(6, 5).first, 'B');
-    CallAL(0x99, 0);
-    Call(0x4C, StringRegs(7, 0, 0x07, text));
+    CallAL(Function::SetTabMode, 0);
+    Call(Function::WriteFormattedTextString, StringRegs(7, 0, 0x07, text));
     EXPECT_EQ(TextCell(7, 1).first, '\t');
 }
 
@@ -401,7 +403,7 @@ TEST_F(TextScreenOutputTest, NumbersWriteCells) {
     r.SetBL(10);
     r.SetDL(3);
     r.SetDH(0x70);
-    EXPECT_EQ(Call(0x98, r).ax, 5);
+    EXPECT_EQ(Call(Function::DrawNumber, r).ax, 5);
     EXPECT_EQ(TextCell(1, 6), (std::pair<char, std::uint8_t>{'5', 0x70}));
     EXPECT_EQ(TextCell(1, 7).first, ',');
     EXPECT_EQ(TextCell(1, 10).first, '0');
@@ -409,7 +411,7 @@ TEST_F(TextScreenOutputTest, NumbersWriteCells) {
 
 TEST_F(TextScreenOutputTest, AStringWithoutTerminatorEndsAfterOneSegment) {
     for (std::uint32_t i = 0; i < 0x10000; ++i) memory().Write8(0x60000 + i, 'x');
-    Call(0x35, StringRegs(0, 0, 0x07, FarPtr{0x0010, 0x6000}));
+    Call(Function::WriteTextString, StringRegs(0, 0, 0x07, FarPtr{0x0010, 0x6000}));
     EXPECT_EQ(State().stringEnd, 0x0010);
     EXPECT_EQ(State().textColumn, 0);  // 65536 columns, modulo 256
 }

@@ -15,7 +15,7 @@ protected:
         WhiteScreen();
         clientFont = PutCellFont();
         UseFont(0, clientFont);
-        CallAL(0x32, 2);  // drawing colour green
+        CallAL(Function::SetDrawColour, 2);  // drawing colour green
     }
     FarPtr clientFont;
 };
@@ -23,8 +23,8 @@ protected:
 TEST_F(WindowBoxesTest, BoxIsDrawnFromTheSystemFontInTheDrawingColour) {
     LendSaveBuffer();
     SetElementColour(0, 9);  // no element colour applies to boxes
-    for (std::uint8_t function : {0x1C, 0x21}) {
-        SCOPED_TRACE(testing::Message() << "function " << std::hex << int{function});
+    for (Function function : {Function::DrawGlyphBox, Function::DrawPlainGlyphBox}) {
+        SCOPED_TRACE(testing::Message() << "function " << std::hex << int{Number(function)});
         WhiteScreen();
         Call(function, Box(20, 5, 10, 6));
         struct {
@@ -43,9 +43,9 @@ TEST_F(WindowBoxesTest, RemovingTheBoxPutsTheScreenBack) {
     LendSaveBuffer();
     NoisyScreen();
     const auto before = Planes();
-    Call(0x1F, Box(20, 5, 10, 6));
+    Call(Function::DrawBoxWithIcon1, Box(20, 5, 10, 6));
     EXPECT_NE(Planes(), before);
-    Call(0x1D, Box(20, 5, 10, 6));
+    Call(Function::RemoveGlyphBox, Box(20, 5, 10, 6));
     EXPECT_EQ(Planes(), before);
     EXPECT_EQ(MapMaskAtRest(), State().context.run.drawColour);
     EXPECT_EQ(Status(), 0);
@@ -54,12 +54,13 @@ TEST_F(WindowBoxesTest, RemovingTheBoxPutsTheScreenBack) {
 TEST_F(WindowBoxesTest, IconsComeFromBankOneOfTheClientsSlotZero) {
     LendSaveBuffer();
     struct Case {
-        std::uint8_t function;
+        Function function;
         int firstCode;
         int clientColour;
     };
-    for (const Case& c : {Case{0x1F, 0x00, 4}, Case{0x20, 0x1C, 2}}) {
-        SCOPED_TRACE(testing::Message() << "function " << std::hex << int{c.function});
+    for (const Case& c :
+         {Case{Function::DrawBoxWithIcon1, 0x00, 4}, Case{Function::DrawBoxWithIcon2, 0x1C, 2}}) {
+        SCOPED_TRACE(testing::Message() << "function " << std::hex << int{Number(c.function)});
         WhiteScreen();
         Call(c.function, Box(20, 5, 10, 6));
         // 7 x 4 cells from (21, 7): the first glyph there, the last at (24, 13).
@@ -75,28 +76,28 @@ TEST_F(WindowBoxesTest, IconsComeFromBankOneOfTheClientsSlotZero) {
 }
 
 TEST_F(WindowBoxesTest, TheDefaultIconsAreTheSystemFontsOwn) {
-    Call(0x07);  // the reset names the SystemFont in slot 0
+    Call(Function::ResetService);  // the reset names the SystemFont in slot 0
     LendSaveBuffer();
-    Call(0x20, Box(20, 5, 10, 6));
+    Call(Function::DrawBoxWithIcon2, Box(20, 5, 10, 6));
     EXPECT_TRUE(ShowsSystemGlyph(21, 7, 1, 0x1C, 0));
     EXPECT_TRUE(ShowsSystemGlyph(24, 13, 1, 0x37, 0));
 }
 
 TEST_F(WindowBoxesTest, TheBoxSavesWhateverTheSaveUnderSwitchSays) {
-    CallAL(0x27, 0);
-    Call(0x1C, Box(20, 5, 10, 6));
+    CallAL(Function::SetSaveUnder, 0);
+    Call(Function::DrawGlyphBox, Box(20, 5, 10, 6));
     EXPECT_EQ(Status(), 0x03) << "no save buffer";
     EXPECT_TRUE(ShowsSystemGlyph(20, 5, 0, 0xD8, 2)) << "drawn all the same";
-    Call(0x1D, Box(20, 5, 10, 6));
+    Call(Function::RemoveGlyphBox, Box(20, 5, 10, 6));
     EXPECT_EQ(Status(), 0x03);
 }
 
 TEST_F(WindowBoxesTest, EmptyBoxesLeaveTheirStatusAndDrawNothing) {
     LendSaveBuffer();
     const auto before = Planes();
-    Call(0x1C, Box(20, 5, 0, 6));
+    Call(Function::DrawGlyphBox, Box(20, 5, 0, 6));
     EXPECT_EQ(Status(), 0x01);
-    Call(0x1C, Box(20, 5, 10, 0));
+    Call(Function::DrawGlyphBox, Box(20, 5, 10, 0));
     EXPECT_EQ(Status(), 0x02);
     EXPECT_EQ(Planes(), before);
     EXPECT_EQ(State().context.run.fontSlots[0], clientFont);
@@ -104,8 +105,8 @@ TEST_F(WindowBoxesTest, EmptyBoxesLeaveTheirStatusAndDrawNothing) {
 
 TEST_F(WindowBoxesTest, BoxesGoThroughTheSelectedBlitter) {
     LendSaveBuffer();
-    CallAL(0xD3, 1);  // greyed glyphs
-    Call(0x1C, Box(20, 5, 10, 6));
+    CallAL(Function::SetGreyedGlyphs, 1);  // greyed glyphs
+    Call(Function::DrawGlyphBox, Box(20, 5, 10, 6));
     std::uint64_t grey = ~SystemRows(0, 0xD8) | 0xAA55AA55AA55AA55ull;
     EXPECT_EQ(CellBytes(0, CellAddress(20, 5)), grey);
 }
@@ -127,7 +128,7 @@ TEST_F(WindowBoxesTest, ButtonLabelIsFramedInTheIconColourAndLabelled) {
         FarPtr text = inner == 0 ? empty : label;
         r.es = text.segment;
         r.si = text.offset;
-        Call(0xC2, r);
+        Call(Function::DrawButtonLabel, r);
         EXPECT_TRUE(ShowsSystemGlyph(30, 40, 0, 0xBE, 1));
         EXPECT_TRUE(ShowsSystemGlyph(31, 40, 0, 0xC1, 1));
         const int end = 40 + inner + 1;
@@ -157,7 +158,7 @@ TEST_F(WindowBoxesTest, ButtonMiddlesFillTheInnerWidth) {
     r.SetAL(3);
     r.es = label.segment;
     r.si = label.offset;
-    Call(0xC2, r);
+    Call(Function::DrawButtonLabel, r);
     for (int column = 41; column <= 43; ++column) {
         EXPECT_TRUE(ShowsSystemGlyph(30, column, 0, 0xBF, 1));
         EXPECT_TRUE(ShowsSystemGlyph(31, column, 0, 0xC2, 1));

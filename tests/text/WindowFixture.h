@@ -78,7 +78,7 @@ protected:
         Registers r;
         r.es = buffer.segment;
         r.si = buffer.offset;
-        Call(0x2E, r);
+        Call(Function::SetSaveBuffer, r);
     }
 
     // Element colours, as SetColourScheme stores them (client colour XOR 0Fh).
@@ -104,7 +104,7 @@ protected:
         return r;
     }
 
-    std::uint8_t Status() { return Call(0x46).AL(); }
+    std::uint8_t Status() { return Call(Function::GetStatus).AL(); }
     std::uint8_t MapMaskAtRest() const { return machine->vga().MapMask(); }
 };
 

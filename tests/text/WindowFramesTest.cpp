@@ -37,7 +37,7 @@ TEST_F(WindowFramesTest, FrameIsDrawnFromTheSystemFontInTheFrameColour) {
     SetElementColour(3, 1);     // frameColour: blue
     UseFont(0, PutCellFont());  // the frame does not read the font slots
     Mark(10, 30);
-    Call(0x0C, Corners(5, 10, 15, 50));
+    Call(Function::DrawWindowFrame, Corners(5, 10, 15, 50));
     const Expected cells[] = {
         {5, 10, 0, 0xB0},  {5, 11, 0, 0xB1},  {5, 49, 0, 0xB1},  {5, 50, 0, 0xB2},
         {6, 10, 0, 0xB3},  {6, 30, 0, 0xB4},  {6, 50, 0, 0xB5},  {7, 10, 1, 0x54},
@@ -65,7 +65,7 @@ TEST_F(WindowFramesTest, TitleBarStylesDifferOnlyInTheirGlyphs) {
         Mark(12, 20);
         Registers r = Corners(5, 10, 12, 20);
         r.SetAL(c.selector);
-        Registers out = Call(0x4F, r);
+        Registers out = Call(Function::DrawTitleBar, r);
         EXPECT_EQ(out.ax, (0x4F << 8 | c.selector) + 1);
         EXPECT_TRUE(ShowsSystemGlyph(5, 10, 0, c.firstCode, 0));
         EXPECT_TRUE(ShowsSystemGlyph(5, 15, 0, c.firstCode + 1, 0));
@@ -85,7 +85,7 @@ TEST_F(WindowFramesTest, TitleBarStylesDifferOnlyInTheirGlyphs) {
 
 TEST_F(WindowFramesTest, TitleBarRowsAreClearedFirst) {
     FillPlanes(0);
-    Call(0x0C, Corners(5, 10, 15, 50));
+    Call(Function::DrawWindowFrame, Corners(5, 10, 15, 50));
     // Black before: the frame's own background bits show the rows were cleared.
     EXPECT_TRUE(ShowsSystemGlyph(5, 30, 0, 0xB1, 0));
     EXPECT_TRUE(ShowsSystemGlyph(6, 30, 0, 0xB4, 0));
@@ -100,7 +100,7 @@ TEST_F(WindowFramesTest, TitleIsCentredAcrossTheTitleBarInTheTitleColour) {
     r.SetAL(0x20 | 0x01);  // slot 1, bank 1
     r.es = title.segment;
     r.si = title.offset;
-    Call(0x2C, r);
+    Call(Function::DrawWindowTitle, r);
     // (50 - 10) / 2 - (5 - 1) / 2 = 18: the title starts at column 28, its
     // glyphs 4 scan lines above row 6.
     const char* text = "Hello";
@@ -123,22 +123,22 @@ TEST_F(WindowFramesTest, TitleIsCentredAcrossTheTitleBarInTheTitleColour) {
 
 TEST_F(WindowFramesTest, OpenAndCloseWithSaveUnderLeaveTheScreenAsItWas) {
     LendSaveBuffer();
-    CallAL(0x27, 1);
+    CallAL(Function::SetSaveUnder, 1);
     NoisyScreen();
     const auto before = Planes();
-    Call(0x2A, Corners(5, 10, 15, 50));
+    Call(Function::OpenWindow, Corners(5, 10, 15, 50));
     EXPECT_TRUE(ShowsSystemGlyph(5, 10, 0, 0xB0, 0));
     EXPECT_TRUE(CellShows(CellAddress(10, 30), 0, 0)) << "the inside is cleared";
     EXPECT_NE(Planes(), before);
-    Call(0x2B, Corners(5, 10, 15, 50));
+    Call(Function::CloseWindow, Corners(5, 10, 15, 50));
     EXPECT_EQ(Planes(), before);
     EXPECT_EQ(Status(), 0);
 }
 
 TEST_F(WindowFramesTest, CloseWithoutSaveUnderPaintsTheDesktop) {
     SetElementColour(1, 2);  // desktopColour: green
-    Call(0x2A, Corners(5, 10, 15, 50));
-    Call(0x2B, Corners(5, 10, 15, 50));
+    Call(Function::OpenWindow, Corners(5, 10, 15, 50));
+    Call(Function::CloseWindow, Corners(5, 10, 15, 50));
     // The default desktop: the client pattern AAh, 55h in green on white.
     // Green (2) has a 0 bit in planes 0, 2 and 3.
     for (int line = 0; line < 2; ++line) {
@@ -154,11 +154,11 @@ TEST_F(WindowFramesTest, CloseWithoutSaveUnderPaintsTheDesktop) {
 }
 
 TEST_F(WindowFramesTest, SaveUnderWithoutABufferReportsAndStillDraws) {
-    CallAL(0x27, 1);
-    Call(0x2A, Corners(5, 10, 15, 50));
+    CallAL(Function::SetSaveUnder, 1);
+    Call(Function::OpenWindow, Corners(5, 10, 15, 50));
     EXPECT_EQ(Status(), 0x03);
     EXPECT_TRUE(ShowsSystemGlyph(15, 50, 0, 0xBD, 0));
-    Call(0x2B, Corners(5, 10, 15, 50));
+    Call(Function::CloseWindow, Corners(5, 10, 15, 50));
     EXPECT_EQ(Status(), 0x03);
     EXPECT_TRUE(ShowsSystemGlyph(15, 50, 0, 0xBD, 0)) << "nothing to restore from";
 }
@@ -166,33 +166,33 @@ TEST_F(WindowFramesTest, SaveUnderWithoutABufferReportsAndStillDraws) {
 TEST_F(WindowFramesTest, FrameIgnoresTheBlitterChoiceAndTheFirstGlyphCodeIsTakenOff) {
     Registers size;
     size.bx = 0x0202;
-    Call(0x36, size);    // scaled glyphs for text
-    CallAL(0x43, 0x10);  // every CellFont starts at code 10h
-    Call(0x0C, Corners(5, 10, 15, 50));
+    Call(Function::SetGlyphSize, size);         // scaled glyphs for text
+    CallAL(Function::SetFirstGlyphCode, 0x10);  // every CellFont starts at code 10h
+    Call(Function::DrawWindowFrame, Corners(5, 10, 15, 50));
     EXPECT_TRUE(ShowsSystemGlyph(5, 10, 0, 0xB0 - 0x10, 0));
     EXPECT_TRUE(ShowsSystemGlyph(7, 50, 1, 0x55 - 0x10, 0));
 }
 
 TEST_F(WindowFramesTest, InversePolarityDrawsTheFrameAsStored) {
-    Call(0x1B);
+    Call(Function::SetInversePolarity);
     FillPlanes(0);
-    Call(0x0C, Corners(5, 10, 15, 50));
+    Call(Function::DrawWindowFrame, Corners(5, 10, 15, 50));
     EXPECT_EQ(CellBytes(0, CellAddress(7, 10)), SystemRows(1, 0x54));
 }
 
 TEST_F(WindowFramesTest, TheFunctionsKeepThePointerCount) {
     LendSaveBuffer();
-    CallAL(0x27, 1);
+    CallAL(Function::SetSaveUnder, 1);
     FarPtr title = arena->PutString("T");
     const std::uint8_t before = State().context.input.pointerCounter;
-    Call(0x2A, Corners(5, 10, 15, 50));
-    Call(0x0C, Corners(5, 10, 15, 50));
+    Call(Function::OpenWindow, Corners(5, 10, 15, 50));
+    Call(Function::DrawWindowFrame, Corners(5, 10, 15, 50));
     Registers t = Corners(5, 10, 15, 50);
     t.es = title.segment;
     t.si = title.offset;
-    Call(0x2C, t);
-    CallAL(0x4F, 1, Corners(5, 10, 15, 50));
-    Call(0x2B, Corners(5, 10, 15, 50));
+    Call(Function::DrawWindowTitle, t);
+    CallAL(Function::DrawTitleBar, 1, Corners(5, 10, 15, 50));
+    Call(Function::CloseWindow, Corners(5, 10, 15, 50));
     EXPECT_EQ(State().context.input.pointerCounter, before);
 }
 

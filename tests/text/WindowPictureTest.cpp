@@ -26,10 +26,10 @@ protected:
     void Title(int top, int left, int right, const char* text) {
         Registers r = Text(Corners(top, left, 0, right), text);
         r.SetAL(0);
-        Call(0x2C, r);
+        Call(Function::DrawWindowTitle, r);
     }
     void String(int row, int column, const char* text) {
-        Call(0x0A, Text(StringRegs(row, column, 0, FarPtr{}), text));
+        Call(Function::DrawString, Text(StringRegs(row, column, 0, FarPtr{}), text));
     }
     void Button(int row, int column, int inner, const char* text) {
         Registers r;
@@ -37,7 +37,7 @@ protected:
         r.SetBL(static_cast<std::uint8_t>(column));
         r.SetAL(static_cast<std::uint8_t>(inner));
         r.SetDL(0);
-        Call(0xC2, Text(r, text));
+        Call(Function::DrawButtonLabel, Text(r, text));
     }
 
     Rgba DrawPicture() {
@@ -50,33 +50,33 @@ protected:
         scheme.SetCL(1);
         scheme.SetDH(0);
         scheme.SetDL(4);
-        Call(0xA3, scheme);
-        CallAL(0x42, 0);  // the desktop
+        Call(Function::SetColourScheme, scheme);
+        CallAL(Function::PaintDesktop, 0);  // the desktop
 
-        CallAL(0x27, 1);
-        Call(0x2A, Corners(2, 2, 26, 40));
+        CallAL(Function::SetSaveUnder, 1);
+        Call(Function::OpenWindow, Corners(2, 2, 26, 40));
         Title(2, 2, 40, "Windows and boxes");
         String(5, 4, "A window opened with save-under,");
         String(6, 4, "two icon boxes and two buttons.");
-        Call(0x1F, Box(9, 5, 11, 6));
-        Call(0x20, Box(9, 20, 11, 6));
+        Call(Function::DrawBoxWithIcon1, Box(9, 5, 11, 6));
+        Call(Function::DrawBoxWithIcon2, Box(9, 20, 11, 6));
         String(16, 6, "Icon 1");
         String(16, 21, "Icon 2");
         Button(19, 5, 4, " OK");
         Button(19, 14, 8, " Cancel");
 
-        Call(0x0C, Corners(30, 30, 54, 76));
-        CallAL(0x4F, 1, Corners(30, 30, 54, 76));
+        Call(Function::DrawWindowFrame, Corners(30, 30, 54, 76));
+        CallAL(Function::DrawTitleBar, 1, Corners(30, 30, 54, 76));
         Title(30, 30, 76, "The second title-bar style");
-        Call(0x1C, Box(34, 34, 24, 6));
+        Call(Function::DrawGlyphBox, Box(34, 34, 24, 6));
         String(36, 36, "A plain glyph box");
-        Call(0x21, Box(42, 34, 38, 9));
+        Call(Function::DrawPlainGlyphBox, Box(42, 34, 38, 9));
         String(44, 36, "Boxes save what they cover,");
         String(45, 36, "and taking one away puts");
         String(46, 36, "the screen back.");
-        Call(0x1D, Box(9, 20, 11, 6));  // the second icon box again removed
-        Call(0x20, Box(9, 20, 11, 6));
-        CallAL(0x4F, 0, Corners(2, 46, 3, 76));
+        Call(Function::RemoveGlyphBox, Box(9, 20, 11, 6));  // the second icon box again removed
+        Call(Function::DrawBoxWithIcon2, Box(9, 20, 11, 6));
+        CallAL(Function::DrawTitleBar, 0, Corners(2, 46, 3, 76));
         Title(2, 46, 76, "A bare title bar");
 
         Rgba screen;

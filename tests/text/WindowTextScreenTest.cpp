@@ -76,22 +76,22 @@ using Lines = std::vector<std::string>;
 TEST_F(WindowTextScreenTest, FrameTakesTheFrameColourOnGreyWhileElementColoursAreOn) {
     SetElementColour(3, 1);
     Stamp(4, 6, 'x');
-    Call(0x0C, Corners(2, 3, 6, 9));
+    Call(Function::DrawWindowFrame, Corners(2, 3, 6, 9));
     EXPECT_EQ(Grid(2, 3, 6, 9), (Lines{"╒═════╕", "╞═════╡", "│  x  │", "│     │", "└─────┘"}));
     EXPECT_TRUE(AllAttributes(2, 3, 3, 9, 0x71));
     EXPECT_TRUE(AllAttributes(6, 3, 6, 9, 0x71));
     EXPECT_EQ(TextCell(4, 6).second, 0x07) << "the inside is not touched";
 
-    CallAL(0x30, 0x1E);
-    Call(0xAA);  // element colours off: the text-mode attribute
-    Call(0x0C, Corners(2, 3, 6, 9));
+    CallAL(Function::SetTextModeAttribute, 0x1E);
+    Call(Function::ElementColoursOff);  // element colours off: the text-mode attribute
+    Call(Function::DrawWindowFrame, Corners(2, 3, 6, 9));
     EXPECT_TRUE(AllAttributes(2, 3, 3, 9, 0x1E));
     EXPECT_EQ(TextCell(4, 9).second, 0x1E);
 }
 
 TEST_F(WindowTextScreenTest, OpenWindowBlanksTheInsideAndCloseRestoresWithSaveUnder) {
     LendSaveBuffer();
-    CallAL(0x27, 1);
+    CallAL(Function::SetSaveUnder, 1);
     for (int i = 0; i < 2000; ++i) {
         vga().SetTextByte(static_cast<std::uint32_t>(2 * i),
                           static_cast<std::uint8_t>('a' + i % 26));
@@ -99,19 +99,19 @@ TEST_F(WindowTextScreenTest, OpenWindowBlanksTheInsideAndCloseRestoresWithSaveUn
                           static_cast<std::uint8_t>(i % 251));
     }
     const auto before = TextScreen();
-    CallAL(0x30, 0x5E);
-    Call(0x2A, Corners(2, 3, 6, 9));
+    CallAL(Function::SetTextModeAttribute, 0x5E);
+    Call(Function::OpenWindow, Corners(2, 3, 6, 9));
     EXPECT_EQ(Grid(2, 3, 6, 9), (Lines{"╒═════╕", "╞═════╡", "│     │", "│     │", "└─────┘"}));
     EXPECT_TRUE(AllAttributes(4, 4, 5, 8, 0x5E));
     EXPECT_TRUE(AllAttributes(2, 3, 2, 9, 0x70)) << "frameColour is black at load";
-    Call(0x2B, Corners(2, 3, 6, 9));
+    Call(Function::CloseWindow, Corners(2, 3, 6, 9));
     EXPECT_EQ(TextScreen(), before);
     EXPECT_EQ(Status(), 0);
 }
 
 TEST_F(WindowTextScreenTest, CloseWithoutSaveUnderFillsWithTheTextDesktop) {
-    Call(0x2A, Corners(2, 3, 6, 9));
-    Call(0x2B, Corners(2, 3, 6, 9));
+    Call(Function::OpenWindow, Corners(2, 3, 6, 9));
+    Call(Function::CloseWindow, Corners(2, 3, 6, 9));
     EXPECT_EQ(Grid(2, 3, 6, 9), (Lines(5, "       ")));
     EXPECT_TRUE(AllAttributes(2, 3, 6, 9, 0x70));
     EXPECT_EQ(TextCell(2, 10).second, 0x07);
@@ -121,13 +121,14 @@ TEST_F(WindowTextScreenTest, BoxesAreBoxDrawingCharactersInTheTextModeAttribute)
     LendSaveBuffer();
     Stamp(11, 21, 'x');
     const auto before = TextScreen();
-    CallAL(0x30, 0x4F);
-    for (std::uint8_t function : {0x1C, 0x1F, 0x20, 0x21}) {
-        SCOPED_TRACE(testing::Message() << "function " << std::hex << int{function});
+    CallAL(Function::SetTextModeAttribute, 0x4F);
+    for (Function function : {Function::DrawGlyphBox, Function::DrawBoxWithIcon1,
+                              Function::DrawBoxWithIcon2, Function::DrawPlainGlyphBox}) {
+        SCOPED_TRACE(testing::Message() << "function " << std::hex << int{Number(function)});
         Call(function, Box(10, 20, 6, 4));
         EXPECT_EQ(Grid(10, 20, 13, 25), (Lines{"┌────┐", "│    │", "│    │", "└────┘"}));
         EXPECT_TRUE(AllAttributes(10, 20, 13, 25, 0x4F));
-        Call(0x1D, Box(10, 20, 6, 4));
+        Call(Function::RemoveGlyphBox, Box(10, 20, 6, 4));
         EXPECT_EQ(TextScreen(), before);
     }
 }
@@ -138,7 +139,7 @@ TEST_F(WindowTextScreenTest, TitleIsWrittenOnTheTopRowInItsAttribute) {
     r.SetAL(0x1F);
     r.es = title.segment;
     r.si = title.offset;
-    Call(0x2C, r);
+    Call(Function::DrawWindowTitle, r);
     EXPECT_EQ(Grid(5, 27, 5, 33), (Lines{" Hello "}));
     EXPECT_TRUE(AllAttributes(5, 28, 5, 32, 0x1F));
     EXPECT_EQ(TextCell(5, 27).second, 0x07);
@@ -147,10 +148,10 @@ TEST_F(WindowTextScreenTest, TitleIsWrittenOnTheTopRowInItsAttribute) {
 TEST_F(WindowTextScreenTest, TitleBarsTakeTheTextForm) {
     Registers r = Corners(2, 3, 6, 9);
     r.SetAL(1);
-    EXPECT_EQ(Call(0x4F, r).AL(), 2);
+    EXPECT_EQ(Call(Function::DrawTitleBar, r).AL(), 2);
     EXPECT_EQ(Grid(2, 3, 6, 9), (Lines{"╒═════╕", "╞═════╡", "       ", "       ", "       "}));
     r.SetAL(0xFF);
-    Call(0x4F, r);
+    Call(Function::DrawTitleBar, r);
     EXPECT_EQ(Grid(5, 3, 6, 9), (Lines{"│     │", "└─────┘"}));
 }
 
@@ -163,29 +164,29 @@ TEST_F(WindowTextScreenTest, ButtonLabelWritesItsLabelAlone) {
     r.SetDL(0x2E);
     r.es = label.segment;
     r.si = label.offset;
-    Call(0xC2, r);
+    Call(Function::DrawButtonLabel, r);
     EXPECT_EQ(Grid(8, 30, 9, 36), (Lines{" OK    ", "       "}));
     EXPECT_TRUE(AllAttributes(8, 31, 8, 32, 0x2E));
 }
 
 TEST_F(WindowTextScreenTest, SettingsAreStoredAndReturned) {
-    CallAL(0x30, 0x3B);
+    CallAL(Function::SetTextModeAttribute, 0x3B);
     EXPECT_EQ(State().context.run.textModeAttribute, 0x3B);
-    EXPECT_EQ(CallAL(0x31, 0).AL(), 0x3B);
-    CallAL(0x27, 1);
+    EXPECT_EQ(CallAL(Function::GetTextModeAttribute, 0).AL(), 0x3B);
+    CallAL(Function::SetSaveUnder, 1);
     EXPECT_EQ(State().context.saveUnderOn, 1);
-    CallAL(0x27, 7);
+    CallAL(Function::SetSaveUnder, 7);
     EXPECT_EQ(State().context.saveUnderOn, 7);
-    Call(0x07);
+    Call(Function::ResetService);
     EXPECT_EQ(State().context.saveUnderOn, 0);
-    EXPECT_EQ(CallAL(0x31, 0).AL(), 0x70);
+    EXPECT_EQ(CallAL(Function::GetTextModeAttribute, 0).AL(), 0x70);
 }
 
 TEST_F(WindowTextScreenTest, SaveUnderOtherThanOneDoesNotSave) {
-    CallAL(0x27, 2);
-    Call(0x2A, Corners(2, 3, 6, 9));
+    CallAL(Function::SetSaveUnder, 2);
+    Call(Function::OpenWindow, Corners(2, 3, 6, 9));
     EXPECT_EQ(Status(), 0) << "no save, so no buffer is wanted";
-    Call(0x2B, Corners(2, 3, 6, 9));
+    Call(Function::CloseWindow, Corners(2, 3, 6, 9));
     EXPECT_TRUE(AllAttributes(2, 3, 6, 9, 0x70)) << "the desktop";
 }
 
