@@ -94,7 +94,7 @@ std::string SubsystemPage(const Table& table, const Subsystem& sub) {
     o << "\n";
     for (int n : sub.functions) FunctionSection(o, table.functions[n]);
     if (!sub.structures.empty())
-        o << "The structures of this subsystem are in [structures.md](structures.md).\n";
+        o << "The structures of this subsystem are in [structure-offsets.md](structure-offsets.md).\n";
     std::string text = o.str();
     while (text.size() > 1 && text[text.size() - 1] == '\n' && text[text.size() - 2] == '\n')
         text.pop_back();
@@ -116,7 +116,7 @@ std::string IndexPage(const Table& table) {
     for (const Subsystem& sub : table.subsystems)
         o << "| [" << sub.name << "](" << PageName(sub.name) << ") | " << sub.functions.size()
           << " |\n";
-    if (!table.structures.empty()) o << "| [Structures](structures.md) | |\n";
+    if (!table.structures.empty()) o << "| [Structure offsets](structure-offsets.md) | |\n";
     o << "\n| Number | Function | Subsystem | Role |\n|---|---|---|---|\n";
     for (const Function& f : table.functions)
         o << "| " << Hex2(f.number) << "h | [" << f.name << "](" << PageName(f.subsystem) << "#"
@@ -126,7 +126,7 @@ std::string IndexPage(const Table& table) {
 
 std::string StructuresPage(const Table& table) {
     std::ostringstream o;
-    o << "<!-- " << GeneratedNotice << " -->\n\n# Client structures\n\n"
+    o << "<!-- " << GeneratedNotice << " -->\n\n# Structure offsets\n\n"
       << "The structures a client builds in its memory for the service, with the byte\n"
       << "offset and size of every field. Words are little-endian; a far pointer is an\n"
       << "offset word followed by a segment word.\n\n";
@@ -169,7 +169,7 @@ void WriteReference(const Table& table, const std::string& dir) {
     WriteIfChanged(dir + "/README.md", IndexPage(table));
     for (const Subsystem& sub : table.subsystems)
         WriteIfChanged(dir + "/" + PageName(sub.name), SubsystemPage(table, sub));
-    if (!table.structures.empty()) WriteIfChanged(dir + "/structures.md", StructuresPage(table));
+    if (!table.structures.empty()) WriteIfChanged(dir + "/structure-offsets.md", StructuresPage(table));
 }
 
 }  // namespace velmor::functionc

@@ -11,7 +11,7 @@ namespace velmor::functionc {
 std::string ContractText(const Function& f);
 
 // Writes README.md (the index), one page per subsystem and, when the table
-// describes any, structures.md under `dir`.
+// describes any, structure-offsets.md under `dir`.
 void WriteReference(const Table& table, const std::string& dir);
 
 }  // namespace velmor::functionc

@@ -1,4 +1,5 @@
 #include "client/Client.h"
+#include "platform/Hardware.h"
 
 #include <stdexcept>
 #include <vector>
@@ -7,7 +8,7 @@ namespace velmor {
 
 Registers CallService(Machine& machine, std::uint8_t function, Registers regs) {
     regs.SetAH(function);
-    machine.Interrupt(0xF3, regs);
+    machine.Interrupt(Vector::Service, regs);
     return regs;
 }
 

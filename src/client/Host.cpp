@@ -7,6 +7,7 @@
 #include "core/Service.h"
 #include "core/ServiceProgram.h"
 #include "platform/Dos.h"
+#include "platform/Hardware.h"
 
 namespace velmor {
 
@@ -18,11 +19,11 @@ FarPtr LoadSystemFont(Machine& machine, std::span<const std::uint8_t> block) {
     Registers regs;
     regs.ax = 0x4800;
     regs.bx = static_cast<std::uint16_t>((block.size() + 15) / 16 + 1);
-    machine.Interrupt(0x21, regs);
+    machine.Interrupt(Vector::DosService, regs);
     if (regs.Carry()) throw std::runtime_error("no memory for the system font block");
     FarPtr at{0, regs.ax};
     machine.memory().WriteBlock(at, block);
-    machine.SetVector(0xF4, at);
+    machine.SetVector(Vector::Font, at);
     return at;
 }
 

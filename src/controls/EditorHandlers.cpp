@@ -9,13 +9,12 @@
 #include "core/ServiceState.h"
 #include "graphics/CellRects.h"
 #include "input/Events.h"
+#include "platform/Hardware.h"
 
 namespace velmor {
 
 namespace {
 
-constexpr std::uint8_t VideoService = 0x10;
-constexpr std::uint8_t TimeService = 0x1A;
 constexpr std::uint8_t SetCursorShape = 0x01;
 constexpr std::uint8_t SetCursorPosition = 0x02;
 constexpr std::uint8_t ReadCursor = 0x03;
@@ -36,7 +35,7 @@ constexpr std::uint16_t BlinkTicks = 4;
 std::uint16_t Ticks(ServiceContext& ctx) {
     Registers regs;
     regs.SetAH(ReadTicks);
-    ctx.machine.Interrupt(TimeService, regs);
+    ctx.machine.Interrupt(Vector::TimeService, regs);
     return regs.dx;
 }
 
@@ -45,14 +44,14 @@ void PutBiosCursor(ServiceContext& ctx, std::uint16_t position) {
     regs.SetAH(SetCursorPosition);
     regs.SetBH(0);
     regs.dx = position;
-    ctx.machine.Interrupt(VideoService, regs);
+    ctx.machine.Interrupt(Vector::VideoService, regs);
 }
 
 void PutBiosCursorShape(ServiceContext& ctx, std::uint16_t shape) {
     Registers regs;
     regs.SetAH(SetCursorShape);
     regs.cx = shape;
-    ctx.machine.Interrupt(VideoService, regs);
+    ctx.machine.Interrupt(Vector::VideoService, regs);
 }
 
 // Exclusive-or of the cursor pattern into its cell: drawing it twice removes it.
@@ -139,7 +138,7 @@ void SaveTextCursor(ServiceContext& ctx) {
     Registers regs;
     regs.SetAH(ReadCursor);
     regs.SetBH(0);
-    ctx.machine.Interrupt(VideoService, regs);
+    ctx.machine.Interrupt(Vector::VideoService, regs);
     ctx.state.lineEdit.editSavedCursorShape = regs.cx;
     ctx.state.lineEdit.editSavedCursorPosition = regs.dx;
 }

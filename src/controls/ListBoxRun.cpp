@@ -13,6 +13,7 @@
 #include "input/Events.h"
 #include "input/Pointer.h"
 #include "menus/HotKeys.h"
+#include "platform/Hardware.h"
 
 namespace velmor {
 
@@ -31,13 +32,12 @@ constexpr std::uint8_t NoStartDisplay = 0x01;  // BH bit 0 of RunListBox
 constexpr std::uint16_t ItemCellValue = 0x0101;
 constexpr KeyCode MouseChoiceKey = 0x1C0D;
 constexpr std::uint16_t ArrowPacingTicks = 7;
-constexpr std::uint16_t MemoryRecordStride = 16;
 constexpr std::uint8_t HotKeyReason = 1, EdgeReason = 2, RegionReason = 3, TitleReason = 4;
 
 std::uint16_t TickLow(ServiceContext& ctx) {
     Registers regs;
     regs.SetAH(0x00);
-    ctx.machine.Interrupt(0x1A, regs);
+    ctx.machine.Interrupt(Vector::TimeService, regs);
     return regs.dx;
 }
 
@@ -459,93 +459,11 @@ Step Run::PageDown(Source source) {
     return Step::Continue;
 }
 
-// ---- The grid chooser ---------------------------------------------------------
-
-FarPtr MemoryRecord(const ServiceState& s) {
-    const MenuContext& m = s.context.menus;
-    return FarPtr{m.menuMemoryOffset, m.menuMemorySegment}.Advanced(
-        Word(m.menuMemoryIndex * MemoryRecordStride));
-}
-
-// The stored position, when it fits the grid; otherwise status 08h and the
-// first cell.
-void RestorePosition(ServiceContext& ctx) {
-    ListBoxState& b = ctx.state.context.listBox;
-    Memory& memory = ctx.memory;
-    const FarPtr record = MemoryRecord(ctx.state);
-    const std::uint16_t item = memory.Read16(record);
-    const std::uint8_t row = memory.Read8(record.Advanced(2));
-    const std::uint8_t column = memory.Read8(record.Advanced(3));
-    const std::uint16_t gridRow = memory.Read16(record.Advanced(4));
-    const std::uint8_t gridColumn = memory.Read8(record.Advanced(6));
-    const bool fits = item < b.itemCount && row >= b.listTop && row <= b.listBottom &&
-                      column >= b.listLeft && column <= b.listRight && gridRow < b.gridRows &&
-                      gridColumn < b.gridColumns;
-    if (!fits) {
-        ctx.Fail(StatusCode::GridPositionMismatch);
-        return;
-    }
-    b.currentItem = item;
-    b.currentCellRow = row;
-    b.currentCellColumn = column;
-    b.currentRow = gridRow;
-    b.currentColumn = gridColumn;
-}
-
-void SavePosition(ServiceContext& ctx) {
-    const ListBoxState& b = ctx.state.context.listBox;
-    Memory& memory = ctx.memory;
-    const FarPtr record = MemoryRecord(ctx.state);
-    memory.Write16(record, b.currentItem);
-    memory.Write8(record.Advanced(2), b.currentCellRow);
-    memory.Write8(record.Advanced(3), b.currentCellColumn);
-    memory.Write16(record.Advanced(4), b.currentRow);
-    memory.Write8(record.Advanced(6), b.currentColumn);
-}
-
-void ChooseGrid(ServiceContext& ctx, Registers& regs, std::uint8_t startCell, std::uint16_t mode) {
-    ServiceState& s = ctx.state;
-    ListBoxState& b = s.context.listBox;
-    const MenuContext& memo = s.context.menus;
-    s.context.input.clientDS = regs.ds;
-    b.listSegment = ctx.service.Segment();
-    DefinePlainGrid(ctx, PlainGrid{.count = regs.AL(),
-                                   .columns = regs.BH(),
-                                   .top = regs.DH(),
-                                   .left = regs.DL(),
-                                   .itemHeight = Byte(regs.si),
-                                   .itemWidth = Byte(regs.di),
-                                   .rowGap = regs.CH(),
-                                   .columnGap = regs.CL()});
-    if (startCell >= 1 && startCell <= b.itemCount && b.gridColumns != 0) {
-        const auto index = Word(startCell - 1u);
-        b.currentItem = index;
-        b.currentRow = Word(index / b.gridColumns);
-        b.currentColumn = Byte(index % b.gridColumns);
-        b.currentCellRow = ItemCellRow(s, b.currentRow);
-        b.currentCellColumn = ItemCellColumn(s, b.currentColumn);
-    } else if (memo.menuMemoryOn != 0 && memo.menuMemoryRestore == 1) {
-        RestorePosition(ctx);
-    }
-    // DefinePlainGrid left the first cell current; a start cell or a stored
-    // position replaced it.
-    RunListBoxIn(ctx, true, Byte(mode), Byte(mode >> 8), regs);
-    if (memo.menuMemoryOn != 0) SavePosition(ctx);
-}
-
 }  // namespace
 
 void RunListBoxHandler(ServiceContext& ctx, Registers& regs) {
     ctx.state.context.input.clientDS = regs.ds;
     RunListBoxIn(ctx, regs.AL() != 0, regs.BL(), regs.BH(), regs);
-}
-
-void ChooseGridCellHandler(ServiceContext& ctx, Registers& regs) {
-    ChooseGrid(ctx, regs, 0, 0);
-}
-
-void ChooseGridCellFromHandler(ServiceContext& ctx, Registers& regs) {
-    ChooseGrid(ctx, regs, regs.BL(), regs.bp);
 }
 
 // BH = top, BL = bottom, CH = left, CL = right: 0 off, any other value on.

@@ -5,14 +5,12 @@
 
 #include "core/Service.h"
 #include "input/Pointer.h"
+#include "platform/Hardware.h"
 
 namespace velmor {
 
 namespace {
 
-constexpr std::uint8_t KeyboardVector = 0x09;
-constexpr std::uint8_t ServiceVector = 0xF3;
-constexpr std::uint8_t FontVector = 0xF4;
 constexpr int EnvironmentSearchTries = 32;
 constexpr std::uint32_t MillisecondsPerTick = 55;
 // A tick count that stands still this long has no timer behind it: give up
@@ -22,7 +20,7 @@ constexpr std::uint32_t CalibrationPollLimit = 1'000'000;
 FarPtr GetVector(Machine& machine, std::uint8_t number) {
     Registers regs;
     regs.ax = static_cast<std::uint16_t>(0x3500 | number);
-    machine.Interrupt(0x21, regs);
+    machine.Interrupt(Vector::DosService, regs);
     return FarPtr{regs.bx, regs.es};
 }
 
@@ -31,13 +29,13 @@ void SetVector(Machine& machine, std::uint8_t number, FarPtr handler) {
     regs.ax = static_cast<std::uint16_t>(0x2500 | number);
     regs.ds = handler.segment;
     regs.dx = handler.offset;
-    machine.Interrupt(0x21, regs);
+    machine.Interrupt(Vector::DosService, regs);
 }
 
 std::uint16_t ReadTickLow(Machine& machine) {
     Registers regs;
     regs.ax = 0x0000;
-    machine.Interrupt(0x1A, regs);
+    machine.Interrupt(Vector::TimeService, regs);
     return regs.dx;
 }
 
@@ -110,16 +108,16 @@ std::shared_ptr<Service> InstallService(Machine& machine, std::uint16_t segment)
     WriteSignature(machine, *service);
     machine.SetTrap(service->EntryPoint(), [raw](Registers& regs) { raw->Dispatch(regs); });
     machine.SetTrap(service->AltWatcherPoint(), [raw](Registers& regs) { AltWatcher(*raw, regs); });
-    s.previousKeyboardVector = GetVector(machine, KeyboardVector);
-    SetVector(machine, KeyboardVector, service->AltWatcherPoint());
-    s.previousServiceVector = GetVector(machine, ServiceVector);
-    SetVector(machine, ServiceVector, service->EntryPoint());
-    s.systemFont = GetVector(machine, FontVector);
+    s.previousKeyboardVector = GetVector(machine, Vector::KeyboardIrq);
+    SetVector(machine, Vector::KeyboardIrq, service->AltWatcherPoint());
+    s.previousServiceVector = GetVector(machine, Vector::Service);
+    SetVector(machine, Vector::Service, service->EntryPoint());
+    s.systemFont = GetVector(machine, Vector::Font);
     return service;
 }
 
 Service* FindInstalledCopy(Machine& machine) {
-    FarPtr entry = machine.Vector(ServiceVector);
+    FarPtr entry = machine.Vector(Vector::Service);
     if (!HasSignature(machine, entry.segment)) return nullptr;
     return dynamic_cast<Service*>(machine.FindResident(entry.segment));
 }
@@ -128,8 +126,8 @@ std::uint16_t UnhookService(Machine& machine) {
     Service* copy = FindInstalledCopy(machine);
     if (copy == nullptr) return 0;
     ReleaseMouse(copy->Context());
-    SetVector(machine, ServiceVector, copy->State().previousServiceVector);
-    SetVector(machine, KeyboardVector, copy->State().previousKeyboardVector);
+    SetVector(machine, Vector::Service, copy->State().previousServiceVector);
+    SetVector(machine, Vector::KeyboardIrq, copy->State().previousKeyboardVector);
     return copy->Segment();
 }
 
@@ -137,14 +135,14 @@ void ReleaseServiceMemory(Machine& machine, std::uint16_t segment) {
     Registers regs;
     regs.ax = 0x4900;
     regs.es = segment;
-    machine.Interrupt(0x21, regs);
+    machine.Interrupt(Vector::DosService, regs);
     // The environment block lies below the program's block: try each
     // paragraph downwards until a release succeeds.
     for (int i = 1; i <= EnvironmentSearchTries; ++i) {
         Registers r;
         r.ax = 0x4900;
         r.es = static_cast<std::uint16_t>(segment - i);
-        machine.Interrupt(0x21, r);
+        machine.Interrupt(Vector::DosService, r);
         if (!r.Carry()) break;
     }
 }

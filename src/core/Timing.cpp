@@ -1,9 +1,9 @@
-// Beep (01h), PlayTone (16h) and Delay (17h): the speaker on timer channel 2
-// and waits on the platform clock.
+#include "core/Timing.h"
 
 #include "core/HandlerList.h"
 #include "core/ServiceContext.h"
 #include "platform/Clock.h"
+#include "platform/Hardware.h"
 
 namespace velmor {
 
@@ -22,21 +22,25 @@ void WaitMs(ServiceContext& ctx, std::uint32_t ms) {
 }
 
 void WriteDivisor(Machine& machine, std::uint16_t divisor) {
-    machine.Out(0x42, static_cast<std::uint8_t>(divisor));
-    machine.Out(0x42, static_cast<std::uint8_t>(divisor >> 8));
+    machine.Out(Port::TimerChannel2, static_cast<std::uint8_t>(divisor));
+    machine.Out(Port::TimerChannel2, static_cast<std::uint8_t>(divisor >> 8));
 }
 
 }  // namespace
 
-void BeepHandler(ServiceContext& ctx, Registers& regs) {
+std::uint8_t Beep(ServiceContext& ctx) {
     Machine& m = ctx.machine;
-    m.Out(0x43, Channel2SquareWave);
+    m.Out(Port::TimerControl, Channel2SquareWave);
     WriteDivisor(m, BeepDivisor);
-    std::uint8_t before = m.In(0x61);
-    m.Out(0x61, before | SpeakerBits);
+    std::uint8_t before = m.In(Port::SpeakerControl);
+    m.Out(Port::SpeakerControl, before | SpeakerBits);
     WaitMs(ctx, BeepLengthMs);
-    m.Out(0x61, before);
-    regs.ax = before;
+    m.Out(Port::SpeakerControl, before);
+    return before;
+}
+
+void BeepHandler(ServiceContext& ctx, Registers& regs) {
+    regs.ax = Beep(ctx);
     regs.bx = 0;
     regs.cx = 0;
 }
@@ -48,9 +52,9 @@ void PlayToneHandler(ServiceContext& ctx, Registers& regs) {
     // 18 Hz and below: divisor 0, which the timer counts as 65,536 (about 18.2 Hz).
     auto divisor = static_cast<std::uint16_t>(frequency <= 18 ? 0 : TimerInputHz / frequency);
     WriteDivisor(m, divisor);
-    m.Out(0x61, m.In(0x61) | SpeakerBits);
+    m.Out(Port::SpeakerControl, m.In(Port::SpeakerControl) | SpeakerBits);
     WaitMs(ctx, durationMs);
-    m.Out(0x61, m.In(0x61) & ~SpeakerBits);
+    m.Out(Port::SpeakerControl, m.In(Port::SpeakerControl) & ~SpeakerBits);
     regs.cx = frequency;
     regs.dx = durationMs;
 }

@@ -6,6 +6,7 @@
 #include "fill/SeedFill.h"
 #include "fill/SpanFiller.h"
 #include "input/PointerGuard.h"
+#include "platform/Hardware.h"
 
 namespace velmor {
 
@@ -44,7 +45,7 @@ public:
         regs.ax = 0x4800;
         regs.bx = WorkBufferParagraphs;
         regs.SetCarry(true);  // no DOS to answer is no memory
-        ctx.machine.Interrupt(0x21, regs);
+        ctx.machine.Interrupt(Vector::DosService, regs);
         std::uint16_t room = WorkBufferBytes;
         if (!regs.Carry()) {
             fill.spanBuffer = FarPtr{0, regs.ax};
@@ -63,7 +64,7 @@ public:
         Registers regs;
         regs.ax = 0x4900;
         regs.es = fill.spanBuffer.segment;
-        ctx_.machine.Interrupt(0x21, regs);
+        ctx_.machine.Interrupt(Vector::DosService, regs);
         fill.spanBufferOwned = 0;
     }
     WorkBuffer(const WorkBuffer&) = delete;

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <bit>
 
-#include "core/HandlerList.h"
 #include "core/ServiceContext.h"
+#include "core/Timing.h"
+#include "graphics/PlaneWriting.h"
+#include "platform/Hardware.h"
 
 namespace velmor {
 
 namespace {
 
 constexpr std::uint8_t ReadCompareWriteMode2 = 0x0A;
-constexpr std::uint8_t FunctionReplace = 0x00;
-constexpr std::uint8_t FunctionXor = 0x18;
 constexpr std::uint8_t AllPlanes = 0x0F;
 constexpr std::uint8_t AllBits = 0xFF;
 constexpr std::uint8_t NormalPaper = 0x0F;
@@ -43,8 +43,7 @@ std::uint8_t PaperColour(const ServiceState& s) {
 void SignalFillError(ServiceContext& ctx) {
     FillState& fill = ctx.state.fill;
     if (fill.fillErrorSignalled != 0) return;
-    Registers scratch;  // the client's registers come back unchanged
-    BeepHandler(ctx, scratch);
+    Beep(ctx);
     fill.fillErrorSignalled = FillFlagOn;
 }
 
@@ -52,7 +51,7 @@ void RestoreFillEndState(ServiceContext& ctx) {
     ctx.vga.SetGc(GcRegister::Mode, 0);
     ctx.vga.SetGc(GcRegister::ColourCompare, ctx.state.fill.fillColour);
     ctx.vga.SetGc(GcRegister::BitMask, AllBits);
-    ctx.vga.SetGc(GcRegister::DataRotate, FunctionReplace);
+    ctx.vga.SetGc(GcRegister::DataRotate, GcFunction::Replace);
     ctx.RestoreDrawColour();
 }
 
@@ -86,7 +85,7 @@ void SpanFiller::ProgramReadState() {
     vga_.SetGc(GcRegister::ColourCompare, compare);
     vga_.SetGc(GcRegister::BitMask, AllBits);
     ctx_.SetPlaneMask(AllPlanes);
-    vga_.SetGc(GcRegister::DataRotate, FunctionReplace);
+    vga_.SetGc(GcRegister::DataRotate, GcFunction::Replace);
 }
 
 // The recursion of Fill, ScanBelow and ScanAbove, with the levels kept in a
@@ -300,7 +299,8 @@ bool SpanFiller::PatternSpan(const Span& span) {
     const int first = span.left >> 3;
     const int last = span.right >> 3;
     if (span.left < 0 || span.left > span.right || last >= Vga::BytesPerLine) return false;
-    vga_.SetGc(GcRegister::DataRotate, FunctionXor);
+    const GcAtRest rest(vga_, {GcRegister::DataRotate, GcRegister::BitMask});
+    vga_.SetGc(GcRegister::DataRotate, GcFunction::Xor);
     if (first == last) {
         InvertMasked(ByteAt(span.row, first), BitsFrom(span.left) & BitsUpTo(span.right) & pattern);
     } else {
@@ -312,8 +312,6 @@ bool SpanFiller::PatternSpan(const Span& span) {
         }
         InvertMasked(ByteAt(span.row, last), BitsUpTo(span.right) & pattern);
     }
-    vga_.SetGc(GcRegister::BitMask, AllBits);
-    vga_.SetGc(GcRegister::DataRotate, FunctionReplace);
     return true;
 }
 

@@ -6,7 +6,9 @@
 #include "core/HandlerList.h"
 #include "graphics/Addresses.h"
 #include "graphics/DrawingState.h"
+#include "graphics/PlaneWriting.h"
 #include "input/PointerGuard.h"
+#include "platform/Hardware.h"
 
 namespace velmor {
 
@@ -15,8 +17,6 @@ namespace {
 constexpr std::uint8_t Blank = 0x20;
 constexpr std::uint8_t LightAttribute = 0x70;  // black on light grey
 constexpr std::uint8_t DarkAttribute = 0x07;   // light grey on black
-constexpr std::uint8_t FunctionReplace = 0x00;
-constexpr std::uint8_t FunctionXor = 0x18;
 
 // Scan lines of a CellRect's rows, counted in 16 bits as the line loop does.
 std::uint16_t ScanLines(std::uint16_t rows) {
@@ -152,10 +152,10 @@ bool InvertCells(ServiceContext& ctx, const CellRect& rect) {
         return true;
     }
     PointerGuard guard(ctx);
-    vga.SetGc(GcRegister::DataRotate, FunctionXor);
+    const GcAtRest rest(vga, {GcRegister::DataRotate});
+    vga.SetGc(GcRegister::DataRotate, GcFunction::Xor);
     vga.ReadWriteRect(CellAddress(s.rectRow, s.rectColumn), s.rectWidth, ScanLines(s.rectHeight),
                       0xFF);
-    vga.SetGc(GcRegister::DataRotate, FunctionReplace);
     return true;
 }
 
@@ -165,13 +165,13 @@ bool XorPatternCells(ServiceContext& ctx, const CellRect& rect) {
     const auto& pattern = s.context.run.xorPattern;
     PointerGuard guard(ctx);
     Vga& vga = ctx.vga;
-    vga.SetGc(GcRegister::DataRotate, FunctionXor);
+    const GcAtRest rest(vga, {GcRegister::DataRotate});
+    vga.SetGc(GcRegister::DataRotate, GcFunction::Xor);
     std::uint16_t start = CellAddress(s.rectRow, s.rectColumn);
     std::uint16_t lines = ScanLines(s.rectHeight);
     for (std::uint32_t line = 0; line < lines; ++line)
         vga.ReadWriteSpan(static_cast<std::uint16_t>(start + line * BytesPerScanLine), s.rectWidth,
                           pattern[line % CellLines]);
-    vga.SetGc(GcRegister::DataRotate, FunctionReplace);
     return true;
 }
 

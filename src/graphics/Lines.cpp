@@ -29,6 +29,7 @@ void SlantedLine(ServiceContext& ctx, int x1, int y1, int x2, int y2) {
     } else {
         colour = 0x0F;
     }
+    const GcAtRest rest(vga, {GcRegister::Mode, GcRegister::BitMask});
     SetWriteMode(vga, 2);
     ctx.SetPlaneMask(0x0F);
 
@@ -75,9 +76,7 @@ void SlantedLine(ServiceContext& ctx, int x1, int y1, int x2, int y2) {
         }
     }
     bytes.Finish();
-    SetWriteMode(vga, 0);
     ctx.RestoreDrawColour();
-    vga.SetGc(GcRegister::BitMask, 0xFF);
 }
 
 }  // namespace

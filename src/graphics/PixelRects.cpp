@@ -69,6 +69,7 @@ void ReadWriteRect(ServiceContext& ctx, PixelRect rect, WriteFunction function, 
 // programmed three times rather than three times per line.
 void ColourRect(Vga& vga, PixelRect rect, std::uint8_t colour) {
     const RectBytes b = BytesOf(rect);
+    const GcAtRest rest(vga, {GcRegister::BitMask});
     auto column = [&](std::uint32_t index, std::uint8_t mask) {
         vga.SetGc(GcRegister::BitMask, mask);
         for (std::uint32_t line = 0; line < rect.height; ++line) {
@@ -86,7 +87,6 @@ void ColourRect(Vga& vga, PixelRect rect, std::uint8_t colour) {
             vga.ReadWriteSpan(at, b.count - 2, colour);
         }
     }
-    vga.SetGc(GcRegister::BitMask, 0xFF);
 }
 
 // ClearPixels in normal Polarity: OR in all planes.
@@ -179,14 +179,13 @@ void FillPixels(ServiceContext& ctx, PixelRect rect, std::uint8_t colour) {
 
 void PlotPixel(ServiceContext& ctx, std::uint16_t x, std::uint16_t y) {
     Vga& vga = ctx.vga;
+    const GcAtRest rest(vga, {GcRegister::Mode, GcRegister::BitMask});
     SetWriteMode(vga, 2);
     ctx.SetPlaneMask(0x0F);
     vga.SetGc(GcRegister::BitMask, PixelBit(x));
     std::uint16_t at = PixelAddress(x, y);
     vga.Read(at);
     vga.Write(at, static_cast<std::uint8_t>(~ctx.state.context.run.drawColour));
-    vga.SetGc(GcRegister::BitMask, 0xFF);
-    SetWriteMode(vga, 0);
     ctx.RestoreDrawColour();
 }
 

@@ -3,6 +3,7 @@
 // scan lines and the graphics controller fields the drawing switches.
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "platform/Vga.h"
 
@@ -27,6 +28,32 @@ inline void SetFunction(Vga& vga, WriteFunction function) {
 inline void SetWriteMode(Vga& vga, int mode) {
     vga.SetGc(GcRegister::Mode, static_cast<std::uint8_t>(mode & 3));
 }
+
+// Puts the graphics controller registers an operation switches back to their
+// values at rest when it ends, however it ends: write mode 0, function
+// replace with no rotation, every bit written, set/reset off.
+class GcAtRest {
+public:
+    GcAtRest(Vga& vga, std::initializer_list<GcRegister> registers) : vga_(vga) {
+        for (GcRegister r : registers) switched_ |= 1u << static_cast<unsigned>(r);
+    }
+    ~GcAtRest() {
+        for (unsigned r = 0; r <= static_cast<unsigned>(GcRegister::BitMask); ++r)
+            if ((switched_ >> r & 1u) != 0) vga_.SetGc(static_cast<GcRegister>(r), RestValue(r));
+    }
+    GcAtRest(const GcAtRest&) = delete;
+    GcAtRest& operator=(const GcAtRest&) = delete;
+
+private:
+    // As a mode set leaves them.
+    static std::uint8_t RestValue(unsigned r) {
+        constexpr std::uint8_t values[] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x0F, 0xFF};
+        return values[r];
+    }
+
+    Vga& vga_;
+    unsigned switched_ = 0;
+};
 
 // Programs the bit mask only when it changes: single-pixel drawing would
 // otherwise reprogram it for every pixel of a run within one byte column.

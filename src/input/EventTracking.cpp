@@ -3,14 +3,15 @@
 
 #include <algorithm>
 
+#include "graphics/PlaneWriting.h"
 #include "input/Events.h"
 #include "input/PointerGuard.h"
+#include "platform/Hardware.h"
 
 namespace velmor {
 
 namespace {
 
-constexpr std::uint8_t FunctionXor = 0x18;
 
 // Whether (x, y) lies on the menu-bar title of the current hit.
 bool OnHitTitle(const ServiceState& s, std::uint16_t x, std::uint16_t y) {
@@ -112,7 +113,8 @@ void InvertPixelRect(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std:
     const std::uint32_t rows = bottom - y;
     // Each byte is read (loading the latches) and written FFh through the XOR
     // function: the bit mask keeps the pixels outside the rectangle.
-    vga.SetGc(GcRegister::DataRotate, FunctionXor);
+    const GcAtRest rest(vga, {GcRegister::DataRotate, GcRegister::BitMask});
+    vga.SetGc(GcRegister::DataRotate, GcFunction::Xor);
     if (firstByte == lastByte) {
         vga.SetGc(GcRegister::BitMask, leftMask & rightMask);
         vga.ReadWriteRect(offset, 1, rows, 0xFF);
@@ -128,8 +130,6 @@ void InvertPixelRect(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std:
         vga.ReadWriteRect(static_cast<std::uint16_t>(offset + (lastByte - firstByte)), 1, rows,
                           0xFF);
     }
-    vga.SetGc(GcRegister::BitMask, 0xFF);
-    vga.SetGc(GcRegister::DataRotate, 0);
 }
 
 void ToggleHighlight(ServiceContext& ctx, EventKind kind, const HitTarget& target) {

@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "input/Events.h"
+#include "platform/Hardware.h"
 
 namespace velmor {
 
 namespace {
 
-constexpr std::uint8_t KeyboardVector = 0x16;
 constexpr std::uint16_t KeyAvailable = 0x0100, ReadKeyFunction = 0x0000;
 constexpr std::uint8_t AltTapped = 2;
 constexpr std::uint32_t MaxKeyHookWords = 0x10000 / 2;  // one segment of KeyCodes
@@ -18,17 +18,10 @@ namespace KeyModeCode {
 constexpr KeyCode Up = 0x4800, Down = 0x5000, Left = 0x4B00, Right = 0x4D00;
 }
 
-bool BiosKeyWaiting(ServiceContext& ctx) {
-    Registers regs;
-    regs.ax = KeyAvailable;
-    ctx.machine.Interrupt(KeyboardVector, regs);
-    return !regs.Zero();
-}
-
 KeyCode BiosReadKey(ServiceContext& ctx) {
     Registers regs;
     regs.ax = ReadKeyFunction;
-    ctx.machine.Interrupt(KeyboardVector, regs);
+    ctx.machine.Interrupt(Vector::KeyboardService, regs);
     return regs.ax;
 }
 
@@ -153,6 +146,13 @@ std::optional<KeyCode> TranslateKeyMode(ServiceContext& ctx, const Event& event)
 }
 
 }  // namespace
+
+bool BiosKeyWaiting(ServiceContext& ctx) {
+    Registers regs;
+    regs.ax = KeyAvailable;
+    ctx.machine.Interrupt(Vector::KeyboardService, regs);
+    return !regs.Zero();
+}
 
 MouseReading ReadMouseState(ServiceContext& ctx) {
     Registers regs;

@@ -87,6 +87,9 @@ Event WaitForEvent(ServiceContext& ctx, std::uint8_t options, FarPtr idleRoutine
 // another target, which the result names); 3: released on a menu-bar title.
 Event TrackRegion(ServiceContext& ctx, const HitTarget& target, std::uint16_t x, std::uint16_t y);
 
+// Whether the BIOS holds a key (the keyboard service's status call).
+bool BiosKeyWaiting(ServiceContext& ctx);
+
 // The read-event operation: a key, a confirmed region value, a title; in key
 // mode the mouse's motion and buttons as cursor keys and buttonKeys.
 std::uint16_t ReadEvent(ServiceContext& ctx);

@@ -4,12 +4,12 @@
 #include "core/Service.h"
 #include "input/PointerGuard.h"
 #include "input/PointerImage.h"
+#include "platform/Hardware.h"
 
 namespace velmor {
 
 namespace {
 
-constexpr std::uint8_t MouseVector = 0x33;
 
 namespace DriverFunction {
 constexpr std::uint16_t Reset = 0x00;
@@ -25,7 +25,7 @@ constexpr std::uint16_t CallOnPositionChange = 0x0001;
 
 // The vector's four bytes straight from the interrupt table, as the presence test reads them.
 bool DriverLoaded(ServiceContext& ctx) {
-    FarPtr entry{static_cast<std::uint16_t>(MouseVector * 4), 0};
+    FarPtr entry{static_cast<std::uint16_t>(Vector::Mouse * 4), 0};
     return ctx.memory.Read16(entry) != 0 || ctx.memory.Read16(entry.Advanced(2)) != 0;
 }
 
@@ -97,7 +97,7 @@ void InstallMotionHandler(ServiceContext& ctx) {
 
 void CallMouseDriver(ServiceContext& ctx, Registers& regs) {
     if (!DriverLoaded(ctx)) return;
-    ctx.machine.Interrupt(MouseVector, regs);
+    ctx.machine.Interrupt(Vector::Mouse, regs);
 }
 
 void ApplyMickeyRatio(ServiceContext& ctx, std::uint16_t x, std::uint16_t y) {

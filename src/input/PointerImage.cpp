@@ -1,4 +1,5 @@
 #include "input/PointerImage.h"
+#include "platform/Hardware.h"
 
 #include <bit>
 
@@ -11,9 +12,6 @@ constexpr int Rows = PointerState::Rows;
 constexpr int Slots = PointerState::BytesPerRow;
 constexpr std::uint8_t AllPlanes = 0x0F;
 // Data rotate register: function select in bits 4-3, no rotation.
-constexpr std::uint8_t FunctionReplace = 0x00;
-constexpr std::uint8_t FunctionAnd = 0x08;
-constexpr std::uint8_t FunctionXor = 0x18;
 
 // Byte slot `slot` of drawn row `row`: index `row * Slots + slot`.
 std::uint16_t SlotOffset(const PointerState& p, int index) {
@@ -145,11 +143,11 @@ void DrawPointerImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y) {
     }
 
     vga.SetSeq(SeqRegister::MapMask, AllPlanes);
-    vga.SetGc(GcRegister::DataRotate, FunctionAnd);
+    vga.SetGc(GcRegister::DataRotate, GcFunction::And);
     MaskPass(vga, p, masks.andBytes, masks.changed, 0xFF);
-    vga.SetGc(GcRegister::DataRotate, FunctionXor);
+    vga.SetGc(GcRegister::DataRotate, GcFunction::Xor);
     MaskPass(vga, p, masks.xorBytes, masks.changed, 0x00);
-    vga.SetGc(GcRegister::DataRotate, FunctionReplace);
+    vga.SetGc(GcRegister::DataRotate, GcFunction::Replace);
     RestoreMapMask(ctx);
     p.drawBusy = 0;
 }

@@ -12,25 +12,11 @@ namespace velmor {
 
 namespace {
 
-constexpr std::uint8_t KeyboardVector = 0x16;
-constexpr std::uint16_t KeyAvailable = 0x0100;
 constexpr std::uint8_t AltTapped = 2;
 constexpr KeyCode TitleChanged = 0xFFFF;  // ReadMenuInput: the mouse opened another title
 constexpr std::uint8_t Cancelled = 0xFF;  // menuTitle after a cancel
-constexpr std::uint16_t MenuMemoryRecordStride = 16;
+constexpr std::uint16_t MemoryRecordStride = 16;
 
-bool KeyWaiting(ServiceContext& ctx) {
-    Registers regs;
-    regs.ax = KeyAvailable;
-    ctx.machine.Interrupt(KeyboardVector, regs);
-    return !regs.Zero();
-}
-
-FarPtr MemoryRecord(const ServiceState& s) {
-    const MenuContext& m = s.context.menus;
-    return FarPtr{m.menuMemoryOffset, m.menuMemorySegment}.Advanced(
-        static_cast<std::uint16_t>(m.menuMemoryIndex * MenuMemoryRecordStride));
-}
 
 // The skip-list position of the first entry after the current item.
 std::uint16_t SkipPosition(const ServiceState& s) {
@@ -47,7 +33,7 @@ void SavePosition(ServiceContext& ctx) {
     if (s.context.menus.menuMemoryOn != 1) return;
     run.menuSkipPosition = SkipPosition(s);
     run.menuItemOffset = ItemOffset(ctx, run.menuItem);
-    const FarPtr record = MemoryRecord(s);
+    const FarPtr record = MenuMemoryRecord(s);
     ctx.memory.Write8(record, run.menuTitle);
     ctx.memory.Write8(record.Advanced(1), run.menuItem);
     ctx.memory.Write16(record.Advanced(2), run.menuSkipPosition);
@@ -60,7 +46,7 @@ void SavePosition(ServiceContext& ctx) {
 std::uint8_t RestorePosition(ServiceContext& ctx) {
     ServiceState& s = ctx.state;
     MenuRunState& run = s.menuRun;
-    const FarPtr record = MemoryRecord(s);
+    const FarPtr record = MenuMemoryRecord(s);
     const std::uint8_t title = ctx.memory.Read8(record);
     if (title >= s.context.run.menuTitles.menuTitleCount) return 1;
     run.menuTitle = title;
@@ -127,7 +113,7 @@ public:
 
     KeyCode Read() {
         for (;;) {
-            if (KeyWaiting(ctx_) || s_.altTap == AltTapped) {
+            if (BiosKeyWaiting(ctx_) || s_.altTap == AltTapped) {
                 SetPointerFollowFlag(s_, 0);
                 if (!highlighted_ && run_.menuSelectable != 0) ToggleItemHighlight(ctx_);
                 return ReadEvent(ctx_);
@@ -277,6 +263,12 @@ MenuChoice RunMenuOn(ServiceContext& ctx, FarPtr list, std::uint16_t clientDS) {
     ClosePullDown(ctx);
     memory.menuMemoryRestore = restore;
     return MenuChoice{run.menuResultTitle, run.menuResultItem};
+}
+
+FarPtr MenuMemoryRecord(const ServiceState& s) {
+    const MenuContext& m = s.context.menus;
+    return FarPtr{m.menuMemoryOffset, m.menuMemorySegment}.Advanced(
+        static_cast<std::uint16_t>(m.menuMemoryIndex * MemoryRecordStride));
 }
 
 }  // namespace velmor

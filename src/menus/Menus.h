@@ -61,6 +61,10 @@ struct MenuChoice {
 };
 MenuChoice RunMenuOn(ServiceContext& ctx, FarPtr list, std::uint16_t clientDS);
 
+// The MenuMemoryRecord that menuMemoryIndex selects; the grid chooser keeps
+// its position in the same records.
+FarPtr MenuMemoryRecord(const ServiceState& state);
+
 // The title (from 1) under a pixel of row 0, or 0.
 std::uint8_t HitTestMenuBar(const ServiceState& state, std::uint16_t x, std::uint16_t y);
 

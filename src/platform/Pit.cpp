@@ -14,13 +14,13 @@ constexpr std::uint8_t RefreshBit = 0x10;
 
 void Pit::Out(std::uint16_t port, std::uint8_t value) {
     switch (port) {
-        case 0x43:
+        case Port::TimerControl:
             WriteMode(value);
             break;
-        case 0x42:
+        case Port::TimerChannel2:
             WriteCount(value);
             break;
-        case 0x61:
+        case Port::SpeakerControl:
             port61_ = value & 0x0F;
             Update();
             break;
@@ -31,9 +31,9 @@ void Pit::Out(std::uint16_t port, std::uint8_t value) {
 
 std::uint8_t Pit::In(std::uint16_t port) {
     switch (port) {
-        case 0x42:
+        case Port::TimerChannel2:
             return ReadCount();
-        case 0x61:
+        case Port::SpeakerControl:
             refreshToggle_ ^= RefreshBit;
             return static_cast<std::uint8_t>(port61_ | refreshToggle_);
         default:

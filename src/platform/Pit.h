@@ -27,6 +27,8 @@
 #include <deque>
 #include <functional>
 
+#include "platform/Hardware.h"
+
 namespace velmor {
 
 class Machine;
@@ -46,7 +48,7 @@ public:
 
     explicit Pit(Machine& machine) : machine_(machine) {}
     static bool OwnsPort(std::uint16_t port) {
-        return (port >= 0x40 && port <= 0x43) || port == 0x61;
+        return (port >= Port::TimerChannel0 && port <= Port::TimerControl) || port == Port::SpeakerControl;
     }
     void Out(std::uint16_t port, std::uint8_t value);
     std::uint8_t In(std::uint16_t port);

@@ -1,15 +1,11 @@
 #include "platform/Vga.h"
+#include "platform/Hardware.h"
 
 #include <algorithm>
 
 namespace velmor {
 
 namespace {
-
-constexpr std::uint16_t SeqIndexPort = 0x3C4;
-constexpr std::uint16_t SeqDataPort = 0x3C5;
-constexpr std::uint16_t GcIndexPort = 0x3CE;
-constexpr std::uint16_t GcDataPort = 0x3CF;
 
 // The bits each register implements; the others read back as 0.
 constexpr std::array<std::uint8_t, 5> SeqBits = {0x03, 0x3D, 0x0F, 0x3F, 0x0E};
@@ -35,21 +31,21 @@ Vga::Vga() : planes_(PlaneSize, 0), text_(TextBufferSize, 0) {
 }
 
 bool Vga::OwnsPort(std::uint16_t port) {
-    return port == SeqIndexPort || port == SeqDataPort || port == GcIndexPort || port == GcDataPort;
+    return port == Port::SeqIndex || port == Port::SeqData || port == Port::GcIndex || port == Port::GcData;
 }
 
 void Vga::OutByte(std::uint16_t port, std::uint8_t value) {
     switch (port) {
-        case SeqIndexPort:
+        case Port::SeqIndex:
             seqIndex_ = value & SeqIndexBits;
             break;
-        case SeqDataPort:
+        case Port::SeqData:
             if (seqIndex_ < seq_.size()) SetSeq(static_cast<SeqRegister>(seqIndex_), value);
             break;
-        case GcIndexPort:
+        case Port::GcIndex:
             gcIndex_ = value & GcIndexBits;
             break;
-        case GcDataPort:
+        case Port::GcData:
             if (gcIndex_ < gc_.size()) SetGc(static_cast<GcRegister>(gcIndex_), value);
             break;
         default:
@@ -64,13 +60,13 @@ void Vga::OutWord(std::uint16_t port, std::uint16_t value) {
 
 std::uint8_t Vga::InByte(std::uint16_t port) const {
     switch (port) {
-        case SeqIndexPort:
+        case Port::SeqIndex:
             return seqIndex_;
-        case SeqDataPort:
+        case Port::SeqData:
             return seqIndex_ < seq_.size() ? seq_[seqIndex_] : 0xFF;
-        case GcIndexPort:
+        case Port::GcIndex:
             return gcIndex_;
-        case GcDataPort:
+        case Port::GcData:
             return gcIndex_ < gc_.size() ? gc_[gcIndex_] : 0xFF;
         default:
             return 0xFF;

@@ -173,8 +173,17 @@ private:
     // byte accesses, each to its own side.
     std::uint32_t Read(std::uint32_t addr, unsigned bytes) {
         if (addr + bytes <= Memory::GraphicsBase) {
-            std::uint32_t v = 0;
-            std::memcpy(&v, ram_ + addr, bytes);
+            // Fixed sizes: a copy of a variable size went byte by byte and
+            // stalled the wider load after it.
+            const std::uint8_t* at = ram_ + addr;
+            if (bytes == 1) return *at;
+            if (bytes == 2) {
+                std::uint16_t v;
+                std::memcpy(&v, at, 2);
+                return v;
+            }
+            std::uint32_t v;
+            std::memcpy(&v, at, 4);
             return v;
         }
         Memory& memory = machine_.memory();
@@ -187,7 +196,15 @@ private:
     void Write(std::uint32_t addr, std::uint32_t value, unsigned bytes) {
         if (bytes > 1) WatchPush(addr);
         if (addr + bytes <= Memory::GraphicsBase) {
-            std::memcpy(ram_ + addr, &value, bytes);
+            std::uint8_t* at = ram_ + addr;
+            if (bytes == 1) {
+                *at = static_cast<std::uint8_t>(value);
+            } else if (bytes == 2) {
+                const auto word = static_cast<std::uint16_t>(value);
+                std::memcpy(at, &word, 2);
+            } else {
+                std::memcpy(at, &value, 4);
+            }
             return;
         }
         Memory& memory = machine_.memory();

@@ -9,12 +9,12 @@
 #include "graphics/DrawingState.h"
 #include "platform/DosMemory.h"
 #include "programs/ProgramArea.h"
+#include "platform/Hardware.h"
 
 namespace velmor {
 
 namespace {
 
-constexpr std::uint8_t DosInterrupt = 0x21;
 constexpr std::uint16_t ParseFileNameCall = 0x2900;  // parse control 0
 constexpr std::uint16_t LoadAndExecuteCall = 0x4B00;
 // SetCommandTail looks this far for the text's zero.
@@ -38,7 +38,7 @@ void ParseIntoFcb(ServiceContext& ctx, std::uint16_t textOffset, std::uint16_t f
     regs.ds = regs.es = ctx.service.Segment();
     regs.si = textOffset;
     regs.di = fcbOffset;
-    ctx.machine.Interrupt(DosInterrupt, regs);
+    ctx.machine.Interrupt(Vector::DosService, regs);
 }
 
 // The tail, its two FCBs and the parameter block, as DOS reads them.
@@ -101,7 +101,7 @@ std::uint16_t LoadAndExecute(ServiceContext& ctx, FarPtr path, const Registers& 
     regs.bx = ProgramArea::ExecBlock;
     regs.ss = caller.ss;  // the service runs on the caller's stack
     regs.sp = caller.sp;
-    ctx.machine.Interrupt(DosInterrupt, regs);
+    ctx.machine.Interrupt(Vector::DosService, regs);
     return regs.Carry() ? regs.ax : 0;
 }
 

@@ -1,4 +1,5 @@
 #include "text/Blitters.h"
+#include "platform/Hardware.h"
 
 namespace velmor {
 
@@ -16,8 +17,6 @@ constexpr std::uint64_t GreyPattern = 0xAA55AA55AA55AA55ull;
 
 constexpr std::uint8_t ModeWrite2 = 0x02;
 constexpr std::uint8_t ModeRest = 0x00;
-constexpr std::uint8_t FunctionXor = 0x18;
-constexpr std::uint8_t FunctionReplace = 0x00;
 
 // Whether the 64 KiB window of a segment overlaps the graphics window
 // A0000h-AFFFFh, where every read loads the latches.
@@ -80,7 +79,7 @@ void GlyphPainter::RestoreModeRegisters() {
             ctx_.SetPlaneMask(callerMask_);
             break;
         case TileMode::Xor:
-            ctx_.vga.SetGc(GcRegister::DataRotate, FunctionReplace);
+            ctx_.vga.SetGc(GcRegister::DataRotate, GcFunction::Replace);
             break;
         case TileMode::Opaque:
         case TileMode::Greyed:
@@ -274,7 +273,7 @@ void GlyphPainter::SetTileModeRegisters() {
             inkWord_ = NibbleWord(ink_);
             break;
         case TileMode::Xor:
-            vga.SetGc(GcRegister::DataRotate, FunctionXor);
+            vga.SetGc(GcRegister::DataRotate, GcFunction::Xor);
             break;
         case TileMode::Opaque:
         case TileMode::Greyed:

@@ -9,7 +9,7 @@
 namespace velmor::test {
 namespace {
 
-enum ClientRoutine { GetStatus, AwaitWithIdle, IdleState };
+enum ClientRoutine { GetStatus, AwaitWithIdle, IdleState, AwaitWithHook, HookState };
 
 constexpr std::uint16_t CodeSegment = 0x7000;
 
@@ -41,6 +41,17 @@ TEST_F(CpuServiceTest, TheEventWaitCalls16BitIdleRoutinesUntilTheKeyComes) {
     const FarPtr state = program.Entry(IdleState);
     EXPECT_GE(memory().Read16(state), 2) << "the idle routine ran on idle passes";
     EXPECT_EQ(memory().Read16(state.Advanced(2)), 0x1357) << "with the client's DS";
+    EXPECT_EQ(out.sp, 0x1000);
+}
+
+TEST_F(CpuServiceTest, A16BitKeyHookTakesItsKeyAndMayCallTheServiceItself) {
+    ASSERT_TRUE(machine->input().PushText("ab"));
+    const Registers out = Call16(AwaitWithHook);
+    EXPECT_EQ(out.ax, 0x3062) << "the hooked key was consumed, the next one delivered";
+    const FarPtr state = program.Entry(HookState);
+    EXPECT_EQ(memory().Read16(state), 0x1E61);
+    EXPECT_EQ(memory().Read16(state.Advanced(2)) >> 8, 0x46)
+        << "the hook's own service call returned to it";
     EXPECT_EQ(out.sp, 0x1000);
 }
 

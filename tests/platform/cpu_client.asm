@@ -5,6 +5,8 @@ org 0
     dw get_status           ; 0
     dw await_with_idle      ; 1
     dw idle_state           ; 2: the idle routine's count, then the DS it saw
+    dw await_with_hook      ; 3
+    dw hook_state           ; 4: the key the hook saw, then its GetStatus AX
 
 ClientDs equ 0x1357
 ClientEs equ 0x2468
@@ -52,3 +54,30 @@ idle:
 idle_state:
 idles: dw 0
 idle_ds: dw 0
+
+; RegisterKeyHook (CDh, AL = 1) for the keys in hook_keys with the hook
+; below, then AwaitEvent (CEh) for one event; returns the event's AX.
+await_with_hook:
+    push cs
+    pop es
+    mov di, hook_keys
+    mov bx, cs
+    mov dx, hook
+    mov ax, 0xCD01
+    int 0xF3
+    mov ax, 0xCE00
+    int 0xF3
+    retf
+
+; The key hook: keeps the key, and calls the service itself.
+hook:
+    mov [cs:hooked], ax
+    mov ah, 0x46
+    int 0xF3
+    mov [cs:hook_status], ax
+    retf
+
+hook_keys: dw 0x1E61, 0
+hook_state:
+hooked: dw 0
+hook_status: dw 0
