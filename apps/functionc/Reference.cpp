@@ -111,7 +111,9 @@ std::string IndexPage(const Table& table) {
       << "always come back as given unless a function names them. `velmor functions NAME`\n"
       << "prints one function's contract, `velmor functions SUBSYSTEM` lists a\n"
       << "subsystem's functions. 16-bit clients take the numbers from `include/velmor.inc`\n"
-      << "(nasm, `mov ah, V_DrawString`) or `include/velmor.h` (C, `V_DrawString`).\n\n"
+      << "(nasm, `mov ah, V_DrawString`) or `include/velmor.h` (C, `V_DrawString`).\n"
+      << "[structures.md](structures.md) describes every structure a client builds for\n"
+      << "the service, byte by byte.\n\n"
       << "| Subsystem | Functions |\n|---|---|\n";
     for (const Subsystem& sub : table.subsystems)
         o << "| [" << sub.name << "](" << PageName(sub.name) << ") | " << sub.functions.size()

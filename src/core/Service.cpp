@@ -41,6 +41,7 @@ void Service::Dispatch(Registers& regs) {
             calls = outerCalls;
         }
     } frame{machine_, context_, callsInProgress_};
+    WorkCounter::CallScope work(context_.work);
     machine_.SetRunningFunction(Catalogue()[number].name);
     context_.returnSegments = false;
     // Interrupts on, string operations upwards, as the entry sets them.

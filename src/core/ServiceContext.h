@@ -6,6 +6,7 @@
 
 #include "core/ApiTable.h"
 #include "core/ServiceState.h"
+#include "core/WorkCounter.h"
 #include "platform/Machine.h"
 
 namespace velmor {
@@ -41,6 +42,9 @@ public:
     // client's own.
     void ReturnSegments() { returnSegments = true; }
     bool returnSegments = false;
+
+    // What the loops of every call count into.
+    WorkCounter work;
 
     Service& service;
     ServiceState& state;

@@ -5,6 +5,7 @@
 
 #include "core/HandlerList.h"
 #include "graphics/Addresses.h"
+#include "graphics/CellWalks.h"
 #include "graphics/DrawingState.h"
 #include "graphics/PlaneWriting.h"
 #include "input/PointerGuard.h"
@@ -23,15 +24,57 @@ std::uint16_t ScanLines(std::uint16_t rows) {
     return static_cast<std::uint16_t>(rows * CellLines);
 }
 
-// Text cells of the CellRect in progress: visit(offset of the character byte).
+constexpr std::uint32_t TextBufferCells = Vga::TextBufferSize / 2;
+
+// Text cells of the CellRect in progress: visit(offset of the character byte,
+// times the walk passes the cell). Rows of 160 bytes wrap at 64 KiB and the
+// buffer repeats every 32 KiB; a rectangle that passes cells more than once
+// is walked over the buffer's cells instead, each visited once with its count.
 template <typename Visit>
-void ForEachTextCell(const ServiceState& s, Visit visit) {
+void ForEachTextCell(ServiceContext& ctx, Visit visit) {
+    const ServiceState& s = ctx.state;
     std::uint16_t start = TextCellAddress(s.rectRow, s.rectColumn);
+    const WrappingRect cells{start / 2u, TextColumns, s.rectWidth, s.rectHeight, TextBufferCells};
+    if (cells.Overlaps()) {
+        std::vector<std::uint32_t> passes = PassCounts(cells, ctx.work);
+        for (std::uint32_t cell = 0; cell < TextBufferCells; ++cell)
+            if (passes[cell] != 0) visit(static_cast<std::uint16_t>(cell * 2), passes[cell]);
+        return;
+    }
+    ctx.work.Count(std::uint64_t{s.rectWidth} * s.rectHeight);
     for (std::uint32_t row = 0; row < s.rectHeight; ++row) {
         auto line = static_cast<std::uint16_t>(start + row * BytesPerTextRow);
         for (std::uint32_t cell = 0; cell < s.rectWidth; ++cell)
-            visit(static_cast<std::uint16_t>(line + cell * 2));
+            visit(static_cast<std::uint16_t>(line + cell * 2), 1u);
     }
+}
+
+// The plane bytes of the CellRect in progress: its scan lines of 80 bytes,
+// wrapping at 64 KiB.
+WrappingRect PlaneBytes(const ServiceState& s) {
+    return {CellAddress(s.rectRow, s.rectColumn), BytesPerScanLine, s.rectWidth,
+            ScanLines(s.rectHeight), Vga::PlaneSize};
+}
+
+// The end of an XOR walk that passes bytes more than once: each byte takes
+// the XOR of all its passes at once. The latches end as the walk's last read
+// left them, one pass (of `lastValue`) before the byte's final value.
+void XorPasses(ServiceContext& ctx, const WrappingRect& bytes,
+               const std::vector<std::uint8_t>& xors, std::uint8_t lastValue) {
+    Vga& vga = ctx.vga;
+    for (std::uint32_t at = 0; at < Vga::PlaneSize;) {
+        std::uint32_t end = at + 1;
+        while (end < Vga::PlaneSize && xors[end] == xors[at]) ++end;
+        if (xors[at] != 0) vga.ReadWriteSpan(static_cast<std::uint16_t>(at), end - at, xors[at]);
+        at = end;
+    }
+    ctx.work.Count(Vga::PlaneSize);
+    const auto last =
+        static_cast<std::uint16_t>(bytes.start + (bytes.rows - 1) * bytes.stride + bytes.width - 1);
+    const std::uint32_t final = vga.PlaneWord(last);
+    vga.SetPlaneWord(last, final ^ (SpreadByte(lastValue) & NibbleToPlanes(vga.MapMask())));
+    vga.Read(last);
+    vga.SetPlaneWord(last, final);
 }
 
 std::uint8_t SwapNibbles(std::uint8_t b) {
@@ -89,9 +132,18 @@ bool CellFill(ServiceContext& ctx, const CellRect& rect, std::array<std::uint8_t
     ctx.SetPlaneMask(0x0F);
     const std::array<std::uint8_t, 2> written{static_cast<std::uint8_t>(~fillBytes[0]),
                                               static_cast<std::uint8_t>(~fillBytes[1])};
-    std::uint16_t start = CellAddress(s.rectRow, s.rectColumn);
-    std::uint16_t lines = ScanLines(s.rectHeight);
-    vga.FillRectAlternating(start, s.rectWidth, lines, written[0], written[1]);
+    const WrappingRect bytes = PlaneBytes(s);
+    if (bytes.Overlaps()) {
+        // The last line to pass a byte is the one whose pattern byte stays.
+        LastPasses(bytes, 2, ctx.work)
+            .ForEach([&](std::uint32_t line, std::uint32_t first, std::uint32_t length) {
+                vga.FillSpan(static_cast<std::uint16_t>(first), length, written[line & 1]);
+            });
+    } else {
+        ctx.work.Count(std::uint64_t{bytes.width} * bytes.rows);
+        vga.FillRectAlternating(static_cast<std::uint16_t>(bytes.start), bytes.width, bytes.rows,
+                                written[0], written[1]);
+    }
     vga.SetGc(GcRegister::SetReset, 0);
     vga.SetGc(GcRegister::EnableSetReset, 0);
     ctx.RestoreDrawColour();
@@ -101,10 +153,12 @@ bool CellFill(ServiceContext& ctx, const CellRect& rect, std::array<std::uint8_t
 bool TextFill(ServiceContext& ctx, const CellRect& rect, std::uint8_t character,
               std::uint8_t attribute) {
     if (!ValidateCellRect(ctx, rect)) return false;
+    ServiceState& s = ctx.state;
+    s.fillBytes = {character, attribute};
     Vga& vga = ctx.vga;
-    ForEachTextCell(ctx.state, [&](std::uint16_t at) {
-        vga.SetTextByte(at, character);
-        vga.SetTextByte(static_cast<std::uint16_t>(at + 1), attribute);
+    ForEachTextCell(ctx, [&](std::uint16_t at, std::uint32_t) {
+        vga.SetTextByte(at, s.fillBytes[0]);
+        vga.SetTextByte(static_cast<std::uint16_t>(at + 1), s.fillBytes[1]);
     });
     return true;
 }
@@ -112,7 +166,7 @@ bool TextFill(ServiceContext& ctx, const CellRect& rect, std::uint8_t character,
 bool TextColour(ServiceContext& ctx, const CellRect& rect, std::uint8_t attribute) {
     if (!ValidateCellRect(ctx, rect)) return false;
     Vga& vga = ctx.vga;
-    ForEachTextCell(ctx.state, [&](std::uint16_t at) {
+    ForEachTextCell(ctx, [&](std::uint16_t at, std::uint32_t) {
         vga.SetTextByte(static_cast<std::uint16_t>(at + 1), attribute);
     });
     return true;
@@ -145,17 +199,24 @@ bool InvertCells(ServiceContext& ctx, const CellRect& rect) {
     const ServiceState& s = ctx.state;
     Vga& vga = ctx.vga;
     if (!ctx.GraphicsScreen()) {
-        ForEachTextCell(s, [&](std::uint16_t at) {
+        // Two exchanges give the attribute back: only the parity of the passes counts.
+        ForEachTextCell(ctx, [&](std::uint16_t at, std::uint32_t passes) {
             auto attributeAt = static_cast<std::uint16_t>(at + 1);
-            vga.SetTextByte(attributeAt, SwapNibbles(vga.TextByte(attributeAt)));
+            if (passes & 1) vga.SetTextByte(attributeAt, SwapNibbles(vga.TextByte(attributeAt)));
         });
         return true;
     }
     PointerGuard guard(ctx);
     const GcAtRest rest(vga, {GcRegister::DataRotate});
     vga.SetGc(GcRegister::DataRotate, GcFunction::Xor);
-    vga.ReadWriteRect(CellAddress(s.rectRow, s.rectColumn), s.rectWidth, ScanLines(s.rectHeight),
-                      0xFF);
+    const WrappingRect bytes = PlaneBytes(s);
+    if (bytes.Overlaps()) {
+        const std::uint8_t value = 0xFF;
+        XorPasses(ctx, bytes, XorOfPasses(bytes, &value, 1, ctx.work), value);
+    } else {
+        ctx.work.Count(std::uint64_t{bytes.width} * bytes.rows);
+        vga.ReadWriteRect(static_cast<std::uint16_t>(bytes.start), bytes.width, bytes.rows, 0xFF);
+    }
     return true;
 }
 
@@ -167,11 +228,16 @@ bool XorPatternCells(ServiceContext& ctx, const CellRect& rect) {
     Vga& vga = ctx.vga;
     const GcAtRest rest(vga, {GcRegister::DataRotate});
     vga.SetGc(GcRegister::DataRotate, GcFunction::Xor);
-    std::uint16_t start = CellAddress(s.rectRow, s.rectColumn);
-    std::uint16_t lines = ScanLines(s.rectHeight);
-    for (std::uint32_t line = 0; line < lines; ++line)
-        vga.ReadWriteSpan(static_cast<std::uint16_t>(start + line * BytesPerScanLine), s.rectWidth,
-                          pattern[line % CellLines]);
+    const WrappingRect bytes = PlaneBytes(s);
+    if (bytes.Overlaps()) {
+        XorPasses(ctx, bytes, XorOfPasses(bytes, pattern.data(), CellLines, ctx.work),
+                  pattern[(bytes.rows - 1) % CellLines]);
+    } else {
+        ctx.work.Count(std::uint64_t{bytes.width} * bytes.rows);
+        for (std::uint32_t line = 0; line < bytes.rows; ++line)
+            vga.ReadWriteSpan(static_cast<std::uint16_t>(bytes.start + line * BytesPerScanLine),
+                              bytes.width, pattern[line % CellLines]);
+    }
     return true;
 }
 

@@ -56,7 +56,8 @@ bool ValidateCellRect(ServiceContext& ctx, const CellRect& rect);
 // Graphics fill; fillBytes in the stored (complemented) form.
 bool CellFill(ServiceContext& ctx, const CellRect& rect, std::array<std::uint8_t, 2> fillBytes,
               std::uint8_t colour);
-// Text screen: every cell becomes character and attribute.
+// Text screen: every cell becomes character and attribute, which the fill
+// keeps as its `fillBytes`.
 bool TextFill(ServiceContext& ctx, const CellRect& rect, std::uint8_t character,
               std::uint8_t attribute);
 // Text screen: every cell takes the attribute; characters stay.

@@ -7,6 +7,7 @@
 
 #include "core/HandlerList.h"
 #include "graphics/Addresses.h"
+#include "graphics/CellWalks.h"
 #include "input/PointerGuard.h"
 
 namespace velmor {
@@ -102,9 +103,50 @@ struct ImageCopy {
     bool plainRam;
 };
 
+// Whether no plane part of the image reaches into the graphics window, where
+// a copy would read what it writes.
+bool ApartFromPlanes(const ImageCopy& image) {
+    return std::none_of(image.parts.begin(), image.parts.end(), [](FarPtr part) {
+        std::uint32_t first = part.Linear();
+        return first <= Memory::GraphicsBase + 0xFFFF && first + 0xFFFF >= Memory::GraphicsBase;
+    });
+}
+
+// The image's lines of one plane part as rows of client memory: a rectangle
+// whose lines fall onto each other (they wrap at 64 KiB) is copied once per
+// byte, by its last writer.
+WrappingRect PartRows(const ImageCopy& image) {
+    return {0, image.width, image.columns, image.lines, 0x10000};
+}
+WrappingRect ScreenRows(const ImageCopy& image) {
+    return {image.start, BytesPerScanLine, image.columns, image.lines, Vga::PlaneSize};
+}
+
+bool CopiesTwice(const ImageCopy& image) {
+    return ApartFromPlanes(image) && (PartRows(image).Overlaps() || ScreenRows(image).Overlaps());
+}
+
+void SaveOnce(ServiceContext& ctx, const ImageCopy& image) {
+    for (int p = 0; p < 4; ++p) {
+        ctx.vga.SetGc(GcRegister::ReadMapSelect, static_cast<std::uint8_t>(p));
+        CopyRows(PartRows(image), RowPeriod(BytesPerScanLine, Vga::PlaneSize), ctx.work,
+                 [&](std::uint32_t line, std::uint32_t i, std::uint32_t at, std::uint32_t length) {
+                     auto from = static_cast<std::uint16_t>(image.ScreenLine(line) + i);
+                     for (std::uint32_t k = 0; k < length; ++k)
+                         ctx.memory.Write8(
+                             image.parts[p].Advanced(static_cast<std::uint16_t>(at + k)),
+                             ctx.vga.Read(static_cast<std::uint16_t>(from + k)));
+                 });
+    }
+    // The planes do not change while they are read: the last byte read loads the latches.
+    ctx.vga.Read(static_cast<std::uint16_t>(image.ScreenLine(image.lines - 1) + image.columns - 1));
+}
+
 // Plane by plane, byte by byte, as the adapter and memory see it: for a
 // buffer that wraps in its segment or lies in the adapter's own windows.
 void SaveBytes(ServiceContext& ctx, const ImageCopy& image) {
+    if (CopiesTwice(image)) return SaveOnce(ctx, image);
+    ctx.work.Count(4ull * image.lines * image.columns);
     for (int p = 0; p < 4; ++p) {
         ctx.vga.SetGc(GcRegister::ReadMapSelect, static_cast<std::uint8_t>(p));
         for (std::uint32_t line = 0; line < image.lines; ++line)
@@ -122,6 +164,7 @@ void SaveGraphics(ServiceContext& ctx) {
         SaveBytes(ctx, image);
         return;
     }
+    ctx.work.Count(4ull * image.lines * image.columns);
     if (std::span<std::uint8_t> whole = image.WholeImage(ctx.memory); !whole.empty()) {
         ctx.vga.ReadRectPlanes(image.ScreenLine(0), image.columns, image.lines, whole,
                                Vga::ImageLayout{image.columns, image.planeBytes});
@@ -155,8 +198,31 @@ void SaveGraphics(ServiceContext& ctx) {
 
 // Screen plane p takes image plane p, or plane 0 for a mono restore, written
 // with map mask masks[p].
+// The writes of different planes go to different planes (or, on the text
+// screen, all take the same plane 0 of a mono image), so each plane's lines
+// can be copied on their own.
+void RestoreOnce(ServiceContext& ctx, const ImageCopy& image, bool mono,
+                 const std::array<std::uint8_t, 4>& masks) {
+    const std::uint32_t imageStride = image.width;
+    for (int p = 0; p < 4; ++p) {
+        ctx.vga.SetSeq(SeqRegister::MapMask, masks[p]);
+        const FarPtr part = image.parts[mono ? 0 : p];
+        CopyRows(ScreenRows(image), RowPeriod(imageStride, 0x10000), ctx.work,
+                 [&](std::uint32_t line, std::uint32_t i, std::uint32_t at, std::uint32_t length) {
+                     auto from = static_cast<std::uint16_t>(line * imageStride + i);
+                     for (std::uint32_t k = 0; k < length; ++k)
+                         ctx.vga.Write(
+                             static_cast<std::uint16_t>(at + k),
+                             ctx.memory.Read8(part.Advanced(static_cast<std::uint16_t>(from + k))));
+                 });
+    }
+}
+
 void RestoreBytes(ServiceContext& ctx, const ImageCopy& image, bool mono,
                   const std::array<std::uint8_t, 4>& masks) {
+    if (CopiesTwice(image) && (mono || ctx.GraphicsScreen()))
+        return RestoreOnce(ctx, image, mono, masks);
+    ctx.work.Count(4ull * image.lines * image.columns);
     for (std::uint32_t line = 0; line < image.lines; ++line)
         for (int p = 0; p < 4; ++p) {
             ctx.vga.SetSeq(SeqRegister::MapMask, masks[p]);
@@ -182,6 +248,7 @@ void RestoreGraphics(ServiceContext& ctx, bool mono) {
         ctx.RestoreDrawColour();
         return;
     }
+    ctx.work.Count(4ull * image.lines * image.columns);
     if (std::span<std::uint8_t> whole = image.WholeImage(ctx.memory);
         !whole.empty() && ctx.GraphicsScreen()) {
         vga.WriteRectPlanes(image.ScreenLine(0), image.columns, image.lines, whole,
@@ -218,37 +285,44 @@ void RestoreGraphics(ServiceContext& ctx, bool mono) {
     ctx.RestoreDrawColour();
 }
 
-// Offset of row `row` within a text image whose rows are `rowBytes` long.
-int RowAt(std::uint32_t row, std::uint32_t rowBytes) {
-    return static_cast<std::uint16_t>(row * rowBytes);
-}
+constexpr std::uint32_t TextBufferBytes = Vga::TextBufferSize;
+constexpr std::uint32_t SegmentBytes = 0x10000;
 
-// Text save and restore: row r of the buffer lies at r x width x 2.
+// Text save and restore: row r of the buffer lies at r x width x 2, row r of
+// the screen at r x 160, both wrapping at 64 KiB (the screen's buffer
+// repeating every 32 KiB). A rectangle whose rows fall onto each other is
+// copied once per byte, by the row that writes it last.
 void SaveText(ServiceContext& ctx) {
     const ServiceState& s = ctx.state;
-    std::uint16_t start = TextCellAddress(s.rectRow, s.rectColumn);
-    std::vector<std::uint8_t> row(std::size_t{s.rectWidth} * 2);
-    for (std::uint32_t r = 0; r < s.rectHeight; ++r) {
-        auto line = static_cast<std::uint16_t>(start + r * BytesPerTextRow);
-        for (std::size_t i = 0; i < row.size(); ++i)
-            row[i] = ctx.vga.TextByte(static_cast<std::uint16_t>(line + i));
-        ctx.memory.WriteBlock(ctx.state.context.saveBuffer.Advanced(RowAt(r, s.rectWidth * 2u)),
-                              row);
-    }
+    const std::uint16_t start = TextCellAddress(s.rectRow, s.rectColumn);
+    const std::uint32_t rowBytes = std::uint32_t{s.rectWidth} * 2;
+    const FarPtr buffer = s.context.saveBuffer;
+    const WrappingRect rows{0, rowBytes, rowBytes, s.rectHeight, SegmentBytes};
+    CopyRows(rows, RowPeriod(BytesPerTextRow, TextBufferBytes), ctx.work,
+             [&](std::uint32_t row, std::uint32_t i, std::uint32_t at, std::uint32_t length) {
+                 auto from = static_cast<std::uint16_t>(start + row * BytesPerTextRow + i);
+                 for (std::uint32_t k = 0; k < length; ++k)
+                     ctx.memory.Write8(buffer.Advanced(static_cast<std::uint16_t>(at + k)),
+                                       ctx.vga.TextByte(static_cast<std::uint16_t>(from + k)));
+             });
 }
 
 void RestoreText(ServiceContext& ctx) {
     const ServiceState& s = ctx.state;
-    Visible v = VisiblePart(s);
-    std::uint16_t start = TextCellAddress(s.rectRow, s.rectColumn);
-    std::vector<std::uint8_t> row(std::size_t{v.columns} * 2);
-    for (std::uint32_t r = 0; r < s.rectHeight; ++r) {
-        ctx.memory.ReadBlock(ctx.state.context.saveBuffer.Advanced(RowAt(r, s.rectWidth * 2u)),
-                             row);
-        auto line = static_cast<std::uint16_t>(start + r * BytesPerTextRow);
-        for (std::size_t i = 0; i < row.size(); ++i)
-            ctx.vga.SetTextByte(static_cast<std::uint16_t>(line + i), row[i]);
-    }
+    const Visible v = VisiblePart(s);
+    const std::uint16_t start = TextCellAddress(s.rectRow, s.rectColumn);
+    const std::uint32_t imageRowBytes = std::uint32_t{s.rectWidth} * 2;
+    const FarPtr buffer = s.context.saveBuffer;
+    const WrappingRect rows{start, BytesPerTextRow, std::uint32_t{v.columns} * 2, s.rectHeight,
+                            TextBufferBytes};
+    CopyRows(rows, RowPeriod(imageRowBytes, SegmentBytes), ctx.work,
+             [&](std::uint32_t row, std::uint32_t i, std::uint32_t at, std::uint32_t length) {
+                 auto from = static_cast<std::uint16_t>(row * imageRowBytes + i);
+                 for (std::uint32_t k = 0; k < length; ++k)
+                     ctx.vga.SetTextByte(
+                         (at + k) & (TextBufferBytes - 1),
+                         ctx.memory.Read8(buffer.Advanced(static_cast<std::uint16_t>(from + k))));
+             });
 }
 
 CellRect RectFrom(const Registers& regs) {

@@ -9,6 +9,7 @@ namespace {
 // Equipment word: a floppy drive, 80 x 25 colour video, three printer ports.
 constexpr std::uint16_t EquipmentWord = 0xC021;
 constexpr std::uint16_t ConventionalMemoryKb = 640;
+constexpr std::uint8_t VideoOptionsAtBoot = 0x60;  // 256 KiB of video memory
 constexpr std::uint16_t PrinterBase[Bios::PrinterPortCount] = {0x0378, 0x0278, 0x03BC};
 
 }  // namespace
@@ -41,6 +42,7 @@ void Bios::Boot() {
     SetByte(BiosData::KeyboardStatus3, 0x10);
     SetByte(BiosData::BreakFlag, 0);
     RefreshTickCount();
+    SetByte(BiosData::VideoOptions, VideoOptionsAtBoot);
     SetVideoMode(0x03);
 }
 

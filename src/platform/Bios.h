@@ -6,12 +6,13 @@
 //
 //   INT 09h  keyboard interrupt: reads the scan code at port 60h, keeps the
 //            shift flags and puts KeyCodes into the key buffer
-//   INT 10h  video: 00h set mode, 01h cursor shape, 02h cursor position,
-//            03h read cursor, 06h/07h scroll window up/down, 0Eh teletype
-//            (AL character, BH page, BL colour in graphics modes: BEL, BS, LF
-//            and CR move the cursor; the last line scrolls up; modes 11h and
-//            12h draw the 8x16 glyphs, the other graphics modes draw
-//            nothing), 0Fh get mode
+//   INT 10h  video: 00h set mode (AL bit 7 keeps video memory), 01h cursor
+//            shape, 02h cursor position, 03h read cursor, 06h/07h scroll
+//            window up/down, 0Eh teletype (AL character, BH page, BL colour
+//            in graphics modes: BEL, BS, LF and CR move the cursor; the last
+//            line scrolls up; modes 11h and 12h draw the 8x16 glyphs, the
+//            other graphics modes draw nothing), 0Fh get mode (AL bit 7 as
+//            the last mode set had it)
 //   INT 11h  equipment word; INT 12h memory size in KiB
 //   INT 16h  keyboard: 00h read key, 01h key available, 02h shift flags,
 //            05h store key, 10h/11h/12h the same for the enhanced keyboard
@@ -76,6 +77,9 @@ inline constexpr std::uint16_t BufferStartPointer = 0x0080;  // word: KeyBufferS
 inline constexpr std::uint16_t BufferEndPointer = 0x0082;    // word: KeyBufferEnd
 inline constexpr std::uint16_t VideoRowsMinus1 = 0x0084;     // byte
 inline constexpr std::uint16_t CharacterHeight = 0x0085;     // word, scan lines per character row
+// Video options: bit 7 set when the last mode set kept video memory (mode
+// number bit 7); bits 6-5 the adapter's memory, 11b for 256 KiB.
+inline constexpr std::uint16_t VideoOptions = 0x0087;
 // Third keyboard byte: bit 0 last code was E1h, 1 last code was E0h, 2 right
 // Ctrl down, 3 right Alt down, 4 enhanced keyboard present.
 inline constexpr std::uint16_t KeyboardStatus3 = 0x0096;

@@ -41,6 +41,8 @@ ModeGeometry GeometryOf(std::uint8_t mode) {
     }
 }
 
+constexpr std::uint8_t KeepMemory = 0x80;  // mode number and video options bit 7
+
 // The planar modes with 80 bytes a scan line, where the scroll moves plane bytes.
 bool IsPlanar80(std::uint8_t mode) {
     return mode >= 0x0E && mode <= 0x12;
@@ -52,8 +54,7 @@ void Bios::VideoService(Registers& regs) {
     Vga& vga = machine_.vga();
     switch (regs.AH()) {
         case 0x00:
-            // Bit 7 (keep the screen) is not honoured: every mode set clears.
-            SetVideoMode(regs.AL() & 0x7F);
+            SetVideoMode(regs.AL());
             break;
         case 0x01:
             SetWord(BiosData::CursorShape, regs.cx);
@@ -79,7 +80,8 @@ void Bios::VideoService(Registers& regs) {
             Teletype(regs.AL(), regs.BH() & 7, regs.BL());
             break;
         case 0x0F:
-            regs.SetAL(Byte(BiosData::VideoMode));
+            regs.SetAL(static_cast<std::uint8_t>(Byte(BiosData::VideoMode) |
+                                                 (Byte(BiosData::VideoOptions) & KeepMemory)));
             regs.SetAH(Byte(BiosData::VideoColumns));
             regs.SetBH(Byte(BiosData::ActivePage));
             break;
@@ -157,9 +159,15 @@ void Bios::DrawGlyph(int row, int column, std::uint8_t c, std::uint8_t colour) {
     }
 }
 
-void Bios::SetVideoMode(std::uint8_t mode) {
+// Bit 7 of the mode number keeps video memory; the rest of the mode set is
+// the same, and the data area remembers the bit for the mode query.
+void Bios::SetVideoMode(std::uint8_t requested) {
     Vga& vga = machine_.vga();
-    vga.SetMode(mode);
+    vga.SetMode(requested);
+    const auto mode = static_cast<std::uint8_t>(requested & ~KeepMemory);
+    SetByte(BiosData::VideoOptions,
+            static_cast<std::uint8_t>((Byte(BiosData::VideoOptions) & ~KeepMemory) |
+                                      (requested & KeepMemory)));
     ModeGeometry geometry = GeometryOf(mode);
     int pageBytes = vga.IsTextMode() ? geometry.columns * geometry.rows * 2
                                      : geometry.columns * geometry.rows * geometry.characterHeight;

@@ -1,6 +1,11 @@
 #include "text/Blitters.h"
 #include "platform/Hardware.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "graphics/CellWalks.h"
+
 namespace velmor {
 
 namespace {
@@ -189,6 +194,7 @@ std::uint16_t GlyphPainter::PaintRun(std::uint16_t cellOffset, std::uint8_t adva
     }
     ctx_.state.glyphCode = codes.back();
     ctx_.state.glyphSegment = fontBase.segment;
+    ctx_.work.Count(codes.size());
     Arm();
     UseCacheFor(fontBase);
     switch (choice_.mode) {
@@ -207,6 +213,7 @@ void GlyphPainter::PaintGlyph(std::uint16_t cellOffset, FarPtr fontBase, std::ui
     ctx_.state.glyphCode = code;
     ctx_.state.glyphSegment = fontBase.segment;
     if (!exact_ && choice_.tileCount == 1 && choice_.widthTiles == 1 && choice_.heightTiles == 1) {
+        ctx_.work.Count(1);
         Arm();
         UseCacheFor(fontBase);
         PaintFast(cellOffset, Transformed(CachedRows(code)));
@@ -222,7 +229,75 @@ void GlyphPainter::PaintGlyph(std::uint16_t cellOffset, FarPtr fontBase, std::ui
     }
 }
 
+void GlyphPainter::PaintGlyphs(std::span<const PlacedGlyph> glyphs) {
+    if (glyphs.empty()) return;
+    const std::uint64_t tiles = std::uint64_t{choice_.widthTiles} * choice_.heightTiles;
+    const bool opaque = choice_.mode == TileMode::Opaque || choice_.mode == TileMode::Greyed;
+    if (!exact_ && opaque && tiles > 1 && glyphs.size() * tiles > Vga::PlaneSize) {
+        PaintLastTiles(glyphs);
+        return;
+    }
+    for (const PlacedGlyph& glyph : glyphs)
+        PaintGlyph(glyph.cellOffset, glyph.fontBase, glyph.code);
+}
+
+// A tile covers the eight bytes from its cell offset down, and a tile at the
+// same offset later covers the same eight: the last tile at each offset is
+// all that can show. Glyphs are taken from the last, each tile row as a run
+// of offsets, and only offsets no later tile has taken are kept; a glyph at
+// the offset of a later one has nothing left to take, nor have its tile rows
+// that a later glyph lower down covers.
+void GlyphPainter::PaintLastTiles(std::span<const PlacedGlyph> glyphs) {
+    constexpr std::uint32_t Offsets = Vga::PlaneSize;
+    const std::uint32_t width = choice_.widthTiles, height = choice_.heightTiles;
+    FreeUnits free(Offsets, ctx_.work);
+    struct Kept {
+        std::uint32_t glyph;
+        std::uint32_t tile;
+        std::uint16_t offset;
+    };
+    std::vector<Kept> kept;
+    std::vector<bool> glyphAt(Offsets, false);
+    for (std::size_t g = glyphs.size(); g-- > 0 && kept.size() < Offsets;) {
+        const std::uint16_t cell = glyphs[g].cellOffset;
+        ctx_.work.Count(1);
+        if (glyphAt[cell]) continue;
+        glyphAt[cell] = true;
+        // A later glyph k tile rows lower covers tile rows k and below of this one.
+        std::uint32_t rows = 1;
+        while (rows < height && !glyphAt[static_cast<std::uint16_t>(cell + rows * BytesPerCellRow)])
+            ++rows;
+        ctx_.work.Count(rows);
+        for (std::uint32_t i = rows; i-- > 0;) {
+            const auto start = static_cast<std::uint16_t>(cell + i * BytesPerCellRow);
+            const std::uint32_t end = start + width;
+            const std::uint32_t pieces[2][2] = {{start, std::min(end, Offsets)},
+                                                {0, end > Offsets ? end - Offsets : 0}};
+            for (const auto& piece : pieces)
+                for (std::uint32_t at = free.Find(piece[0]); at < piece[1];
+                     at = free.Find(at + 1)) {
+                    free.Take(at);
+                    auto j = static_cast<std::uint16_t>(at - start);
+                    kept.push_back({static_cast<std::uint32_t>(g), i * width + j,
+                                    static_cast<std::uint16_t>(at)});
+                }
+        }
+    }
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+        return a.glyph != b.glyph ? a.glyph < b.glyph : a.tile < b.tile;
+    });
+    for (const Kept& k : kept) {
+        const PlacedGlyph& glyph = glyphs[k.glyph];
+        FarPtr data =
+            CellGlyphAddress(glyph.fontBase, glyph.code, firstGlyphCode_, choice_.tileCount);
+        PaintTileAt(k.offset, data.Advanced(static_cast<int>(8 * k.tile)));
+    }
+    ctx_.state.glyphCode = glyphs.back().code;
+    ctx_.state.glyphSegment = glyphs.back().fontBase.segment;
+}
+
 void GlyphPainter::PaintTileAt(std::uint16_t cellOffset, FarPtr tile) {
+    ctx_.work.Count(1);
     if (!exact_) {
         std::array<std::uint8_t, 8> bytes;
         ctx_.memory.ReadBlock(tile, bytes);
@@ -242,6 +317,7 @@ void GlyphPainter::PaintTileAt(std::uint16_t cellOffset, FarPtr tile) {
 }
 
 void GlyphPainter::PaintTile(std::uint16_t cellOffset, std::uint64_t storedRows) {
+    ctx_.work.Count(1);
     std::uint64_t rows = Transformed(storedRows);
     if (!exact_) {
         Arm();

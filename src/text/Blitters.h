@@ -72,9 +72,22 @@ public:
     // `advance` cells apart; returns the cell offset after the last.
     std::uint16_t PaintRun(std::uint16_t cellOffset, std::uint8_t advance, FarPtr fontBase,
                            std::span<const std::uint8_t> codes);
+    // A whole output's glyphs in order, each at its cell offset from its bank.
+    // Glyphs of many tiles drawn opaque fall onto each other's tiles: then
+    // only the tiles that are the last to land on their cell are drawn, in
+    // their order, which leaves every byte as the whole sequence does.
+    struct PlacedGlyph {
+        std::uint16_t cellOffset;
+        std::uint8_t code;
+        FarPtr fontBase;
+    };
+    void PaintGlyphs(std::span<const PlacedGlyph> glyphs);
     // Whether the caller may read ahead and hand over runs of glyphs: not
     // when reads of client memory load the latches.
     bool TakesRuns() const { return !exact_; }
+    std::uint32_t TilesPerGlyph() const {
+        return std::uint32_t{choice_.widthTiles} * choice_.heightTiles;
+    }
     // One tile read from client memory at `tile`.
     void PaintTileAt(std::uint16_t cellOffset, FarPtr tile);
     // One tile given as its eight stored row bytes, row 0 in the low byte.
@@ -98,6 +111,7 @@ private:
     // for the transparent one, its ink).
     void SetTileModeRegisters();
     void PaintFast(std::uint16_t cellOffset, std::uint64_t rows);
+    void PaintLastTiles(std::span<const PlacedGlyph> glyphs);
     void BeginExactTile();
     void ExactRow(std::uint16_t offset, std::uint8_t row);
     void EndExactTile();

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "core/HandlerList.h"
 #include "text/Blitters.h"
@@ -37,10 +38,25 @@ void GlyphBlockLoop(ServiceContext& ctx, std::uint8_t firstCode, std::uint8_t ro
     BlitterChoice choice =
         blitter == BlockBlitter::Xor ? BlitterChoice{TileMode::Xor, 1, 1, 1} : SelectedBlitter(s);
     GlyphPainter painter(ctx, choice, base.segment);
-    // Each row goes in runs that end where the codes pass FFh.
-    std::array<std::uint8_t, 256> codes;
     std::uint8_t code = firstCode;
     std::uint16_t rowStart = CellAddress(row, column);
+    if (choice.tileCount != 1 || choice.widthTiles != 1 || choice.heightTiles != 1) {
+        // Glyphs of many tiles one cell apart cover each other: the painter
+        // takes the whole block to draw only what shows.
+        std::vector<GlyphPainter::PlacedGlyph> glyphs;
+        glyphs.reserve(static_cast<std::size_t>(Cells(height) * Cells(width)));
+        for (int i = 0; i < Cells(height); ++i, rowStart += BytesPerCellRow) {
+            for (int j = 0; j < Cells(width); ++j) {
+                glyphs.push_back({static_cast<std::uint16_t>(rowStart + j), code, base});
+                if (++code == 0) base = NextCellFontBank(base);
+            }
+        }
+        painter.PaintGlyphs(glyphs);
+        s.glyphCode = code;
+        return;
+    }
+    // Each row goes in runs that end where the codes pass FFh.
+    std::array<std::uint8_t, 256> codes;
     for (int i = 0; i < Cells(height); ++i) {
         std::uint16_t cell = rowStart;
         for (int left = Cells(width); left > 0;) {

@@ -21,6 +21,14 @@ std::uint8_t Offset(std::uint8_t first, std::uint32_t n) {
     return static_cast<std::uint8_t>(first + n);
 }
 
+// The first of the side rows 1 to height - 2 worth drawing: rows wrap at 8
+// bits, and a row that comes round again draws the same glyphs in the same
+// cells as the last time, over whatever came between.
+std::uint32_t FirstSideRow(std::uint16_t height) {
+    constexpr std::uint32_t Rows = 256;
+    return height > Rows + 1 ? height - 1u - Rows : 1u;
+}
+
 void PaintBoxGlyphs(ServiceContext& ctx, const CellRect& box) {
     ServiceState& s = ctx.state;
     SystemFontInSlot0 lend(s);
@@ -30,7 +38,7 @@ void PaintBoxGlyphs(ServiceContext& ctx, const CellRect& box) {
     const std::uint32_t middles = MiddleCells(box.width);
     GlyphPainter painter(ctx, SelectedBlitter(s), base.segment);
     PaintGlyphRow(painter, base, SystemGlyph::BoxTop, box.row, box.column, right, middles);
-    for (std::uint32_t i = 1; i + 1 < box.height; ++i) {
+    for (std::uint32_t i = FirstSideRow(box.height); i + 1 < box.height; ++i) {
         std::uint8_t row = Offset(box.row, i);
         painter.PaintGlyph(CellAddress(row, box.column), base, SystemGlyph::BoxSides.left);
         painter.PaintGlyph(CellAddress(row, right), base, SystemGlyph::BoxSides.right);
@@ -57,7 +65,7 @@ void DrawTextBox(ServiceContext& ctx, const CellRect& box) {
     const std::uint8_t right = LastOf(box.column, box.width);
     const std::uint32_t middles = MiddleCells(box.width);
     WriteTextRow(ctx, TextGlyph::BoxTop, box.row, box.column, right, middles, attribute);
-    for (std::uint32_t i = 1; i + 1 < box.height; ++i) {
+    for (std::uint32_t i = FirstSideRow(box.height); i + 1 < box.height; ++i) {
         std::uint8_t row = Offset(box.row, i);
         WriteTextChar(ctx, row, box.column, TextGlyph::Side, attribute);
         WriteTextChar(ctx, row, right, TextGlyph::Side, attribute);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <vector>
 
 #include "text/Fonts.h"
 #include "text/TextOutput.h"
@@ -15,6 +16,13 @@ FarPtr SystemFontBank(const ServiceState& state, int bank) {
 
 void PaintRepeated(GlyphPainter& painter, FarPtr fontBase, std::uint8_t code,
                    std::uint16_t cellOffset, std::uint32_t count) {
+    if (painter.TilesPerGlyph() > 1) {
+        std::vector<GlyphPainter::PlacedGlyph> glyphs(count);
+        for (std::uint32_t i = 0; i < count; ++i)
+            glyphs[i] = {static_cast<std::uint16_t>(cellOffset + i), code, fontBase};
+        painter.PaintGlyphs(glyphs);
+        return;
+    }
     std::array<std::uint8_t, 256> codes;
     codes.fill(code);
     while (count > 0) {

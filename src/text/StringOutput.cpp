@@ -3,6 +3,7 @@
 
 #include <array>
 #include <span>
+#include <vector>
 
 #include "core/HandlerList.h"
 #include "text/Blitters.h"
@@ -64,11 +65,21 @@ std::uint16_t PlainStringLoop(ServiceContext& ctx, std::uint8_t row, std::uint8_
     std::size_t pending = 0;
     std::uint16_t cell = CellAddress(row, column);
     std::uint32_t drawn = 0;
+    // Glyphs of many tiles go to the painter as one sequence, so that it
+    // draws only what shows of glyphs that cover each other.
+    std::vector<GlyphPainter::PlacedGlyph> glyphs;
+    const bool whole = painter.TakesRuns() && painter.TilesPerGlyph() > 1;
     FarPtr at = text;
     for (std::uint32_t n = 0; n < MaxStringBytes; ++n, at = at.Advanced(1)) {
         std::uint8_t code = ctx.memory.Read8(at);
         if (code == 0) break;
         if (stopAtControls && (code < 0x20 || code == 0xFF)) break;
+        if (whole) {
+            glyphs.push_back({cell, code, base});
+            cell = static_cast<std::uint16_t>(cell + advance);
+            ++drawn;
+            continue;
+        }
         run[pending++] = code;
         if (pending == runLength) {
             cell = painter.PaintRun(cell, advance, base, std::span(run.data(), pending));
@@ -77,6 +88,7 @@ std::uint16_t PlainStringLoop(ServiceContext& ctx, std::uint8_t row, std::uint8_
         }
     }
     painter.PaintRun(cell, advance, base, std::span(run.data(), pending));
+    painter.PaintGlyphs(glyphs);
     drawn += static_cast<std::uint32_t>(pending);
     s.stringEnd = at.offset;
     s.textColumn = static_cast<std::uint8_t>(s.textColumn + drawn);
@@ -91,14 +103,20 @@ std::uint16_t RaisedStringLoop(ServiceContext& ctx, std::uint8_t row, std::uint8
     FarPtr base = CellFontBase(s, selector);
     GlyphPainter painter(ctx, SelectedBlitter(s), base.segment, text.segment);
     auto raiseBytes = static_cast<std::uint16_t>(raiseLines * Vga::BytesPerLine);
+    std::vector<GlyphPainter::PlacedGlyph> glyphs;
+    const bool whole = painter.TakesRuns() && painter.TilesPerGlyph() > 1;
     FarPtr at = text;
     for (std::uint32_t n = 0; n < MaxStringBytes; ++n, at = at.Advanced(1)) {
         std::uint8_t code = ctx.memory.Read8(at);
         if (code == 0) break;
         auto cell = static_cast<std::uint16_t>(CellAddress(s.textRow, s.textColumn) - raiseBytes);
-        painter.PaintGlyph(cell, base, code);
+        if (whole)
+            glyphs.push_back({cell, code, base});
+        else
+            painter.PaintGlyph(cell, base, code);
         s.textColumn = static_cast<std::uint8_t>(s.textColumn + s.context.run.glyphCellWidth);
     }
+    painter.PaintGlyphs(glyphs);
     s.stringEnd = at.offset;
     return s.stringEnd;
 }

@@ -221,6 +221,7 @@ TEST_F(LineEditorTest, DeleteClosesTheGapAndClearsTheFreedCell) {
     EXPECT_EQ(out.dx, 2);
     EXPECT_EQ(Row(3, 10, 4), "ac  ");
     EXPECT_EQ(TextCell(3, 12).second, 0x70);
+    EXPECT_EQ(State().fillBytes, (std::array<std::uint8_t, 2>{0x20, 0x70})) << "the cell clear's";
 }
 
 struct WordCase {

@@ -254,6 +254,33 @@ TEST_F(CellRectsTest, TextFillsWriteCharacterAndAttributeCells) {
     EXPECT_EQ(TextCell(7, 77).second, 0x07);
 }
 
+// A text fill keeps its character and attribute as the fill bytes, as the
+// graphics fill keeps its pattern bytes.
+TEST_F(CellRectsTest, TextFillsLeaveTheirCharacterAndAttributeAsFillBytes) {
+    struct Case {
+        const char* call;
+        std::uint8_t function;
+        Registers regs;
+        std::array<std::uint8_t, 2> fill;
+    };
+    Registers desktopFromRow3;
+    desktopFromRow3.SetAL(3);
+    for (const Case& c : {Case{"ClearCells", 0x11, Rect(1, 1, 2, 2), {0x20, 0x70}},
+                          Case{"DarkenCells", 0x12, Rect(1, 1, 2, 2), {0x20, 0x07}},
+                          Case{"PatternCells", 0x13, PatternRect(1, 1, 2, 2, 0xBEEF), {0x41, 0x10}},
+                          Case{"ClearScreen", 0x00, {}, {0x20, 0x70}},
+                          Case{"PaintDesktop", 0x42, desktopFromRow3, {0x20, 0x70}}}) {
+        OpenText();
+        State().fillBytes = {0x12, 0x34};
+        Call(c.function, c.regs);
+        EXPECT_EQ(State().fillBytes, c.fill) << c.call;
+    }
+    OpenText();
+    Call(0x1B);  // inverse Polarity clears dark
+    Call(0x00);
+    EXPECT_EQ(State().fillBytes, (std::array<std::uint8_t, 2>{0x20, 0x07}));
+}
+
 TEST_F(CellRectsTest, InvertCellsUsesTheCurrentMapMaskAndTwiceRestores) {
     OpenGraphics();
     FillPlanes(0x0F3355AA);

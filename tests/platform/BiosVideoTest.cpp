@@ -122,6 +122,48 @@ TEST(BiosVideo, ModeSetAndQueryKeepTheDataAreaInStep) {
     }
 }
 
+// Mode number bit 7 keeps video memory through a mode set that otherwise
+// resets the adapter; the data area's video options byte keeps the bit for
+// the mode query, and the next mode set without it clears as usual.
+TEST(BiosVideo, ModeSetWithBit7KeepsVideoMemory) {
+    struct Case {
+        std::uint8_t mode;
+        std::uint32_t kept;  // what a filled plane word or text cell pair reads after
+    };
+    for (Case c : {Case{0x12, 0x00FF00FF}, Case{0x10, 0x00FF00FF}, Case{0x0E, 0x00FF00FF},
+                   Case{0x03, 0x4E41}}) {
+        SCOPED_TRACE("mode " + Hex4(c.mode));
+        Machine machine;
+        Vga& vga = machine.vga();
+        auto options = [&] { return machine.memory().Read8(FarPtr{BiosData::VideoOptions, 0x40}); };
+        auto contents = [&]() -> std::uint32_t {
+            if (c.mode == 0x03) return vga.TextByte(1000) | vga.TextByte(1001) << 8;
+            return vga.PlaneWord(1000);
+        };
+        Call(machine, 0x10, c.mode);
+        EXPECT_EQ(options(), 0x60);
+        vga.SetPlaneWord(1000, 0x00FF00FF);  // planes 0 and 2 all ones
+        vga.SetTextByte(1000, 'A');
+        vga.SetTextByte(1001, 0x4E);
+        vga.SetSeq(SeqRegister::MapMask, 0x03);
+        vga.SetGc(GcRegister::BitMask, 0x0F);
+
+        Call(machine, 0x10, static_cast<std::uint16_t>(0x80 | c.mode));
+        EXPECT_EQ(contents(), c.kept);
+        EXPECT_EQ(options(), 0xE0);
+        EXPECT_EQ(vga.Mode(), c.mode);
+        EXPECT_EQ(machine.memory().Read8(FarPtr{BiosData::VideoMode, 0x40}), c.mode);
+        EXPECT_EQ(vga.MapMask(), 0x0F) << "the registers are reset all the same";
+        EXPECT_EQ(vga.Gc(GcRegister::BitMask), 0xFF);
+        EXPECT_EQ(Call(machine, 0x10, 0x0F00).AL(), 0x80 | c.mode);
+
+        Call(machine, 0x10, c.mode);
+        EXPECT_NE(contents(), c.kept);
+        EXPECT_EQ(options(), 0x60);
+        EXPECT_EQ(Call(machine, 0x10, 0x0F00).AL(), c.mode);
+    }
+}
+
 TEST(BiosVideo, CursorShapeAndPositionReachTheAdapterAndReadBack) {
     Machine machine;
     Registers regs;

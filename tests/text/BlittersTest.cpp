@@ -264,6 +264,65 @@ TEST_F(BlittersTest, FastPathMatchesTheAdaptersOwnReadsAndWrites) {
     }
 }
 
+// Glyphs of many tiles that fall onto each other's tiles: drawing only the
+// last tile at each cell offset leaves the planes as drawing every tile does.
+TEST_F(BlittersTest, ManyTileGlyphsLeaveWhatEveryTileWouldLeave) {
+    std::mt19937 random(3);
+    struct Case {
+        std::uint16_t size;  // SetGlyphSize BX: BH rows, BL columns of tiles
+        int glyphs;
+        int spacing;  // cell offsets between glyphs; 0 for random cells
+    };
+    for (Case c : {Case{0x18B5, 40, 1}, Case{0xC803, 300, 641}, Case{0xD282, 12, 0},
+                   Case{0xFFFF, 3, 80}, Case{0x0240, 2000, 1}}) {
+        SCOPED_TRACE("size " + Machine::Hex(c.size));
+        std::vector<GlyphPainter::PlacedGlyph> glyphs;
+        FarPtr base = CellFontBase(State(), FontSelector{0});
+        for (int i = 0; i < c.glyphs; ++i) {
+            auto cell = static_cast<std::uint16_t>(c.spacing ? 1234 + i * c.spacing : random());
+            glyphs.push_back({cell, static_cast<std::uint8_t>(random()), i % 3 ? base : font});
+        }
+        std::vector<std::uint32_t> screen(Vga::PlaneSize);
+        for (auto& w : screen) w = random();
+        auto run = [&](bool exact) {
+            for (std::size_t i = 0; i < screen.size(); ++i)
+                vga().SetPlaneWord(static_cast<std::uint16_t>(i), screen[i]);
+            Registers size;
+            size.bx = c.size;
+            Call(0x36, size);
+            Context().SetPlaneMask(0x0B);
+            const std::uint64_t before = Context().work.Units();
+            {
+                GlyphPainter painter(Context(), SelectedBlitter(State()), font.segment);
+                if (exact) painter.ForceExact();
+                painter.PaintGlyphs(glyphs);
+            }
+            std::vector<std::uint32_t> words(Vga::PlaneSize);
+            for (std::size_t i = 0; i < words.size(); ++i)
+                words[i] = vga().PlaneWord(static_cast<std::uint16_t>(i));
+            EXPECT_EQ(State().glyphCode, glyphs.back().code);
+            return std::pair{words, Context().work.Units() - before};
+        };
+        auto [reduced, work] = run(false);
+        auto [every, allTiles] = run(true);
+        EXPECT_TRUE(reduced == every);
+        EXPECT_LE(work, 4u * Vga::PlaneSize + std::uint64_t(c.glyphs) * (c.size >> 8));
+        (void)allTiles;
+    }
+}
+
+// DrawGlyphBlock of 255 x 255 glyphs of 181 x 24 tiles each: bounded work.
+TEST_F(BlittersTest, AHugeBlockOfHugeGlyphsTakesBoundedWork) {
+    Registers size;
+    size.bx = 0x18B5;
+    Call(0x36, size);
+    Registers block;
+    block.cx = 0xFFFF;
+    const std::uint64_t before = Context().work.Units();
+    Call(0x0D, block);
+    EXPECT_LE(Context().work.Units() - before, std::uint64_t{1} << 22);
+}
+
 TEST_F(BlittersTest, FontInTheGraphicsWindowIsReadRowByRow) {
     // A font at A000h: each row byte read loads the latches and returns plane 0,
     // whose bytes the glyph's own earlier rows have just written.
