@@ -8,9 +8,11 @@
 #include <type_traits>
 #include <variant>
 
+#include "CommandText.h"
 #include "KeyInput.h"
 #include "ScriptLexer.h"
 #include "StateView.h"
+#include "commands/CommandTable.h"
 #include "core/Catalogue.h"
 
 namespace velmor::script {
@@ -208,6 +210,32 @@ public:
         if (ParseNumber(t.text, false, v.number)) return v;
         RefuseTooLarge(t, false);
         return BlockValue(t.text);
+    }
+
+    // A command list written as text (CommandText.h): its words may be
+    // numbers or a block's .seg and .off.
+    DataList CommandListData(const Token& text) {
+        if (text.kind != Token::Kind::String)
+            throw LineError("the command list's text goes in quotes");
+        DataList list;
+        try {
+            for (const commands::TextCommand& c : commands::ParseCommandText(text.text)) {
+                list.push_back({1, Value{Value::Kind::Number, c.code, {}}});
+                list.push_back({1, Value{}});
+                for (const std::string& word : c.words) {
+                    Value v;
+                    if (!ParseNumber(word, false, v.number)) v = BlockValue(word);
+                    if (v.kind == Value::Kind::BlockFar)
+                        throw LineError("a word of a command takes a block's .seg or .off");
+                    if (v.kind == Value::Kind::Number) CheckFits(v.number, 2);
+                    list.push_back({2, v});
+                }
+            }
+        } catch (const commands::CommandTextError& e) {
+            throw LineError("command " + std::to_string(e.line) + " of the list: " + e.what());
+        }
+        list.push_back({1, Value{Value::Kind::Number, EndOfList, {}}});
+        return list;
     }
 
     Address AddressOperand() {
@@ -494,7 +522,12 @@ void ParseLine(Cursor& in, std::set<std::string>& blocks, Command& base,
             b.sizeBytes = p.Ranged("a size", 1, 0xFFFF);
         }
         blocks.insert(b.name);  // from here on, its own data may point into it
-        b.data = p.Data(true);
+        if (in.PeekIs(Token::Kind::Word) && Lower(in.Peek().text) == "commands") {
+            in.Next("");
+            b.data = p.CommandListData(in.Next("the command list's text in quotes"));
+        } else {
+            b.data = p.Data(true);
+        }
         std::int64_t dataBytes = 0;
         for (const DataItem& d : b.data) dataBytes += d.width;
         if (b.sizeBytes == 0 && dataBytes == 0) throw LineError("a block needs a size or data");

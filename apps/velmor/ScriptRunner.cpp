@@ -97,10 +97,24 @@ int ScriptRunner::Run(const Script& script) {
             std::size_t next = QueueProgramInput(script, i + 1);
             if (!Step(command, status)) return status;
             i = next - 1;
+        } else if (std::holds_alternative<ScreenshotCommand>(command.body) &&
+                   !session_.machine().input().Empty()) {
+            // Among queued input the picture waits for the input before it to be
+            // consumed, so a wait can be shown with its menu or list open.
+            auto taken = std::make_shared<bool>(false);
+            deferred_.emplace_back(&command, taken);
+            session_.machine().input().PushMarker([this, &command, taken] {
+                if (*taken) return;
+                *taken = true;
+                RunDeferred(command);
+            });
         } else if (!Step(command, status)) {
             return status;
         }
     }
+    for (auto& [command, taken] : deferred_)
+        if (!*taken && (*taken = true) && !Step(*command, status)) return status;
+    deferred_.clear();
     return failed_ ? RunFailedExpectations : RunPassed;
 }
 
@@ -136,18 +150,24 @@ std::size_t ScriptRunner::QueueProgramInput(const Script& script, std::size_t fi
         if (std::holds_alternative<PrintCommand>(body) ||
             std::holds_alternative<ExpectCommand>(body) ||
             std::holds_alternative<ScreenshotCommand>(body)) {
-            session_.machine().input().PushMarker([this, &command] {
-                const Command* outer = current_;
-                current_ = &command;
-                Execute(command);
-                current_ = outer;
-            });
+            DeferLine(command);
         } else {
             current_ = &command;
             Execute(command);
         }
     }
     return i;
+}
+
+void ScriptRunner::DeferLine(const Command& command) {
+    session_.machine().input().PushMarker([this, &command] { RunDeferred(command); });
+}
+
+void ScriptRunner::RunDeferred(const Command& command) {
+    const Command* outer = current_;
+    current_ = &command;
+    Execute(command);
+    current_ = outer;
 }
 
 void ScriptRunner::Execute(const Command& command) {

@@ -7,7 +7,9 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "ScriptTypes.h"
 #include "Session.h"
@@ -45,6 +47,9 @@ public:
     // the running program has consumed the input before them (see
     // HostInput's markers). Returns the index of the first command not taken.
     std::size_t QueueProgramInput(const Script& script, std::size_t first);
+    // Runs the line when the input queued before it has been consumed.
+    void DeferLine(const Command& command);
+    void RunDeferred(const Command& command);
     // The exit code of the last program an exec line ran.
     void SetExitCode(int code) { exitCode_ = code; }
 
@@ -87,6 +92,9 @@ private:
     SoundWatch sounds_;  // what the speaker did since the last print or expect of it
     int failed_ = 0;
     int exitCode_ = 0;
+    // The screenshots deferred among the script's input, not taken yet; those
+    // no wait reaches are taken when the script ends.
+    std::vector<std::pair<const Command*, std::shared_ptr<bool>>> deferred_;
     std::function<void()> afterCommand_;
 };
 

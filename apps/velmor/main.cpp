@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Exec.h"
+#include "CommandsTool.h"
 #include "FunctionList.h"
 #include "Screenshot.h"
 #include "ScriptParser.h"
@@ -47,6 +48,7 @@ const char* const MainHelp =
     "  demo            the tour of what the service draws (a window, or PNG files)\n"
     "  state           the service's whole state at load and after ResetService\n"
     "  functions [X]   the functions of the service, or one function's contract\n"
+    "  commands ...    command lists as text, both ways (asm, disasm, list)\n"
     "\n"
     "velmor COMMAND --help describes each command; velmor --version tells the version.\n"
     "The script format is described in docs/script.md, the window in docs/viewer.md,\n"
@@ -549,6 +551,7 @@ int main(int argc, char** argv) {
     }
     if (command == "state") return StateCommand(args);
     if (command == "functions") return FunctionsCommand(args);
+    if (command == "commands") return CommandsCommand(std::vector<std::string>(argv + 2, argv + argc));
     std::cerr << "velmor: unknown command '" << command << "'\n" << MainHelp;
     return UsageError;
 }
