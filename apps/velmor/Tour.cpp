@@ -43,6 +43,8 @@ constexpr std::array<TourScene, 13> Scenes = {{
     {"pointer", "The pointer follows the mouse"},
 }};
 
+constexpr int ScreenRows = 60;  // the tour's 480-line screen
+
 // Longest wait of a scene: a person who does nothing still sees the whole tour.
 constexpr std::uint64_t SceneTimeUs = 6'000'000;
 // Bound on polls of one wait, for a machine whose keyboard service answers nothing.
@@ -91,12 +93,14 @@ public:
         Registers desktop;
         desktop.SetAL(3);
         Call(Function::PaintDesktop, desktop);
-        Cells(Function::ClearCells, captionRow, 0, 80, 2);
+        // The caption, a blank row so that the 8 x 8 glyphs of the two lines do
+        // not touch, and the keys, where the screen has room for them.
+        const bool keys = mode == TourMode::Window && captionRow + 2 < ScreenRows;
+        Cells(Function::ClearCells, captionRow, 0, 80, keys ? 3 : 2);
         String(captionRow, 1,
                "velmor tour " + std::to_string(number) + "/" + std::to_string(Scenes.size()) +
                    ": " + scene.caption);
-        if (mode == TourMode::Window)
-            String(captionRow + 1, 1, "Any key: next scene    Esc: end of the tour");
+        if (keys) String(captionRow + 2, 1, "Any key: next scene    Esc: end of the tour");
     }
 
     void Colours() {
