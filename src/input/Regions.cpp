@@ -1,8 +1,9 @@
 #include "input/Regions.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
+
+#include "platform/BitCast.h"
 
 namespace velmor {
 
@@ -67,11 +68,11 @@ bool SimpleHolds(const SimpleRegionRecord& r, std::uint16_t x, std::uint16_t y) 
 SimpleRegionRecord RegionView::Simple() const {
     std::array<std::uint8_t, SimpleRegionBytes> head{};
     std::copy_n(bytes.begin(), head.size(), head.begin());
-    return std::bit_cast<SimpleRegionRecord>(head);
+    return BitCast<SimpleRegionRecord>(head);
 }
 
 GridRegionRecord RegionView::Grid() const {
-    return std::bit_cast<GridRegionRecord>(bytes);
+    return BitCast<GridRegionRecord>(bytes);
 }
 
 RegionView ReadRegion(ServiceContext& ctx, const HitTarget& target) {
