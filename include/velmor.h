@@ -241,6 +241,9 @@
 #define V_MenuMemoryRecord_pullDownOffset 0x04
 #define V_MenuMemoryRecord_itemOffset    0x06
 #define V_MenuMemoryRecord_spare         0x08
+#define V_HotKeyRange_size               0x02
+#define V_HotKeyRange_low                0x00
+#define V_HotKeyRange_high               0x01
 #define V_GridChooserRecord_size         0x10
 #define V_GridChooserRecord_currentItem  0x00
 #define V_GridChooserRecord_cellRow      0x02
