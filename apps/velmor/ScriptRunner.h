@@ -38,7 +38,6 @@ public:
     int Run(const Script& script);
 
     int FailedExpectations() const { return failed_; }
-    const Registers& LastRegisters() const { return last_; }
 
     // Called after every command (the viewer presents its window there).
     void SetAfterCommand(std::function<void()> hook) { afterCommand_ = std::move(hook); }

@@ -114,9 +114,6 @@ public:
     bool StoreKey(KeyCode code);
     std::uint8_t ShiftFlags();
 
-    // Where the BIOS handler of the keyboard interrupt lives (for chaining).
-    FarPtr KeyboardHandler() const { return keyboardHandler_; }
-
     // The tick count as INT 1Ah reports it: ticks since midnight.
     std::uint32_t TickCount();
 

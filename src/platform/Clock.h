@@ -43,7 +43,6 @@ public:
     // (1 = real time, 0 = held still, as while the viewer is paused). Changing
     // it never moves the time already passed.
     void SetSpeed(double factor);
-    double Speed() const { return speed_; }
     std::uint64_t NowUs() const;
     // Moves time forward at once (real-time mode: the clock runs ahead of the
     // wall clock by that much from now on).

@@ -111,11 +111,8 @@ public:
 
     // The mouse driver's side: it receives every mouse event as it is due.
     void SetMouseSink(std::function<void(const MouseEvent&)> sink) { mouseSink_ = std::move(sink); }
-    // The mouse as the last delivered event left it. The driver may set it
-    // when a client moves the pointer, so that a later button event keeps
-    // the position the client gave.
+    // The mouse as the last delivered event left it.
     const MouseEvent& Mouse() const { return mouse_; }
-    void SetMouse(const MouseEvent& state) { mouse_ = state; }
 
     // Delivers the events that are due, in order.
     void Pump(Machine& machine);
@@ -131,8 +128,6 @@ public:
     void PolledNothing(Machine& machine);
     // Called by a poll that found input waiting: the polls are not starving.
     void FoundInput() { starving_ = false; }
-
-    std::uint64_t StarveBoundUs() const { return starveBoundUs_; }
 
 private:
     enum class Kind : std::uint8_t { Key, MouseMove, MouseButtons, Pause, Marker };

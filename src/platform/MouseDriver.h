@@ -78,7 +78,6 @@ public:
     void HostMouse(int x, int y, std::uint8_t buttons, HostMotion motion = HostMotion::IfMoved);
 
     bool Installed() const { return installed_; }
-    bool MousePresent() const { return mousePresent_; }
     int X() const { return x_; }
     int Y() const { return y_; }
     std::uint8_t Buttons() const { return buttons_; }

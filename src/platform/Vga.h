@@ -271,9 +271,6 @@ public:
     std::uint32_t PlaneWord(std::uint16_t offset) const { return planes_[offset]; }
     void SetPlaneWord(std::uint16_t offset, std::uint32_t word) { planes_[offset] = word; }
     std::uint32_t Latches() const { return latches_; }
-    // Puts the four latches where a read of a byte holding `word` would leave
-    // them, for drawing code that computes what it would have read.
-    void LoadLatches(std::uint32_t word) { latches_ = word; }
     // Colour 0..15 of pixel (x, y) of the 80-bytes-per-line planar screen.
     int PixelColour(int x, int y) const;
 

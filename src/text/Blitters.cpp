@@ -434,14 +434,6 @@ void PlainBlitter(ServiceContext& ctx, std::uint16_t cellOffset, FarPtr fontBase
     RunBlitter(ctx, PlainChoice(ctx.state), cellOffset, fontBase, code);
 }
 
-void ScaledBlitter(ServiceContext& ctx, std::uint16_t cellOffset, FarPtr fontBase,
-                   std::uint8_t code) {
-    const CommandListRun& run = ctx.state.context.run;
-    BlitterChoice choice{PlainChoice(ctx.state).mode, run.glyphCellWidth, run.glyphCellHeight,
-                         run.glyphTileCount};
-    RunBlitter(ctx, choice, cellOffset, fontBase, code);
-}
-
 void GreyedBlitter(ServiceContext& ctx, std::uint16_t cellOffset, FarPtr fontBase,
                    std::uint8_t code) {
     RunBlitter(ctx, {TileMode::Greyed, 1, 1, 1}, cellOffset, fontBase, code);

@@ -146,8 +146,6 @@ private:
 // in force (the caller chooses the colour and hides the pointer).
 void PlainBlitter(ServiceContext& ctx, std::uint16_t cellOffset, FarPtr fontBase,
                   std::uint8_t code);
-void ScaledBlitter(ServiceContext& ctx, std::uint16_t cellOffset, FarPtr fontBase,
-                   std::uint8_t code);
 void GreyedBlitter(ServiceContext& ctx, std::uint16_t cellOffset, FarPtr fontBase,
                    std::uint8_t code);
 void XorBlitter(ServiceContext& ctx, std::uint16_t cellOffset, FarPtr fontBase, std::uint8_t code);

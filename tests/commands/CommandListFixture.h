@@ -172,26 +172,8 @@ protected:
         return Call(Function::RunCommandList, r);
     }
 
-    // The screens as the display-mode functions leave them; where those are
-    // not in the service yet, the kind is selected here.
-    void OpenGraphicsScreen() {
-        OpenGraphics();
-        if (State().textMode != 0) {
-            Registers bios;
-            bios.ax = 0x0012;
-            machine->Interrupt(0x10, bios);
-            State().textMode = 0;
-            Context().table.SelectKind(false);
-            Context().RestoreDrawColour();
-        }
-    }
-    void OpenTextScreen() {
-        OpenText();
-        if (State().textMode != 1) {
-            State().textMode = 1;
-            Context().table.SelectKind(true);
-        }
-    }
+    void OpenGraphicsScreen() { OpenGraphics(); }
+    void OpenTextScreen() { OpenText(); }
 
     std::vector<std::uint8_t> FunctionsCalled() const {
         std::vector<std::uint8_t> functions;

@@ -16,26 +16,8 @@ namespace velmor::test {
 
 class ScrollBarTest : public ServiceTest {
 protected:
-    // The graphics screen as SetDisplayMode leaves it; while the display
-    // modes are not in the service, the kind is selected here.
-    void OpenGraphicsScreen() {
-        OpenGraphics(480);
-        if (State().textMode != 0) {
-            Registers bios;
-            bios.ax = 0x0012;
-            machine->Interrupt(0x10, bios);
-            State().textMode = 0;
-            Context().table.SelectKind(false);
-            Context().RestoreDrawColour();
-        }
-    }
-    void OpenTextScreen() {
-        OpenText();
-        if (State().textMode != 1) {
-            State().textMode = 1;
-            Context().table.SelectKind(true);
-        }
-    }
+    void OpenGraphicsScreen() { OpenGraphics(); }
+    void OpenTextScreen() { OpenText(); }
 
     // Every pixel of the screen in one colour (planes written directly).
     void FillScreen(std::uint8_t colour) {
