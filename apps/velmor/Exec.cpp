@@ -9,7 +9,6 @@
 #include "Screenshot.h"
 #include "ScriptParser.h"
 #include "ScriptRunner.h"
-#include "platform/Dos.h"
 #include "platform/HostInput.h"
 
 namespace velmor {
@@ -196,11 +195,6 @@ int ExecMain(const std::vector<std::string>& args, ExecWindow* window) {
     if (!o.inputPath.empty() && !ReadInput(o.inputPath, input)) return ExecError;
     try {
         Session session(o.session);
-        // Headless, what the program writes to the console is velmor's standard output.
-        if (!windowed) {
-            session.machine().dos().SetOutputSink(
-                [](std::string_view text) { std::cout.write(text.data(), std::ssize(text)); });
-        }
         std::string error;
         if (windowed && !window->Open(session, "velmor - " + o.program, o.scale, error)) {
             std::cerr << "velmor exec: cannot open a window: " << error << '\n';
@@ -217,7 +211,7 @@ int ExecMain(const std::vector<std::string>& args, ExecWindow* window) {
         runner.QueueProgramInput(input, 0);
         ProgramOutcome outcome;
         try {
-            outcome = RunProgramFile(session, o.program, o.tail);
+            outcome = RunProgramFile(session, o.program, o.tail, windowed ? nullptr : &std::cout);
             if (outcome.end == ProgramOutcome::End::Exited)
                 session.machine().input().RunRemainingMarkers();
         } catch (const script::StopRun&) {

@@ -72,7 +72,7 @@ std::optional<std::string> DosPathOf(Session& session, const std::filesystem::pa
 }
 
 ProgramOutcome RunProgramFile(Session& session, const std::filesystem::path& file,
-                              const std::string& tail) {
+                              const std::string& tail, std::ostream* output) {
     ProgramOutcome outcome;
     std::string error;
     std::optional<std::string> path = DosPathOf(session, file, error);
@@ -83,6 +83,17 @@ ProgramOutcome RunProgramFile(Session& session, const std::filesystem::path& fil
     }
     Dos& dos = session.machine().dos();
     dos.SetCurrentDirectory("C:\\");
+    if (output) {
+        dos.SetOutputSink([output](std::string_view text) {
+            output->write(text.data(), static_cast<std::streamsize>(text.size()));
+            output->flush();
+        });
+    }
+    // The sink goes with the run, however it ends.
+    struct Unhook {
+        Dos& dos;
+        ~Unhook() { dos.SetOutputSink({}); }
+    } unhook{dos};
     try {
         if (std::uint16_t dosError = dos.StartProgram(*path, tail); dosError != 0) {
             outcome.end = ProgramOutcome::End::NotStarted;

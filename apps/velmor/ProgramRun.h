@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "Session.h"
@@ -35,8 +36,9 @@ std::optional<std::string> DosPathOf(Session& session, const std::filesystem::pa
                                      std::string& error);
 
 // Starts the program with the command tail and waits for it to end. The
-// current drive becomes C: (its root) first.
+// current drive becomes C: (its root) first. What the program writes to its
+// standard output goes to `output` as well, when given.
 ProgramOutcome RunProgramFile(Session& session, const std::filesystem::path& file,
-                              const std::string& tail);
+                              const std::string& tail, std::ostream* output = nullptr);
 
 }  // namespace velmor

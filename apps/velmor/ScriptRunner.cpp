@@ -553,7 +553,9 @@ void ScriptRunner::Do(const PlanesCommand& c) {
 void ScriptRunner::Do(const ExecCommand& c) {
     if (CallTrace* trace = session_.trace())
         trace->Note(fileName_ + ":" + std::to_string(current_->line) + ": " + current_->text);
-    ProgramOutcome outcome = RunProgramFile(session_, c.program, c.tail);
+    // Headless, the program's standard output is the script's.
+    std::ostream* output = session_.machine().Options().realTime ? nullptr : &out_;
+    ProgramOutcome outcome = RunProgramFile(session_, c.program, c.tail, output);
     if (outcome.end == ProgramOutcome::End::Exited) {
         exitCode_ = outcome.exitCode;
         // What it did not wait for is checked now that it has ended.

@@ -53,6 +53,17 @@ Result Velmor(const std::string& arguments) {
     return r;
 }
 
+std::string TestProgram(const char* name) {
+    return (std::filesystem::path(VELMOR_TEST_PROGRAMS) / name).string();
+}
+
+TEST(ExecCommand, AFaultNamesTheAddressAndEndsWithVelmorsOwnStatus) {
+    Result r = Velmor("exec --headless " + TestProgram("fault.com"));
+    EXPECT_EQ(r.status, 125);
+    EXPECT_NE(r.err.find("fault.com"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(":0103"), std::string::npos) << r.err;  // CS:IP of the bad opcode
+}
+
 TEST(ExecCommand, MistakesOfTheCommandLineAreVelmorsOwnStatus) {
     EXPECT_EQ(Velmor("exec --help").status, 0);
     Result missing = Velmor("exec --headless no-such-program.com");
@@ -93,6 +104,19 @@ TEST(ExecLine, OnlyInputAndChecksCanFollowAnExecLine) {
     const auto& exec = std::get<script::ExecCommand>(s.commands[1].body);
     EXPECT_EQ(exec.program, "a.com");
     EXPECT_EQ(exec.tail, "one two");
+}
+
+TEST(ExecLine, TheExitCodeIsCheckedAfterTheProgramEnds) {
+    Session session{SessionOptions{}};
+    std::ostringstream out, err;
+    script::ScriptRunner runner(session, out, err);
+    const std::string script = "exec " + TestProgram("exitcode.com") +
+                               " x\nexpect exit = 7\nprint exit\n";
+    EXPECT_EQ(runner.Run(script::ParseScript(script, "t.vsc")), script::RunPassed) << err.str();
+    EXPECT_EQ(out.str().substr(out.str().find("exit")), "exit = 7\n");
+    const std::string failing = "exec " + TestProgram("fault.com") + "\n";
+    EXPECT_EQ(runner.Run(script::ParseScript(failing, "u.vsc")), script::RunError);
+    EXPECT_NE(err.str().find("u.vsc:1: "), std::string::npos) << err.str();
 }
 
 }  // namespace
