@@ -46,6 +46,10 @@ EM_JS(void, ShowScene, (int number, const char* name, const char* caption), {
 EM_JS(void, ShowResult, (const char* title, const char* out, const char* err, int status), {
     Module.velmorShowResult(UTF8ToString(title), UTF8ToString(out), UTF8ToString(err), status);
 });
+EM_JS(void, ShowScreenshot, (const char* name, const void* pixels, int width, int height), {
+    Module.velmorShowScreenshot(UTF8ToString(name),
+                                HEAPU8.slice(pixels, pixels + width * height * 4), width, height);
+});
 EM_JS(int, RequestPending, (), { return Module.velmorRequestPending ? 1 : 0; });
 
 class Page {
@@ -141,6 +145,9 @@ private:
         try {
             script::ScriptRunner runner(*session_, out, err);
             runner.SetAfterCommand([this] { Turn(0); });
+            runner.SetScreenshotSink([](const std::string& path, const Rgba& picture) {
+                ShowScreenshot(path.c_str(), picture.pixels.data(), picture.width, picture.height);
+            });
             status = runner.Run(script::ParseScript(text, name));
         } catch (const std::exception& e) {
             err << name << ": " << e.what() << '\n';

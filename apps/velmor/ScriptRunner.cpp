@@ -567,6 +567,10 @@ void ScriptRunner::Do(const ExecCommand& c) {
 }
 
 void ScriptRunner::Do(const ScreenshotCommand& c) {
+    if (screenshotSink_) {
+        screenshotSink_(c.path, CaptureScreen(session_.machine().vga()));
+        return;
+    }
     std::string error;
     if (!WriteScreenshot(c.path, CaptureScreen(session_.machine().vga()), c.fourThree, error))
         throw RunLineError(error);

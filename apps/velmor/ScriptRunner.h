@@ -14,6 +14,7 @@
 #include "ScriptTypes.h"
 #include "Session.h"
 #include "SoundWatch.h"
+#include "platform/Vga.h"
 
 namespace velmor::script {
 
@@ -40,6 +41,9 @@ public:
 
     // Called after every command (the viewer presents its window there).
     void SetAfterCommand(std::function<void()> hook) { afterCommand_ = std::move(hook); }
+    // Takes the screenshots instead of their files (the web page shows them).
+    using ScreenshotSink = std::function<void(const std::string& path, const Rgba& picture)>;
+    void SetScreenshotSink(ScreenshotSink sink) { screenshotSink_ = std::move(sink); }
 
     // Queues the input of the commands from `first` on (up to an exec line or
     // the end) and defers their prints, checks and screenshots to the moments
@@ -95,6 +99,7 @@ private:
     // no wait reaches are taken when the script ends.
     std::vector<std::pair<const Command*, std::shared_ptr<bool>>> deferred_;
     std::function<void()> afterCommand_;
+    ScreenshotSink screenshotSink_;
 };
 
 }  // namespace velmor::script
