@@ -22,7 +22,7 @@ std::string_view NameOf(std::uint8_t code) { return FindFunction(Commands[code].
 
 std::optional<std::uint8_t> CodeOf(std::string_view name) {
     const std::string wanted = Lower(name);
-    for (const CommandSpec& c : Commands)
+    for (const CommandEntry& c : Commands)
         if (Lower(NameOf(c.code)) == wanted) return c.code;
     return std::nullopt;
 }

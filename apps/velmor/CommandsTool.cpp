@@ -75,7 +75,7 @@ int Disassemble(const std::string& path) {
 }
 
 void List() {
-    for (const CommandSpec& c : Commands) {
+    for (const CommandEntry& c : Commands) {
         std::ostringstream line;
         line << std::hex << std::uppercase << (c.code < 0x10 ? "0" : "") << int(c.code) << "h  "
              << FindFunction(c.function).name << "  " << std::dec << commands::CommandWords(c.code)

@@ -5,25 +5,18 @@
 #include <string_view>
 
 #include "platform/Dos.h"
+#include "platform/DosFileName.h"
 #include "platform/DosMemory.h"
 
 namespace velmor {
 
 namespace {
 
-// Whether a host name can stand in a DOS path as it is: a name of 1 to 8
-// characters, a dot and an extension of up to 3, of the characters DOS allows.
-bool IsDosName(const std::string& name) {
-    const std::size_t dot = name.find('.');
-    if (dot != name.rfind('.')) return false;
-    const std::string base = name.substr(0, dot);
-    const std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-    if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
-    if (dot != std::string::npos && ext.empty()) return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return c == '.' || std::isalnum(static_cast<unsigned char>(c)) != 0 ||
-               std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
-    });
+// Whether a host name can stand in a DOS path as it is: a name DOS itself
+// takes (1 to 8 characters, a dot and up to 3), spelt without a bare dot at
+// its end, which DOS would drop.
+bool HostNameIsDosName(const std::string& name) {
+    return !name.empty() && name.back() != '.' && IsDosName(name);
 }
 
 std::string Upper(std::string text) {
@@ -38,7 +31,7 @@ std::optional<std::string> PathBelow(const std::filesystem::path& file,
     if (relative.empty() || *relative.begin() == "..") return std::nullopt;
     std::string dos{letter, ':'};
     for (const auto& part : relative) {
-        if (!IsDosName(part.string())) return std::nullopt;
+        if (!HostNameIsDosName(part.string())) return std::nullopt;
         dos += '\\' + Upper(part.string());
     }
     return dos;
@@ -57,7 +50,7 @@ std::optional<std::string> DosPathOf(Session& session, const std::filesystem::pa
     if (!session.Drives().contains('C')) session.MapDrive('C', std::filesystem::current_path());
     for (const auto& [letter, folder] : session.Drives())
         if (auto path = PathBelow(absolute, folder, letter)) return path;
-    if (!IsDosName(absolute.filename().string())) {
+    if (!HostNameIsDosName(absolute.filename().string())) {
         error = absolute.filename().string() +
                 " is no DOS file name (at most 8 characters, a dot and 3 more)";
         return std::nullopt;

@@ -105,7 +105,7 @@ void Store(Registers& regs, std::uint16_t& es, Target target, std::uint16_t valu
 }
 
 // The registers of one command's call; `es` is the list's running ES.
-Registers LoadRegisters(const CommandSpec& command, const CommandWords& w, FarPtr at,
+Registers LoadRegisters(const CommandEntry& command, const CommandWords& w, FarPtr at,
                         const CommandOrigins& origins, std::uint16_t& es, const Registers& caller) {
     Registers regs = caller;
     regs.ax = 0;
@@ -188,7 +188,7 @@ Registers RunCommands(ServiceContext& ctx, FarPtr list, std::uint8_t options,
             ctx.Fail(StatusCode::BadCommandCode);
             break;
         }
-        const CommandSpec& command = Commands[code];
+        const CommandEntry& command = Commands[code];
         const FarPtr commandAt = at;
         at = at.Advanced(command.lengthBytes);
         if ((command.skippedBy & options) != 0) continue;

@@ -100,7 +100,7 @@ enum class CommandAction : std::uint8_t {
     StoreColourScheme,  // bytes 2 to 9, each XOR FFh, into colourScheme slots 0 to 7
 };
 
-struct CommandSpec {
+struct CommandEntry {
     std::uint8_t code;
     Function function;
     std::uint8_t lengthBytes;
@@ -162,17 +162,17 @@ inline constexpr LoadList Ellipse{Word(T::BX, 1, O::PixelX),
 }  // namespace command_loads
 
 // The 64 commands in code order.
-inline constexpr std::array<CommandSpec, CommandCount> Commands = [] {
+inline constexpr std::array<CommandEntry, CommandCount> Commands = [] {
     using namespace command_loads;
     using F = Function;
     constexpr auto Interpreted = [](std::uint8_t code, Function function, CommandAction action,
                                     std::uint8_t skippedBy) {
-        return CommandSpec{code, function, 10, NoChange, action, skippedBy};
+        return CommandEntry{code, function, 10, NoChange, action, skippedBy};
     };
     constexpr std::uint8_t Scheme = CommandOption::KeepColourScheme;
     constexpr std::uint8_t Colour = CommandOption::KeepDrawColour;
     // clang-format off
-    return std::array<CommandSpec, CommandCount>{{
+    return std::array<CommandEntry, CommandCount>{{
         {0x00, F::ClearScreen, 2, NoChange},
         {0x01, F::SetNormalPolarity, 2, NoChange},
         {0x02, F::SetInversePolarity, 2, NoChange},
@@ -256,7 +256,7 @@ inline constexpr std::array<CommandSpec, CommandCount> Commands = [] {
 // reading a word the command holds, and no command that runs a list itself.
 inline constexpr bool CommandTableIsSound() {
     for (int code = 0; code < CommandCount; ++code) {
-        const CommandSpec& c = Commands[code];
+        const CommandEntry& c = Commands[code];
         if (c.code != code || c.function == Function::RunCommandList) return false;
         if (c.lengthBytes < MinCommandBytes || c.lengthBytes > MaxCommandBytes) return false;
         if (c.lengthBytes % 2 != 0) return false;

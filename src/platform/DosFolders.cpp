@@ -62,11 +62,11 @@ std::uint8_t AttributesOf(const fs::path& path) {
 }
 
 // Splits "A:\DIR\*.TXT" into the folder "A:\DIR\" and the pattern "*.TXT".
-std::pair<std::string, std::string> SplitSpec(const std::string& spec) {
-    std::size_t cut = spec.find_last_of("\\/");
-    if (cut == std::string::npos && spec.size() >= 2 && spec[1] == ':') cut = 1;
-    if (cut == std::string::npos) return {"", spec};
-    return {spec.substr(0, cut + 1), spec.substr(cut + 1)};
+std::pair<std::string, std::string> SplitSearchPath(const std::string& path) {
+    std::size_t cut = path.find_last_of("\\/");
+    if (cut == std::string::npos && path.size() >= 2 && path[1] == ':') cut = 1;
+    if (cut == std::string::npos) return {"", path};
+    return {path.substr(0, cut + 1), path.substr(cut + 1)};
 }
 
 }  // namespace
@@ -228,9 +228,9 @@ std::vector<Dos::FoundName> Dos::ListFolder(const HostName& folder,
 }
 
 std::uint16_t Dos::FindFirst(Registers& regs) {
-    std::optional<std::string> spec = ReadPath(FarPtr{regs.dx, regs.ds});
-    if (!spec) return DosError::PathNotFound;
-    auto [folderText, pattern] = SplitSpec(*spec);
+    std::optional<std::string> searched = ReadPath(FarPtr{regs.dx, regs.ds});
+    if (!searched) return DosError::PathNotFound;
+    auto [folderText, pattern] = SplitSearchPath(*searched);
     if (pattern.empty()) return DosError::NoMoreFiles;
     if (!IsDosName(pattern, true)) return DosError::PathNotFound;
     HostName folder = ResolveHostFolder(folderText);

@@ -14,17 +14,18 @@ namespace velmor::commands {
 namespace {
 
 TEST(CommandTextTest, EveryCommandCodeRoundTrips) {
-    for (const CommandSpec& spec : Commands) {
-        std::string line = FindFunction(spec.function).name;
-        const int words = CommandWords(spec.code);
-        for (int w = 0; w < words; ++w) line += " " + std::to_string(spec.code * 256 + w * 4099);
+    for (const CommandEntry& command : Commands) {
+        std::string line = FindFunction(command.function).name;
+        const int words = CommandWords(command.code);
+        for (int w = 0; w < words; ++w) line += " " + std::to_string(command.code * 256 + w * 4099);
         SCOPED_TRACE(line);
         const std::vector<std::uint8_t> bytes = AssembleCommands(line);
-        ASSERT_EQ(bytes.size(), spec.lengthBytes + 1u);
-        EXPECT_EQ(bytes[0], spec.code);
+        ASSERT_EQ(bytes.size(), command.lengthBytes + 1u);
+        EXPECT_EQ(bytes[0], command.code);
         EXPECT_EQ(bytes.back(), EndOfList);
         for (int w = 0; w < words; ++w)
-            EXPECT_EQ(bytes[2 + 2 * w] | bytes[3 + 2 * w] << 8, (spec.code * 256 + w * 4099) & 0xFFFF);
+            EXPECT_EQ(bytes[2 + 2 * w] | bytes[3 + 2 * w] << 8,
+                      (command.code * 256 + w * 4099) & 0xFFFF);
         const std::string text = DisassembleCommands(bytes);
         EXPECT_EQ(AssembleCommands(text), bytes) << text;
     }
