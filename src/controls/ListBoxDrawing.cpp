@@ -107,17 +107,36 @@ std::uint16_t LabelsBack(ServiceContext& ctx, std::uint16_t label, std::uint32_t
     return Word(start + at);
 }
 
-bool IsMarkedItem(ServiceContext& ctx, std::uint16_t index) {
+namespace {
+// Calls `number` with each item number of the MarkedList in order, until it
+// returns true (then true) or the list ends.
+template <typename Number>
+bool ScanMarkedList(ServiceContext& ctx, Number number) {
     const ListBoxState& b = ctx.state.context.listBox;
     if (b.markedListOffset == NoMarkedList) return false;
-    const auto number = Word(index + 1u);
     FarPtr at{b.markedListOffset, b.listSegment};
     for (std::uint32_t i = 0; i < MaxMarkedListWords; ++i, at = at.Advanced(2)) {
+        ctx.work.Count(1);
         const std::uint16_t word = ctx.memory.Read16(at);
         if (word == 0xFFFF) return false;
-        if (word == number) return true;
+        if (number(word)) return true;
     }
     return false;
+}
+}  // namespace
+
+bool IsMarkedItem(ServiceContext& ctx, std::uint16_t index) {
+    const auto wanted = Word(index + 1u);
+    return ScanMarkedList(ctx, [wanted](std::uint16_t number) { return number == wanted; });
+}
+
+MarkedItems::MarkedItems(ServiceContext& ctx) {
+    if (ctx.state.context.listBox.markedListOffset == NoMarkedList) return;
+    marked_.assign(0x10000, false);
+    ScanMarkedList(ctx, [this](std::uint16_t number) {
+        marked_[number] = true;
+        return false;
+    });
 }
 
 void InvertItemCell(ServiceContext& ctx, std::uint8_t row, std::uint8_t column) {
@@ -148,6 +167,7 @@ void DrawListItems(ServiceContext& ctx, const ItemBlock& block) {
     const auto columnStep = Byte(b.itemWidth + b.columnGap);
     const auto skipped = Byte(b.gridColumns - block.columns);
 
+    const MarkedItems marked(ctx);
     auto cellRow = block.screenRow;
     std::uint16_t left = EntriesLeft(b, entry);
     for (int r = 0; r < block.rows && left != 0; ++r) {
@@ -160,7 +180,7 @@ void DrawListItems(ServiceContext& ctx, const ItemBlock& block) {
                 label = graphics ? DrawLabels(ctx, label, cellRow, cellColumn)
                                  : LabelsForward(ctx, label, 1);
             }
-            if (IsMarkedItem(ctx, index)) InvertItemCell(ctx, cellRow, cellColumn);
+            if (marked.Has(index)) InvertItemCell(ctx, cellRow, cellColumn);
             entry = Word(entry + 2u);
             index = Word(index + 1u);
             --left;

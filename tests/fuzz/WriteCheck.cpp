@@ -68,6 +68,7 @@ void WriteCheck::BeginCall(const Registers& regs, bool outermost) {
         children_.clear();
         segments_.clear();
         pointersRead_ = false;
+        chainStale_ = true;  // the machine may have been put back since
         chainBefore_ = machine_.dos().arena().Blocks();
         vectorsBefore_.clear();
         for (int v = 0; v < 256; ++v) vectorsBefore_.push_back(machine_.Vector(static_cast<std::uint8_t>(v)));
