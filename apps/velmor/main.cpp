@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "Exec.h"
 #include "CommandsTool.h"
+#include "Exec.h"
 #include "FunctionList.h"
 #include "Screenshot.h"
 #include "ScriptParser.h"
@@ -221,6 +221,22 @@ bool TakeCommon(const std::string& arg, Arguments& args, CommonOptions& common, 
     return true;
 }
 
+// The commands of the script language, one line each.
+void PrintScriptCommands() {
+    std::cout << "\nscript commands (docs/script.md):\n";
+    for (const script::ScriptCommand& c : script::ScriptCommands()) {
+        std::string usage(c.word);
+        if (!c.operands.empty()) usage += " " + std::string(c.operands);
+        constexpr std::size_t Column = 31;
+        std::cout << "  " << usage;
+        if (usage.size() < Column)
+            std::cout << std::string(Column - usage.size(), ' ');
+        else
+            std::cout << "\n" << std::string(Column + 2, ' ');
+        std::cout << c.help << "\n";
+    }
+}
+
 int RunCommand(Arguments& args) {
     CommonOptions common;
     std::string arg, message;
@@ -228,6 +244,7 @@ int RunCommand(Arguments& args) {
         bool bad = false;
         if (arg == "-h" || arg == "--help") {
             std::cout << RunHelp;
+            PrintScriptCommands();
             return 0;
         }
         if (TakeCommon(arg, args, common, bad, message)) {
@@ -552,7 +569,8 @@ int main(int argc, char** argv) {
     }
     if (command == "state") return StateCommand(args);
     if (command == "functions") return FunctionsCommand(args);
-    if (command == "commands") return CommandsCommand(std::vector<std::string>(argv + 2, argv + argc));
+    if (command == "commands")
+        return CommandsCommand(std::vector<std::string>(argv + 2, argv + argc));
     std::cerr << "velmor: unknown command '" << command << "'\n" << MainHelp;
     return UsageError;
 }
