@@ -26,6 +26,7 @@ namespace Port {
 inline constexpr std::uint16_t TimerChannel0 = 0x40;
 inline constexpr std::uint16_t TimerChannel2 = 0x42;  // the speaker's tone
 inline constexpr std::uint16_t TimerControl = 0x43;
+inline constexpr std::uint16_t KeyboardData = 0x60;    // the scan code of the last key event
 inline constexpr std::uint16_t SpeakerControl = 0x61;  // bit 0 timer gate, bit 1 speaker data
 inline constexpr std::uint16_t SeqIndex = 0x3C4;
 inline constexpr std::uint16_t SeqData = 0x3C5;
