@@ -17,6 +17,7 @@ inline constexpr std::uint8_t PrinterService = 0x17;
 inline constexpr std::uint8_t TimeService = 0x1A;  // the BIOS tick count
 inline constexpr std::uint8_t DosService = 0x21;
 inline constexpr std::uint8_t Mouse = 0x33;
+inline constexpr std::uint8_t Host = 0xF1;     // the host's own service, when one announced itself
 inline constexpr std::uint8_t Service = 0xF3;  // the service's own interrupt
 inline constexpr std::uint8_t Font = 0xF4;     // the font data the service hooks
 }  // namespace Vector
