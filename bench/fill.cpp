@@ -33,7 +33,7 @@ struct BoxScreen {
         vga.SetMode(0x12);
         ServiceState& s = service->State();
         s.textMode = 0;
-        s.context.run.drawColour = FillColour ^ 0x0F;
+        s.contextBlock.run.drawColour = FillColour ^ 0x0F;
         for (std::uint16_t at = 0; at < 480 * Vga::BytesPerLine; ++at) vga.SetPlaneWord(at, ~0u);
         for (int x = BoxLeft; x <= BoxRight; ++x) {
             SetPixel(x, BoxTop);

@@ -42,8 +42,8 @@ struct Screen {
         Call(Function::SetDisplayMode);         // graphics
         for (std::uint32_t at = 0; at < Vga::PlaneSize; ++at)
             machine.vga().SetPlaneWord(static_cast<std::uint16_t>(at), 0xFFFFFFFF);
-        service->State().context.saveBuffer = buffer;
-        service->State().context.run.drawColour = 1 ^ 0x0F;  // client colour 1
+        service->State().contextBlock.saveBuffer = buffer;
+        service->State().contextBlock.run.drawColour = 1 ^ 0x0F;  // client colour 1
         service->Context().RestoreDrawColour();
     }
     Registers Call(Function function, Registers regs = {}) {

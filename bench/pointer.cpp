@@ -88,7 +88,7 @@ double EntryNs(Machine& machine) {
 
 void PointerMove(benchmark::State& state) {
     Bench bench;
-    if (bench.service->State().context.input.pointerCounter != 1) {
+    if (bench.service->State().contextBlock.input.pointerCounter != 1) {
         state.SkipWithError("the pointer is not shown: no move would be drawn");
         return;
     }
