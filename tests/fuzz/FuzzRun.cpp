@@ -131,7 +131,8 @@ Registers FuzzRun::Call(std::uint8_t function, Registers regs) {
     work.ClearPeak();
     const auto started = std::chrono::steady_clock::now();
     const std::uint64_t unitsBefore = work.Units();
-    const Registers out = CallService(*machine_, function, regs);
+    Registers out = regs;
+    CallService(*machine_, function, out);
     if (outermost) {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
