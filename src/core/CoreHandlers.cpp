@@ -1,5 +1,6 @@
 #include "core/HandlerList.h"
 #include "core/ServiceContext.h"
+#include "platform/Hardware.h"
 
 namespace velmor {
 
@@ -9,7 +10,7 @@ void GetStatusHandler(ServiceContext& ctx, Registers& regs) {
 }
 
 void SetSpareByteHandler(ServiceContext& ctx, Registers& regs) {
-    ctx.state.context.run.spareSetting = regs.AL();
+    ctx.state.contextBlock.run.spareSetting = regs.AL();
 }
 
 void CellsToPixelsHandler(ServiceContext&, Registers& regs) {
@@ -27,13 +28,13 @@ void PrintCharacterHandler(ServiceContext& ctx, Registers& regs) {
     bios.SetAH(0x00);
     bios.SetAL(regs.BH());
     bios.dx = regs.AL();
-    ctx.machine.Interrupt(0x17, bios);
+    ctx.machine.Interrupt(Vector::PrinterService, bios);
     regs.SetAH(bios.AH());
 }
 
 void GetScrollBarStateHandler(ServiceContext& ctx, Registers& regs) {
     if (regs.AL() != 0) return;
-    const ScrollBarState& bars = ctx.state.context.scrollBars;
+    const ScrollBarState& bars = ctx.state.contextBlock.scrollBars;
     regs.SetAH(bars.vBarThumb);
     regs.SetAL(bars.hBarThumb);
     regs.bx = bars.vBarUnitsPerStep;

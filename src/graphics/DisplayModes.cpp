@@ -2,6 +2,7 @@
 
 #include "core/HandlerList.h"
 #include "input/Pointer.h"
+#include "platform/Hardware.h"
 #include "platform/Registers.h"
 
 namespace velmor {
@@ -14,7 +15,7 @@ void BiosSetMode(ServiceContext& ctx, std::uint8_t mode) {
     Registers bios;
     bios.SetAH(0x00);
     bios.SetAL(mode);
-    ctx.machine.Interrupt(0x10, bios);
+    ctx.machine.Interrupt(Vector::VideoService, bios);
     DropPointerImage(ctx);
 }
 
@@ -48,7 +49,7 @@ void SelectDisplayKindHandler(ServiceContext& ctx, Registers& regs) {
 // With `keepScreen` 1 the client's screen stays as it is.
 void EndDisplayHandler(ServiceContext& ctx, Registers&) {
     ServiceState& s = ctx.state;
-    if (s.context.keepScreen == 1) return;
+    if (s.contextBlock.keepScreen == 1) return;
     HidePointer(ctx);
     BiosSetMode(ctx, VideoMode::Text80x25);
     s.textMode = 1;
@@ -72,8 +73,8 @@ void SetScreenLinesHandler(ServiceContext& ctx, Registers& regs) {
         ServiceState& s = ctx.state;
         s.screenLines = size.lines;
         s.textRows = size.rows;
-        s.context.run.clipBottom = static_cast<std::uint16_t>(size.lines - 1);
-        s.context.run.bottomRow = static_cast<std::uint8_t>(size.rows - 1);
+        s.contextBlock.run.clipBottom = static_cast<std::uint16_t>(size.lines - 1);
+        s.contextBlock.run.bottomRow = static_cast<std::uint8_t>(size.rows - 1);
         return;
     }
 }
@@ -97,7 +98,7 @@ void GetScreenLinesCodeHandler(ServiceContext& ctx, Registers& regs) {
 void GetVideoModeHandler(ServiceContext& ctx, Registers& regs) {
     Registers bios = regs;
     bios.SetAH(0x0F);
-    ctx.machine.Interrupt(0x10, bios);
+    ctx.machine.Interrupt(Vector::VideoService, bios);
     std::uint8_t mode = bios.AL();
     bool text = mode < 4 || mode == VideoMode::Monochrome;
     ctx.state.videoSegment = text ? TextSegment : GraphicsSegment;
@@ -110,7 +111,7 @@ void SelectDisplayKind(ServiceContext& ctx, std::uint8_t kind) {
     bool text = kind != 0;
     ctx.state.textMode = kind;
     ctx.table.SelectKind(text);
-    ctx.state.context.desktopPattern = text ? TextDesktopPattern : GraphicsDesktopPattern;
+    ctx.state.contextBlock.desktopPattern = text ? TextDesktopPattern : GraphicsDesktopPattern;
 }
 
 void SetDisplayMode(ServiceContext& ctx, bool text) {

@@ -60,6 +60,7 @@ private:
     std::int32_t startX_, x_, y_;
     std::uint8_t savedTextColour_ = 0, savedDrawColour_ = 0;
     std::array<std::uint8_t, MaxBitmapBytes> bitmap_;
+    GcAtRest rest_;
 };
 
 ProportionalWriter::ProportionalWriter(ServiceContext& ctx, TextStyle style, std::uint16_t x,
@@ -67,20 +68,23 @@ ProportionalWriter::ProportionalWriter(ServiceContext& ctx, TextStyle style, std
     : ctx_(ctx),
       vga_(ctx.vga),
       style_(style),
-      font_(ctx.state.context.run.fontSlots[0]),
+      font_(ctx.state.contextBlock.run.fontSlots[0]),
       // The line height is the low byte of the big-endian word.
       lineHeight_(ctx.memory.Read8(font_.Advanced(ProportionalFontField::LineHeight + 1))),
       lineGap_(ctx.memory.Read8(font_.Advanced(ProportionalFontField::LineGap))),
-      spacing_(ctx.state.context.run.charSpacing),
+      spacing_(ctx.state.contextBlock.run.charSpacing),
       startX_(x),
       x_(x),
-      y_(y) {
+      y_(y),
+      rest_(ctx.vga, {GcRegister::SetReset, GcRegister::EnableSetReset, GcRegister::Mode,
+                      GcRegister::BitMask}) {
     std::uint8_t& textColour = ctx.state.colourScheme[TextColourSlot];
-    std::uint8_t& drawColour = ctx.state.context.run.drawColour;
+    std::uint8_t& drawColour = ctx.state.contextBlock.run.drawColour;
     savedTextColour_ = textColour;
     savedDrawColour_ = drawColour;
     if (style_ == TextStyle::Xor) {
         HidePointerForDrawing(ctx_);
+        rest_.Add(GcRegister::DataRotate);
         SetFunction(vga_, WriteFunction::Xor);
         // Complemented, the stored text colour becomes the ink: each ink pixel
         // is XORed with the client text colour XOR 0Fh.
@@ -101,22 +105,18 @@ ProportionalWriter::ProportionalWriter(ServiceContext& ctx, TextStyle style, std
 }
 
 ProportionalWriter::~ProportionalWriter() {
-    vga_.SetGc(GcRegister::BitMask, 0xFF);
-    SetWriteMode(vga_, 0);
-    vga_.SetGc(GcRegister::SetReset, 0);
-    vga_.SetGc(GcRegister::EnableSetReset, 0);
     if (style_ == TextStyle::Xor) {
         ctx_.state.colourScheme[TextColourSlot] = savedTextColour_;
-        ctx_.state.context.run.drawColour = savedDrawColour_;
-        SetFunction(vga_, WriteFunction::Replace);
+        ctx_.state.contextBlock.run.drawColour = savedDrawColour_;
     }
+    rest_.Restore();  // before the pointer is drawn again
     ctx_.RestoreDrawColour();
     if (style_ == TextStyle::Xor) ShowPointerAfterDrawing(ctx_);
 }
 
 bool ProportionalWriter::NewLine() {
     const std::int32_t next = y_ + lineGap_ + lineHeight_;
-    if (next + lineHeight_ > ctx_.state.context.run.clipBottom) return false;
+    if (next + lineHeight_ > ctx_.state.contextBlock.run.clipBottom) return false;
     y_ = next;
     x_ = startX_;
     return true;
@@ -161,7 +161,7 @@ int ProportionalWriter::InkRow(const Glyph& glyph, int row,
 }
 
 void ProportionalWriter::Transparent(const Glyph& glyph) {
-    if (x_ + glyph.width > ctx_.state.context.run.clipRight) {
+    if (x_ + glyph.width > ctx_.state.contextBlock.run.clipRight) {
         // Not drawn, but the pen moves on, so the rest of the line stays hidden too.
         x_ += glyph.width;
         return;
@@ -183,7 +183,7 @@ void ProportionalWriter::Transparent(const Glyph& glyph) {
 }
 
 void ProportionalWriter::Opaque(const Glyph& glyph) {
-    const std::int32_t clipRight = ctx_.state.context.run.clipRight;
+    const std::int32_t clipRight = ctx_.state.contextBlock.run.clipRight;
     std::int32_t cellWidth = glyph.width + spacing_;
     std::int32_t nextX = x_ + cellWidth;
     if (x_ + cellWidth > clipRight) {
@@ -262,7 +262,7 @@ void DrawOpaqueCharAtHandler(ServiceContext& ctx, Registers& regs) {
     regs.di = DrawCharAt(ctx, regs.AL(), regs.dx, regs.cx, TextStyle::Opaque).x;
 }
 void SetCharSpacingHandler(ServiceContext& ctx, Registers& regs) {
-    ctx.state.context.run.charSpacing = regs.AL();
+    ctx.state.contextBlock.run.charSpacing = regs.AL();
 }
 
 PenPosition DrawTextAt(ServiceContext& ctx, FarPtr text, std::uint16_t x, std::uint16_t y,

@@ -46,12 +46,6 @@ protected:
     }
     void Text() {
         OpenText();
-        if (State().textMode == 0) {
-            State().textMode = 1;
-            Registers regs;
-            regs.ax = 0x0003;
-            machine->Interrupt(0x10, regs);
-        }
         for (int row = 0; row < 25; ++row)
             for (int column = 0; column < 80; ++column) {
                 vga().SetTextByte(static_cast<std::uint32_t>(row * 160 + column * 2),
@@ -79,7 +73,7 @@ TEST_F(ScrollingTest, PixelScrollsMoveAllPlanesAndFillTheVacatedLines) {
     for (int y = 13; y <= 29; ++y)
         ASSERT_EQ(At(y, 3), before[static_cast<std::size_t>((y - 3) * 80 + 3)]) << y;
     for (int y = 10; y <= 12; ++y) EXPECT_EQ(At(y, 3), 0u) << y;
-    EXPECT_EQ(vga().MapMask(), State().context.run.drawColour & 0x0F);
+    EXPECT_EQ(vga().MapMask(), State().contextBlock.run.drawColour & 0x0F);
 }
 
 TEST_F(ScrollingTest, AmountsOfTheWholeWindowOrNoneAndScrollNoFill) {
