@@ -109,6 +109,17 @@ public:
         planes_[offset] = pipe_.Written(planes_[offset], latches_, value);
     }
 
+    // One byte through a bit mask of its own, the register keeping its value:
+    //   SetGc(BitMask, bits); Read(offset); Write(offset, value); SetGc(BitMask, as before)
+    void WriteThroughBits(std::uint16_t offset, std::uint8_t bits, std::uint8_t value) {
+        const MaskedOperand op = MaskedOperandFor(value);
+        std::uint32_t& word = planes_[offset];
+        const std::uint32_t old = word;
+        const std::uint32_t mask = SpreadByte(bits) & op.through;
+        latches_ = old;
+        word = (old & ~mask) | (VgaPipeline::Combine(pipe_.function, op.data, old) & mask);
+    }
+
     // Span helpers: each gives exactly the planes, latches and registers that
     // the byte loop it names leaves, offsets wrapping at 64 KiB.
     // for i < count: Write(offset + i, value)
