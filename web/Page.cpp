@@ -16,8 +16,10 @@
 #include "PageKeys.h"
 #include "platform/Clock.h"
 #include "platform/HostInput.h"
+#include "ProgramRun.h"
 #include "ScriptParser.h"
 #include "ScriptRunner.h"
+#include "Screenshot.h"
 #include "Session.h"
 #include "Tour.h"
 
@@ -50,7 +52,21 @@ EM_JS(void, ShowScreenshot, (const char* name, const void* pixels, int width, in
     Module.velmorShowScreenshot(UTF8ToString(name),
                                 HEAPU8.slice(pixels, pixels + width * height * 4), width, height);
 });
+EM_JS(void, ShowProgramEnd, (const char* name, const char* out, const char* message, int code), {
+    Module.velmorShowProgramEnd(UTF8ToString(name), UTF8ToString(out), UTF8ToString(message), code);
+});
+// What the page serves now, its first line ("program hello.com"): input from
+// then on goes to its machine.
+EM_JS(void, Serving, (const char* request), {
+    Module.velmorServing = UTF8ToString(request).split('\n')[0];
+});
 EM_JS(int, RequestPending, (), { return Module.velmorRequestPending ? 1 : 0; });
+// The stepped tour: the scene it is asked to stop at, and where it stopped.
+EM_JS(int, SceneWanted, (), { return Module.velmorSceneWanted | 0; });
+EM_JS(void, SceneHeld, (int number, const char* name), {
+    Module.velmorSceneHeld(number, UTF8ToString(name));
+});
+EM_JS(void, TourOver, (int scenes), { Module.velmorTourOver(scenes); });
 
 class Page {
 public:
@@ -102,21 +118,32 @@ public:
     }
 
 private:
-    // "tour", or "script NAME\nTEXT".
+    // "tour", "tour N" (the stepped tour, held at scene N), "program NAME"
+    // (an example program), or "script NAME\nTEXT".
     void Serve(const std::string& request) {
-        const bool tour = request == "tour";
+        const bool stepped = request.rfind("tour ", 0) == 0;
+        const bool program = request.rfind("program ", 0) == 0;
+        // The tour and a program run for the person, on the real-time clock;
+        // scripts and the stepped tour on the machine's own time, as `velmor
+        // run` and the headless tour do.
+        const bool tour = request == "tour" || program;
         SessionOptions options;
-        options.realTime = tour;  // scripts run on the machine's own time, as `velmor run` does
+        options.realTime = tour;
         session_ = std::make_unique<Session>(options);
         mouseX_ = mouseY_ = -1;
         buttons_ = 0;
         Machine& machine = session_->machine();
-        machine.clock().SetIdleHook([this] { Turn(4); });
+        machine.clock().SetIdleHook([this, tour] { Turn(tour ? 4 : 0); });
         machine.clock().SetBusyHook([this] { Turn(0); });
+        Serving(request.c_str());
         Present(true);
         try {
-            if (tour)
+            if (program)
+                Program(request.substr(8));
+            else if (tour)
                 Tour();
+            else if (stepped)
+                SteppedTour();
             else
                 Script(request);
         } catch (const script::StopRun&) {
@@ -134,6 +161,52 @@ private:
         } catch (const std::exception& e) {
             ShowResult("tour", "", e.what(), script::RunError);
         }
+    }
+
+    // The headless tour, from its own input, held at the scene asked for
+    // until a later one is asked for: every scene on the canvas exactly as
+    // `velmor demo --headless` writes its screenshot.
+    void SteppedTour() {
+        std::ostringstream quiet, err;
+        script::ScriptRunner queue(*session_, quiet, err);
+        if (queue.Run(script::ParseScript(TourInputScript(), "tour input")) != script::RunPassed) {
+            ShowResult("tour", "", err.str().c_str(), script::RunError);
+            return;
+        }
+        int scenes = 0;
+        try {
+            scenes = RunTour(
+                *session_,
+                [this](int number, const TourScene& scene) {
+                    if (number < SceneWanted()) return;
+                    Show(CaptureScreen(session_->machine().vga()));
+                    ShowScene(number, scene.name, scene.caption);
+                    SceneHeld(number, scene.name);
+                    while (number >= SceneWanted()) {
+                        emscripten_sleep(5);
+                        if (RequestPending()) throw script::StopRun{};
+                    }
+                },
+                TourMode::Headless);
+        } catch (const script::StopRun&) {
+            throw;
+        } catch (const std::exception& e) {
+            ShowResult("tour", "", e.what(), script::RunError);
+            return;
+        }
+        ShowResult("tour", ("the tour of " + std::to_string(scenes) + " scenes is over").c_str(),
+                   "", 0);
+        TourOver(scenes);
+    }
+
+    // An example program of the page's files (examples/NAME), as `velmor
+    // exec` runs it in the window.
+    void Program(const std::string& name) {
+        std::ostringstream out;
+        const ProgramOutcome outcome = RunProgramFile(*session_, "/examples/" + name, "", &out);
+        const bool exited = outcome.end == ProgramOutcome::End::Exited;
+        ShowProgramEnd(name.c_str(), out.str().c_str(), outcome.message.c_str(),
+                       exited ? outcome.exitCode : -1);
     }
 
     void Script(const std::string& request) {
@@ -176,6 +249,11 @@ private:
             next_.pixels == frame_.pixels)
             return;
         std::swap(frame_, next_);
+        ShowFrame(frame_.pixels.data(), frame_.width, frame_.height);
+    }
+
+    void Show(Rgba picture) {
+        frame_ = std::move(picture);
         ShowFrame(frame_.pixels.data(), frame_.width, frame_.height);
     }
 

@@ -87,8 +87,11 @@ ProgramOutcome RunProgramFile(Session& session, const std::filesystem::path& fil
         Dos& dos;
         ~Unhook() { dos.SetOutputSink({}); }
     } unhook{dos};
+    // The tail as a shell gives it: the arguments after a blank, which programs
+    // that take the tail from 81h unchanged rely on.
+    const std::string shellTail = tail.empty() ? std::string{} : " " + std::string{tail};
     try {
-        if (std::uint16_t dosError = dos.StartProgram(*path, tail); dosError != 0) {
+        if (std::uint16_t dosError = dos.StartProgram(*path, shellTail); dosError != 0) {
             outcome.end = ProgramOutcome::End::NotStarted;
             outcome.message = "DOS could not start " + *path + ": error " +
                               std::to_string(dosError) +

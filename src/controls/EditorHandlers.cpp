@@ -7,8 +7,9 @@
 #include "controls/LineEditor.h"
 #include "core/HandlerList.h"
 #include "core/ServiceState.h"
+#include "core/Timing.h"
 #include "graphics/CellRects.h"
-#include "input/Events.h"
+#include "input/EventStream.h"
 #include "platform/Hardware.h"
 
 namespace velmor {
@@ -18,7 +19,6 @@ namespace {
 constexpr std::uint8_t SetCursorShape = 0x01;
 constexpr std::uint8_t SetCursorPosition = 0x02;
 constexpr std::uint8_t ReadCursor = 0x03;
-constexpr std::uint8_t ReadTicks = 0x00;
 
 // The cell patterns, top scan line first.
 constexpr std::array<std::uint8_t, 8> OverwritePattern{0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
@@ -31,13 +31,6 @@ constexpr std::uint8_t CursorEndLine = 7;
 constexpr std::uint8_t CursorDrawn = 0x00;
 constexpr std::uint8_t CursorNotDrawn = 0xFF;
 constexpr std::uint16_t BlinkTicks = 4;
-
-std::uint16_t Ticks(ServiceContext& ctx) {
-    Registers regs;
-    regs.SetAH(ReadTicks);
-    ctx.machine.Interrupt(Vector::TimeService, regs);
-    return regs.dx;
-}
 
 void PutBiosCursor(ServiceContext& ctx, std::uint16_t position) {
     Registers regs;
@@ -68,19 +61,25 @@ KeyCode BlinkUntilKey(ServiceContext& ctx) {
     LineEditState& e = s.lineEdit;
     e.cursorBlinkPhase = CursorNotDrawn;
     ToggleCursor(ctx);
-    std::uint16_t changed = Ticks(ctx);
+    std::uint16_t changed = ReadTickLow(ctx.machine);
     for (;;) {
         const std::uint8_t attribute = s.textAttribute;
-        KeyCode key = PollEvent(ctx);
+        const InputEvent input = ReadInputEvent(ctx, Listen::CodesNow);
         s.textAttribute = attribute;
-        if (key != 0) {
-            if (e.cursorBlinkPhase == CursorDrawn) ToggleCursor(ctx);
-            return key;
-        }
-        std::uint16_t now = Ticks(ctx);
-        if (static_cast<std::uint16_t>(now - changed) >= BlinkTicks) {
-            ToggleCursor(ctx);
-            changed = now;
+        switch (input.kind) {
+            case InputKind::Key:
+                if (e.cursorBlinkPhase == CursorDrawn) ToggleCursor(ctx);
+                return input.key;
+            case InputKind::Timeout: {
+                const std::uint16_t now = ReadTickLow(ctx.machine);
+                if (static_cast<std::uint16_t>(now - changed) >= BlinkTicks) {
+                    ToggleCursor(ctx);
+                    changed = now;
+                }
+                break;
+            }
+            default:
+                break;
         }
     }
 }
@@ -117,7 +116,7 @@ KeyCode ReadKeyAtEditCursor(ServiceContext& ctx) {
         key = BlinkUntilKey(ctx);
     } else {
         PutBiosCursor(ctx, static_cast<std::uint16_t>(e.editRow << 8 | e.editColumn));
-        key = ReadEvent(ctx);
+        key = ReadInputEvent(ctx, Listen::Codes).key;
     }
     e.lastKeyChar = static_cast<std::uint8_t>(key);
     e.lastKeyScan = static_cast<std::uint8_t>(key >> 8);

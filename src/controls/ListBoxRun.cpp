@@ -9,11 +9,11 @@
 #include "core/HandlerList.h"
 #include "core/Service.h"
 #include "core/ServiceContext.h"
+#include "core/Timing.h"
 #include "graphics/DrawingState.h"
-#include "input/Events.h"
+#include "input/EventStream.h"
 #include "input/Pointer.h"
 #include "menus/HotKeys.h"
-#include "platform/Hardware.h"
 
 namespace velmor {
 
@@ -33,13 +33,6 @@ constexpr std::uint16_t ItemCellValue = 0x0101;
 constexpr KeyCode MouseChoiceKey = 0x1C0D;
 constexpr std::uint16_t ArrowPacingTicks = 7;
 constexpr std::uint8_t HotKeyReason = 1, EdgeReason = 2, RegionReason = 3, TitleReason = 4;
-
-std::uint16_t TickLow(ServiceContext& ctx) {
-    Registers regs;
-    regs.SetAH(0x00);
-    ctx.machine.Interrupt(Vector::TimeService, regs);
-    return regs.dx;
-}
 
 enum class Step { Continue, End };
 enum class Source { Key, ArrowClick };
@@ -152,7 +145,7 @@ void Run::Pace() {
     if (run_.arrowPending != 1) return;
     ToggleHighlight(ctx_, EventKind::ListBoxCell, HitTarget{});
     run_.arrowPending = 0;
-    while (Word(TickLow(ctx_) - run_.arrowClickTime) < ArrowPacingTicks) {
+    while (Word(ReadTickLow(ctx_.machine) - run_.arrowClickTime) < ArrowPacingTicks) {
     }
 }
 
@@ -183,32 +176,31 @@ void Run::Start(bool keepCurrent, std::uint8_t bl, std::uint8_t bh) {
 void Run::Loop() {
     for (;;) {
         Pace();
+        const std::uint8_t options = (mode_ & Mode::MenuTitles) != 0 ? WaitOption::TestMenuBar : 0;
+        // Without the pointer shown every result of the wait is read as a key.
+        const InputEvent input = PointerShown() ? ReadInputEvent(ctx_, Listen::Hits, options)
+                                                : ReadInputEvent(ctx_, Listen::Codes);
         Step step = Step::Continue;
-        if (!PointerShown()) {
-            step = HandleKey(ReadEvent(ctx_));
-        } else {
-            const std::uint8_t options =
-                (mode_ & Mode::MenuTitles) != 0 ? WaitOption::TestMenuBar : 0;
-            const Event event = WaitForEvent(ctx_, options, FarPtr{});
-            switch (event.kind) {
-                case EventKind::ListBoxCell:
-                    step = HandleListBoxHit(event);
-                    break;
-                case EventKind::MenuTitle:
-                    run_.exitCode = event.code;
-                    run_.exitReason = TitleReason;
-                    dx_ = event.code;
-                    step = Step::End;
-                    break;
-                case EventKind::Hit:
-                    step = HandleRegion(event);
-                    break;
-                case EventKind::Key:
-                    step = HandleKey(event.code);
-                    break;
-                default:
-                    break;
-            }
+        switch (input.kind) {
+            // A region tracked to its release gives its value as a key would.
+            case InputKind::Key:
+            case InputKind::Confirmed:
+                step = HandleKey(input.key);
+                break;
+            case InputKind::ListBoxCell:
+                step = HandleListBoxHit(input.event);
+                break;
+            case InputKind::MenuTitle:
+                run_.exitCode = input.event.code;
+                run_.exitReason = TitleReason;
+                dx_ = input.event.code;
+                step = Step::End;
+                break;
+            case InputKind::RegionHit:
+                step = HandleRegion(input.event);
+                break;
+            default:
+                break;
         }
         if (step == Step::End) return;
     }
@@ -263,7 +255,7 @@ Step Run::HandleListBoxHit(const Event& event) {
     EventState& ev = s_.events;
     const auto cellRow = Byte(event.cell >> 8), cellColumn = Byte(event.cell);
     if (event.code != ItemCellValue) {
-        run_.arrowClickTime = TickLow(ctx_);
+        run_.arrowClickTime = ReadTickLow(ctx_.machine);
         run_.arrowPending = 1;
         return Dispatch(Word(Scan::PgUp << 8 | 0u) + Word((cellRow - 1u) * 0x0800u),
                         Source::ArrowClick);

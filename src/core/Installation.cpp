@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Service.h"
+#include "core/Timing.h"
 #include "input/Pointer.h"
 #include "platform/Hardware.h"
 
@@ -30,13 +31,6 @@ void SetVector(Machine& machine, std::uint8_t number, FarPtr handler) {
     regs.ds = handler.segment;
     regs.dx = handler.offset;
     machine.Interrupt(Vector::DosService, regs);
-}
-
-std::uint16_t ReadTickLow(Machine& machine) {
-    Registers regs;
-    regs.ax = 0x0000;
-    machine.Interrupt(Vector::TimeService, regs);
-    return regs.dx;
 }
 
 // Counts the polls of the tick count during one whole tick, from one tick

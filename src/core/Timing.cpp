@@ -15,6 +15,7 @@ constexpr std::uint8_t Channel2SquareWave = 0xB6;
 constexpr std::uint8_t SpeakerBits = 0x03;  // timer gate and speaker data
 // Beep's uncounted loop of 65,536 passes: taken as this long on the emulated machine.
 constexpr std::uint32_t BeepLengthMs = 100;
+constexpr std::uint8_t ReadTickCount = 0x00;  // INT 1Ah function
 
 void WaitMs(ServiceContext& ctx, std::uint32_t ms) {
     Clock& clock = ctx.machine.clock();
@@ -27,6 +28,13 @@ void WriteDivisor(Machine& machine, std::uint16_t divisor) {
 }
 
 }  // namespace
+
+std::uint16_t ReadTickLow(Machine& machine) {
+    Registers regs;
+    regs.SetAH(ReadTickCount);
+    machine.Interrupt(Vector::TimeService, regs);
+    return regs.dx;
+}
 
 std::uint8_t Beep(ServiceContext& ctx) {
     Machine& m = ctx.machine;

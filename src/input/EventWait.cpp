@@ -11,7 +11,6 @@ namespace velmor {
 namespace {
 
 constexpr std::uint16_t KeyAvailable = 0x0100, ReadKeyFunction = 0x0000;
-constexpr std::uint8_t AltTapped = 2;
 constexpr std::uint32_t MaxKeyHookWords = 0x10000 / 2;  // one segment of KeyCodes
 
 namespace KeyModeCode {

@@ -1,13 +1,14 @@
 #pragma once
-// Event input: the one wait through which every interactive operation reads
-// the user. It merges, in this order of priority, the client's playback
-// queue, the BIOS keyboard (INT 16h 01h/00h), the Alt tap left by the
-// keyboard watcher (altTap 2, delivered as 3800h), and the mouse buttons and
-// motion (INT 33h 03h, once the mouse is hooked). Clicks are hit-tested
-// against the menu-bar titles, the list box's own regions (while a list box
-// waits) and the client's RegionChain; keys against the regions' shortcut
-// keys and the client's key hook. A hit can be tracked until the button is
-// released, its target highlighted by inverting its rectangle.
+// Event input: the one wait through which the service reads the user (the
+// interactive operations through the event stream, EventStream.h). It
+// merges, in this order of priority, the client's playback queue, the BIOS
+// keyboard (INT 16h 01h/00h), the Alt tap left by the keyboard watcher
+// (altTap 2, delivered as 3800h), and the mouse buttons and motion (INT 33h
+// 03h, once the mouse is hooked). Clicks are hit-tested against the menu-bar
+// titles, the list box's own regions (while a list box waits) and the
+// client's RegionChain; keys against the regions' shortcut keys and the
+// client's key hook. A hit can be tracked until the button is released, its
+// target highlighted by inverting its rectangle.
 //
 // Client routines called by the wait (far calls through the machine):
 //   idle routine (option 01h), on every idle polling pass and every pass of
@@ -64,6 +65,7 @@ enum class EventKind : std::uint8_t {
     ListBoxCell = 5,  // a cell of the list box's own regions
 };
 
+inline constexpr std::uint8_t AltTapped = 2;  // altTap: Alt was pressed and released alone
 inline constexpr KeyCode AltTapKey = 0x3800;
 inline constexpr std::uint16_t NoTargetCode = 0xFFFF;  // eventCode of motion or a click on nothing
 

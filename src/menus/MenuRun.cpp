@@ -2,7 +2,7 @@
 // moves between items and titles, and the menu memory records.
 
 #include "graphics/Addresses.h"
-#include "input/Events.h"
+#include "input/EventStream.h"
 #include "input/Pointer.h"
 #include "menus/HotKeys.h"
 #include "menus/Menus.h"
@@ -12,11 +12,8 @@ namespace velmor {
 
 namespace {
 
-constexpr std::uint8_t AltTapped = 2;
-constexpr KeyCode TitleChanged = 0xFFFF;  // ReadMenuInput: the mouse opened another title
 constexpr std::uint8_t Cancelled = 0xFF;  // menuTitle after a cancel
 constexpr std::uint16_t MemoryRecordStride = 16;
-
 
 // The skip-list position of the first entry after the current item.
 std::uint16_t SkipPosition(const ServiceState& s) {
@@ -96,6 +93,19 @@ void StepTitle(ServiceContext& ctx, int direction) {
     OpenPullDown(ctx, 1);
 }
 
+// What the user did in the menu: a key, or with the live pointer the move
+// onto another title (that title is current, the old pull-down closed) or the
+// release of a button on a choosable item or elsewhere.
+struct MenuInput {
+    enum class Kind : std::uint8_t { Key, TitleChanged, ReleasedOnItem, ReleasedElsewhere };
+    Kind kind = Kind::Key;
+    KeyCode key = 0;
+};
+
+MenuInput ReadKey(ServiceContext& ctx) {
+    return MenuInput{MenuInput::Kind::Key, ReadInputEvent(ctx, Listen::Codes).key};
+}
+
 // The mouse while the pointer is live: following it over the items, a
 // title change across the bar, a release choosing or cancelling.
 class PointerFollower {
@@ -111,30 +121,40 @@ public:
         }
     }
 
-    KeyCode Read() {
+    MenuInput Read() {
         for (;;) {
-            if (BiosKeyWaiting(ctx_) || s_.altTap == AltTapped) {
-                SetPointerFollowFlag(s_, 0);
-                if (!highlighted_ && run_.menuSelectable != 0) ToggleItemHighlight(ctx_);
-                return ReadEvent(ctx_);
+            const InputEvent input = ReadInputEvent(ctx_, Listen::Pointer);
+            switch (input.kind) {
+                case InputKind::KeyWaiting:
+                    // From the first key on the highlight no longer waits for the pointer.
+                    SetPointerFollowFlag(s_, 0);
+                    if (!highlighted_ && run_.menuSelectable != 0) ToggleItemHighlight(ctx_);
+                    return ReadKey(ctx_);
+                case InputKind::Button:
+                case InputKind::Motion:
+                    if (std::optional<MenuInput> done = Follow(input)) return *done;
+                    break;
+                default:
+                    break;
             }
-            const MouseReading m = ReadMouseState(ctx_);
-            if (m.y < 8) {
-                Unhighlight();
-                const std::uint8_t title = HitTestMenuBar(s_, m.x, m.y);
-                if (title == 0 || title - 1 == run_.menuTitle) continue;
-                ClosePullDown(ctx_);
-                SwitchTitle(ctx_, static_cast<std::uint8_t>(title - 1));
-                SetPointerFollowFlag(s_, PointerNotFollowed);
-                return TitleChanged;
-            }
-            if (std::optional<KeyCode> key = AtPoint(m)) return *key;
         }
     }
 
 private:
-    std::optional<KeyCode> AtPoint(const MouseReading& m) {
-        const int column = m.x / 8, row = m.y / 8;
+    std::optional<MenuInput> Follow(const InputEvent& input) {
+        const Event& at = input.event;
+        if (at.y >= 8) return AtPoint(at, input.kind == InputKind::Button);
+        Unhighlight();
+        const std::uint8_t title = HitTestMenuBar(s_, at.x, at.y);
+        if (title == 0 || title - 1 == run_.menuTitle) return std::nullopt;
+        ClosePullDown(ctx_);
+        SwitchTitle(ctx_, static_cast<std::uint8_t>(title - 1));
+        SetPointerFollowFlag(s_, PointerNotFollowed);
+        return MenuInput{MenuInput::Kind::TitleChanged};
+    }
+
+    std::optional<MenuInput> AtPoint(const Event& at, bool held) {
+        const int column = at.x / 8, row = at.y / 8;
         const bool onItem = run_.menuSelectable != 0 && run_.menuPullColumn <= column &&
                             column <= run_.menuPullColumn + run_.menuPullWidth && row >= 2 &&
                             row <= run_.menuItemCount + 1;
@@ -152,12 +172,13 @@ private:
         } else {
             Unhighlight();
         }
-        if (m.buttons != 0) {
+        if (held) {
             pressed_ = true;
             return std::nullopt;
         }
         if (!pressed_) return std::nullopt;
-        return choosable ? Keys::Enter : Keys::Esc;
+        return MenuInput{choosable ? MenuInput::Kind::ReleasedOnItem
+                                   : MenuInput::Kind::ReleasedElsewhere};
     }
 
     void Unhighlight() {
@@ -173,15 +194,12 @@ private:
     bool pressed_ = false;
 };
 
-// A KeyCode, or TitleChanged when the mouse moved onto another title (that
-// title is current, the old pull-down closed). Played-back words come
-// through the event wait even while the pointer is live, as they do in
-// every other wait.
-KeyCode ReadMenuInput(ServiceContext& ctx) {
+// Played-back words come through the read of keys even while the pointer is
+// live, as they do in every other wait.
+MenuInput ReadMenuInput(ServiceContext& ctx) {
     const ServiceState& s = ctx.state;
     const InputContext& in = s.context.input;
-    if (in.eventFromPlayback != 0 || in.playbackCount != 0 || !PointerLive(s))
-        return ReadEvent(ctx);
+    if (in.eventFromPlayback != 0 || in.playbackCount != 0 || !PointerLive(s)) return ReadKey(ctx);
     PointerFollower follower(ctx);
     return follower.Read();
 }
@@ -251,12 +269,25 @@ MenuChoice RunMenuOn(ServiceContext& ctx, FarPtr list, std::uint16_t clientDS) {
     if (remembered) memory.menuMemoryRestore = 0;
 
     for (;;) {
-        const KeyCode key = ReadMenuInput(ctx);
-        if (key == TitleChanged) {
-            OpenPullDown(ctx, 1);
-            continue;
+        const MenuInput input = ReadMenuInput(ctx);
+        Step step = Step::Continue;
+        switch (input.kind) {
+            case MenuInput::Kind::Key:
+                step = Act(ctx, input.key);
+                break;
+            case MenuInput::Kind::TitleChanged:
+                OpenPullDown(ctx, 1);
+                break;
+            // A release chooses or cancels as Enter or Esc would, through the
+            // hot-key filter too.
+            case MenuInput::Kind::ReleasedOnItem:
+                step = Act(ctx, Keys::Enter);
+                break;
+            case MenuInput::Kind::ReleasedElsewhere:
+                step = Act(ctx, Keys::Esc);
+                break;
         }
-        if (Act(ctx, key) == Step::Finish) break;
+        if (step == Step::Finish) break;
     }
     run.menuResultItem = run.menuItem;
     run.menuResultTitle = static_cast<std::uint8_t>(run.menuTitle + 1);

@@ -15,7 +15,7 @@ namespace {
 
 #if VELMOR_X86_KERNELS
 // The limit the tests may lower; the loader's choice otherwise.
-KernelWidth widthLimit = KernelWidth::Avx512;
+KernelWidth widthLimit = KernelWidth::Avx2;
 
 bool CpuHasAvx2() {
     static const bool have = [] {
@@ -25,14 +25,6 @@ bool CpuHasAvx2() {
     return have;
 }
 
-bool CpuHasAvx512() {
-    static const bool have = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
-    }();
-    return have;
-}
 #endif
 
 // Gathers that the vectoriser would make of the table look-ups are slower
@@ -365,19 +357,10 @@ bool HaveAvx2() {
 #endif
 }
 
-bool HaveAvx512() {
-#if VELMOR_X86_KERNELS
-    return widthLimit >= KernelWidth::Avx512 && CpuHasAvx512();
-#else
-    return false;
-#endif
-}
-
 }  // namespace targets
 
 KernelWidth WidestKernels() {
 #if VELMOR_X86_KERNELS
-    if (CpuHasAvx512()) return KernelWidth::Avx512;
     if (CpuHasAvx2()) return KernelWidth::Avx2;
 #endif
     return KernelWidth::Plain;

@@ -7,8 +7,9 @@
 // the loop's order is kept.
 //
 // The loops run as wide as the machine allows: where the processor has AVX2
-// they use it, and AVX-512 where it has that (chosen once, at first use),
-// elsewhere plain C++.
+// they use it (chosen once, at first use), elsewhere plain C++. A wide form
+// is kept only where it is clearly faster than the plain one in the service
+// call that uses it.
 
 #include <cstddef>
 #include <cstdint>
@@ -112,7 +113,7 @@ void JoinShiftedPlanes(std::uint32_t* p, const ShiftedLines& in, const Runs& run
 
 // The widest forms this processor runs. Tests lower the limit to compare each
 // form with the plain one; the drawing code never changes it.
-enum class KernelWidth { Plain, Avx2, Avx512 };
+enum class KernelWidth { Plain, Avx2 };
 KernelWidth WidestKernels();
 void LimitKernels(KernelWidth widest);
 

@@ -78,7 +78,7 @@ TEST(ExecCommand, HeadlessTheProgramsOutputIsVelmorsAndItsCodeTheStatus) {
     Result r =
         Velmor("exec --headless " + std::string(VELMOR_TEST_PROGRAMS) + "/exitcode.com one two");
     EXPECT_EQ(r.status, 7) << r.err;
-    EXPECT_EQ(r.out, "[one two]\r\n");
+    EXPECT_EQ(r.out, "[ one two]\r\n");  // a blank first, as from a shell
 }
 
 TEST(ExecCommand, TheTraceNamesTheDosFunctionsThatAreNotThere) {

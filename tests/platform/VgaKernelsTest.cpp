@@ -42,10 +42,10 @@ template <class Check>
 void ForEachWideForm(Check&& check) {
     for (int w = static_cast<int>(KernelWidth::Avx2); w <= static_cast<int>(WidestKernels()); ++w) {
         LimitKernels(static_cast<KernelWidth>(w));
-        SCOPED_TRACE(w == static_cast<int>(KernelWidth::Avx2) ? "AVX2" : "AVX-512");
+        SCOPED_TRACE("AVX2");
         check();
     }
-    LimitKernels(KernelWidth::Avx512);
+    LimitKernels(KernelWidth::Avx2);
 }
 
 TEST(VgaKernels, WideLoopsEqualThePlainOnes) {

@@ -246,7 +246,7 @@ list_started    db 0
 title           db "Run a Utility", 0
 programs_label  db "Programs:", 0
 arguments_label db "Arguments:", 0
-keys_help       db "Enter: on, and run   Tab: list or arguments   Esc: close", 0
+keys_help       db "Enter: on, then run  Tab: list/arguments  Esc: close", 0
 no_programs     db "No programs in this folder. Press a key.", 0
 not_started     db "Could not start it: DOS error "
 error_number    db "00", 0
