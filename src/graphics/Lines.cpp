@@ -109,7 +109,7 @@ void Pixels(Put& put, int x, int y, int major, int minor, int stepX, std::uint16
 // write per pixel.
 void SlantedLine(ServiceContext& ctx, int x1, int y1, int x2, int y2) {
     Vga& vga = ctx.vga;
-    const auto& run = ctx.state.context.run;
+    const auto& run = ctx.state.contextBlock.run;
     std::uint8_t colour;
     if (ctx.state.shape.xorDrawing == 1) {
         colour = run.drawColour;  // XORed onto the pixel: the client colour XOR 0Fh

@@ -39,11 +39,12 @@ std::uint64_t PackRows(const std::array<std::uint8_t, 8>& bytes) {
 }  // namespace
 
 BlitterChoice PlainChoice(const ServiceState& state) {
-    return {state.context.run.transparentText ? TileMode::Transparent : TileMode::Opaque, 1, 1, 1};
+    return {state.contextBlock.run.transparentText ? TileMode::Transparent : TileMode::Opaque, 1,
+            1, 1};
 }
 
 BlitterChoice SelectedBlitter(const ServiceState& state) {
-    const CommandListRun& run = state.context.run;
+    const CommandListRun& run = state.contextBlock.run;
     switch (run.glyphBlitter) {
         case GlyphBlitter::Scaled:
             return {PlainChoice(state).mode, run.glyphCellWidth, run.glyphCellHeight,
@@ -60,7 +61,7 @@ GlyphPainter::GlyphPainter(ServiceContext& ctx, BlitterChoice choice, std::uint1
                            std::optional<std::uint16_t> textSegment)
     : ctx_(ctx),
       choice_(choice),
-      normal_(ctx.state.context.run.normalPolarity != 0),
+      normal_(ctx.state.contextBlock.run.normalPolarity != 0),
       exact_(!ctx.vga.AtRest() || ctx.vga.RotateCount() != 0 || TouchesPlanes(fontSegment) ||
              (textSegment && TouchesPlanes(*textSegment))),
       firstGlyphCode_(ctx.state.firstGlyphCode) {

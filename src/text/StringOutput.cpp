@@ -59,7 +59,7 @@ std::uint16_t PlainStringLoop(ServiceContext& ctx, std::uint8_t row, std::uint8_
     s.glyphSegment = base.segment;
     GlyphPainter painter(ctx, SelectedBlitter(s), base.segment, text.segment);
     const bool stopAtControls = s.text.stopAtControls == 1;
-    const std::uint8_t advance = s.context.run.glyphCellWidth;
+    const std::uint8_t advance = s.contextBlock.run.glyphCellWidth;
     const std::size_t runLength = painter.TakesRuns() ? RunBytes : 1;
     std::array<std::uint8_t, RunBytes> run;
     std::size_t pending = 0;
@@ -114,7 +114,7 @@ std::uint16_t RaisedStringLoop(ServiceContext& ctx, std::uint8_t row, std::uint8
             glyphs.push_back({cell, code, base});
         else
             painter.PaintGlyph(cell, base, code);
-        s.textColumn = static_cast<std::uint8_t>(s.textColumn + s.context.run.glyphCellWidth);
+        s.textColumn = static_cast<std::uint8_t>(s.textColumn + s.contextBlock.run.glyphCellWidth);
     }
     painter.PaintGlyphs(glyphs);
     s.stringEnd = at.offset;

@@ -111,7 +111,8 @@ Registers FuzzRun::Call(std::uint8_t function, Registers regs) {
     } depth{++depth_};
     WorkCounter& work = service_->Context().work;
     work.ClearPeak();
-    const Registers out = CallService(*machine_, function, regs);
+    Registers out = regs;
+    CallService(*machine_, function, out);
     if (work.PeakCall() > WorkCounter::BoundPerCall)
         throw Finding("function " + FunctionName(function) + " did " +
                       std::to_string(work.PeakCall()) + " units of work, over the bound of a call");
@@ -126,9 +127,9 @@ Registers FuzzRun::Call(std::uint8_t function, Registers regs) {
 // leave the ContextBlock as it was.
 template <typename Enter>
 static void KeepingContext(const ServiceState& state, std::uint8_t function, Enter enter) {
-    const ContextBlock before = state.context;
+    const ContextBlock before = state.contextBlock;
     enter();
-    if (std::memcmp(&before, &state.context, sizeof before) != 0)
+    if (std::memcmp(&before, &state.contextBlock, sizeof before) != 0)
         throw Finding("function " + FunctionName(function) + " did not put the ContextBlock back");
 }
 
