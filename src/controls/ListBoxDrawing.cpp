@@ -14,6 +14,13 @@ namespace velmor {
 
 namespace {
 
+// A view of more items than the screen has cells, of icons larger than the
+// screen, paints the planes over and over (a state read back from the
+// client's memory may hold one): its drawing ends once the call has done
+// 2^20 units of work, the planes' 64 Ki offsets sixteen times over. A view
+// that fits the screen, of icons that fit their items, stays far below.
+constexpr std::uint64_t DrawingWorkLimit = std::uint64_t{1} << 20;
+
 constexpr std::uint8_t AlignStart = 0;
 constexpr std::uint8_t AlignEnd = 1;
 
@@ -173,6 +180,7 @@ void DrawListItems(ServiceContext& ctx, const ItemBlock& block) {
     for (int r = 0; r < block.rows && left != 0; ++r) {
         auto cellColumn = block.screenColumn;
         for (int c = 0; c < block.columns; ++c) {
+            if (ctx.work.CallUnits() > DrawingWorkLimit) left = 0;
             if (left == 0) break;
             if (graphics && b.iconWidth != 0)
                 DrawIcon(ctx, ctx.memory.Read16(FarPtr{entry, b.listSegment}), cellRow, cellColumn);
