@@ -150,32 +150,13 @@ public:
 
     private:
         friend class Vga;
+        // Each put reads just before it writes: the masks of VgaPipeline::ReadModify.
         MaskedWriter(Vga& vga, std::uint8_t value) : vga_(&vga), planes_(vga.planes_.data()) {
-            const VgaPipeline& pipe = vga.pipe_;
-            // With the latches equal to the old word, each function reduces to
-            // masks on the bits the write may change. Write mode 1 stores the
-            // latches: nothing changes; in write mode 3 the rotated CPU byte
-            // masks further.
-            const std::uint32_t data = pipe.OperandFor(value).data;
-            through_ = pipe.mapMask;
-            if (pipe.writeMode == 1) through_ = 0;
-            if (pipe.writeMode == 3) through_ &= SpreadByte(RotateRight(value, pipe.rotate));
-            switch (pipe.function) {
-                case WriteFunction::Replace:
-                    set_ = data;
-                    break;
-                case WriteFunction::And:
-                    keep_ = data;
-                    break;
-                case WriteFunction::Or:
-                    keep_ = ~0u;
-                    set_ = data;
-                    break;
-                case WriteFunction::Xor:
-                    keep_ = ~0u;
-                    flip_ = data;
-                    break;
-            }
+            const VgaPipeline::ReadModify r = vga.pipe_.ReadModifyFor(value);
+            through_ = r.through;
+            keep_ = r.keep;
+            set_ = r.set;
+            flip_ = r.flip;
         }
         struct Last {
             std::uint16_t offset;
@@ -184,13 +165,25 @@ public:
         };
         Vga* vga_;
         std::uint32_t* planes_;
-        // new word = ((old AND (NOT mask OR keep)) OR (set AND mask)) XOR (flip AND mask),
-        // mask = the bit mask in every plane AND through.
         std::uint32_t through_ = 0, keep_ = 0, set_ = 0, flip_ = 0;
         Last last_{};
         bool used_ = false;
     };
     MaskedWriter MaskedWrites(std::uint8_t value) { return MaskedWriter(*this, value); }
+    // Glyph tiles for the cell blitters. A tile is eight row bytes (row r in
+    // byte r of its word) at at, at + 80, ..., at + 560; tile t of `tiles`
+    // lies at offset + t x advance (offsets wrapping at 64 KiB). Each row byte
+    // b at its offset goes through the write path by the byte sequence `how`
+    // names, tile after tile and row after row:
+    enum class TileWrite : std::uint8_t {
+        Write,      // Write(at, b)                                (opaque)
+        ReadWrite,  // Read(at); Write(at, b)                      (XOR)
+        Masked,     // SetGc(BitMask, b); Read(at); Write(at, value)  (transparent)
+    };
+    void WriteTiles(std::uint16_t offset, std::uint16_t advance,
+                    std::span<const std::uint64_t> tiles, TileWrite how, std::uint8_t value);
+    // One row byte by that sequence itself, for rows read one at a time.
+    void WriteTileRow(std::uint16_t at, std::uint8_t b, TileWrite how, std::uint8_t value);
     // Rectangles of byte columns on the 80-byte lines:
     // for r < rows: FillSpan(offset + r * 80, widthBytes, value)
     void FillRect(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,
