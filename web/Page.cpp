@@ -18,6 +18,7 @@
 #include "platform/HostInput.h"
 #include "ScriptParser.h"
 #include "ScriptRunner.h"
+#include "Screenshot.h"
 #include "Session.h"
 #include "Tour.h"
 
@@ -51,6 +52,12 @@ EM_JS(void, ShowScreenshot, (const char* name, const void* pixels, int width, in
                                 HEAPU8.slice(pixels, pixels + width * height * 4), width, height);
 });
 EM_JS(int, RequestPending, (), { return Module.velmorRequestPending ? 1 : 0; });
+// The stepped tour: the scene it is asked to stop at, and where it stopped.
+EM_JS(int, SceneWanted, (), { return Module.velmorSceneWanted | 0; });
+EM_JS(void, SceneHeld, (int number, const char* name), {
+    Module.velmorSceneHeld(number, UTF8ToString(name));
+});
+EM_JS(void, TourOver, (int scenes), { Module.velmorTourOver(scenes); });
 
 class Page {
 public:
@@ -102,21 +109,26 @@ public:
     }
 
 private:
-    // "tour", or "script NAME\nTEXT".
+    // "tour", "tour N" (the stepped tour, held at scene N), or "script NAME\nTEXT".
     void Serve(const std::string& request) {
         const bool tour = request == "tour";
+        const bool stepped = request.rfind("tour ", 0) == 0;
         SessionOptions options;
-        options.realTime = tour;  // scripts run on the machine's own time, as `velmor run` does
+        // Scripts and the stepped tour run on the machine's own time, as
+        // `velmor run` and the headless tour do.
+        options.realTime = tour;
         session_ = std::make_unique<Session>(options);
         mouseX_ = mouseY_ = -1;
         buttons_ = 0;
         Machine& machine = session_->machine();
-        machine.clock().SetIdleHook([this] { Turn(4); });
+        machine.clock().SetIdleHook([this, tour] { Turn(tour ? 4 : 0); });
         machine.clock().SetBusyHook([this] { Turn(0); });
         Present(true);
         try {
             if (tour)
                 Tour();
+            else if (stepped)
+                SteppedTour();
             else
                 Script(request);
         } catch (const script::StopRun&) {
@@ -134,6 +146,42 @@ private:
         } catch (const std::exception& e) {
             ShowResult("tour", "", e.what(), script::RunError);
         }
+    }
+
+    // The headless tour, from its own input, held at the scene asked for
+    // until a later one is asked for: every scene on the canvas exactly as
+    // `velmor demo --headless` writes its screenshot.
+    void SteppedTour() {
+        std::ostringstream quiet, err;
+        script::ScriptRunner queue(*session_, quiet, err);
+        if (queue.Run(script::ParseScript(TourInputScript(), "tour input")) != script::RunPassed) {
+            ShowResult("tour", "", err.str().c_str(), script::RunError);
+            return;
+        }
+        int scenes = 0;
+        try {
+            scenes = RunTour(
+                *session_,
+                [this](int number, const TourScene& scene) {
+                    if (number < SceneWanted()) return;
+                    Show(CaptureScreen(session_->machine().vga()));
+                    ShowScene(number, scene.name, scene.caption);
+                    SceneHeld(number, scene.name);
+                    while (number >= SceneWanted()) {
+                        emscripten_sleep(5);
+                        if (RequestPending()) throw script::StopRun{};
+                    }
+                },
+                TourMode::Headless);
+        } catch (const script::StopRun&) {
+            throw;
+        } catch (const std::exception& e) {
+            ShowResult("tour", "", e.what(), script::RunError);
+            return;
+        }
+        ShowResult("tour", ("the tour of " + std::to_string(scenes) + " scenes is over").c_str(),
+                   "", 0);
+        TourOver(scenes);
     }
 
     void Script(const std::string& request) {
@@ -176,6 +224,11 @@ private:
             next_.pixels == frame_.pixels)
             return;
         std::swap(frame_, next_);
+        ShowFrame(frame_.pixels.data(), frame_.width, frame_.height);
+    }
+
+    void Show(Rgba picture) {
+        frame_ = std::move(picture);
         ShowFrame(frame_.pixels.data(), frame_.width, frame_.height);
     }
 

@@ -3,6 +3,7 @@
 // so a script with a typing mistake on its last line does not half run: the
 // errors come back in Script::errors, each with its line.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,18 @@
 namespace velmor::script {
 
 Script ParseScript(std::string_view text, std::string fileName);
+
+// A command of the script language: the word that starts its line, the
+// parser of the rest of the line, and its one-line help (the operands and
+// what it does). docs/script.md lists the same commands.
+class ScriptLine;
+struct ScriptCommand {
+    std::string_view word;
+    void (*parse)(ScriptLine& line);
+    std::string_view operands;
+    std::string_view help;
+};
+std::span<const ScriptCommand> ScriptCommands();
 
 // Whether a line can be taken while a program runs (after an exec line):
 // input, print, expect and screenshot.

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "TourClient.h"
+#include "TourControls.h"
 #include "TourDialog.h"
+#include "TourPrograms.h"
 #include "platform/Clock.h"
 
 namespace velmor {
@@ -20,14 +22,19 @@ enum class Scene : std::uint8_t {
     Shapes,
     Image,
     Fonts,
-    ScrollBars,
     Fill,
     Scrolling,
+    ScrollBars,
+    ListBox,
+    Editor,
+    Grid,
     Dialog,
+    CommandList,
+    Child,
     Pointer,
 };
 
-constexpr std::array<TourScene, 13> Scenes = {{
+constexpr std::array<TourScene, 18> Scenes = {{
     {"desktop", "The desktop: a two-byte pattern, painted from row 3 down"},
     {"colours", "The sixteen colours"},
     {"patterns", "Cell rectangles with two-byte patterns in the drawing colour"},
@@ -36,10 +43,15 @@ constexpr std::array<TourScene, 13> Scenes = {{
     {"shapes", "Ellipses: the seven shape operations"},
     {"image", "An image taken with GetImage and put back with PutImage"},
     {"fonts", "Proportional text in each font of the catalogue"},
-    {"scrollbars", "Scroll bars: vertical and horizontal, with and without ends"},
     {"fill", "Seed fill: an outline, and the same outline filled"},
     {"scrolling", "Scrolling a window of text up by rows"},
+    {"scrollbars", "Scroll bars: vertical and horizontal, with and without ends"},
+    {"listbox", "A list box with scroll bars, paged and scrolled by keys"},
+    {"editor", "The line editor: a numeric field, and a field being edited"},
+    {"grid", "The grid chooser over cells the client drew"},
     {"dialog", "A menu, a list box and a line editor"},
+    {"commands", "A command list: a picture as data, drawn by one call"},
+    {"child", "A child program run by the service"},
     {"pointer", "The pointer follows the mouse"},
 }};
 
@@ -494,8 +506,22 @@ public:
             case Scene::Scrolling:
                 Scrolling();
                 break;
+            case Scene::ListBox:
+                tour::ShowListBoxScene(*this);
+                break;
+            case Scene::Editor:
+                return tour::ShowEditorScene(*this, present);  // presented while it edits
+            case Scene::Grid:
+                tour::ShowGridScene(*this);
+                break;
             case Scene::Dialog:
                 return tour::ShowDialogScene(*this, present);  // presented with its menu open
+            case Scene::CommandList:
+                tour::ShowCommandListScene(*this);
+                break;
+            case Scene::Child:
+                tour::ShowChildProgramScene(*this);
+                break;
             case Scene::Pointer:
                 PointerScene();
                 break;
@@ -558,35 +584,13 @@ int RunTour(Session& session, const SceneShown& shown, TourMode mode) {
 }
 
 std::string_view TourInputScript() {
-    return R"(# The headless tour: a key for every scene, the mouse moving in the last.
-pause 200
-key Space
-pause 200
-key Space
-pause 200
-key Space
-pause 200
-key Space
-pause 200
-key Space
-pause 200
-key Space
-pause 200
-key Space
-pause 200
-key Space
-pause 200
-key Space
-pause 200
-key Space
-pause 200
-key Space
-pause 200
-key Space
-mouse 400 300
-pause 200
-key Esc
-)";
+    // A key for every scene, the mouse moving in the last, which Esc ends.
+    static const std::string script = [] {
+        std::string text = "# The headless tour: a key for every scene, the mouse moving in the last.\n";
+        for (std::size_t scene = 1; scene < Scenes.size(); ++scene) text += "pause 200\nkey Space\n";
+        return text + "mouse 400 300\npause 200\nkey Esc\n";
+    }();
+    return script;
 }
 
 }  // namespace velmor

@@ -1,8 +1,10 @@
 #pragma once
 // The built-in tour: a native client that shows what the service draws, scene
 // by scene (the desktop, the colours, the patterns, text in every blitter,
-// lines and boxes, ellipses, images, proportional fonts, scroll bars, seed
-// fill, scrolling, a dialog of menu, list box and line editor, the pointer).
+// lines and boxes, ellipses, images, proportional fonts, seed fill,
+// scrolling, scroll bars, the list box, the line editor, the grid chooser, a
+// dialog of menu, list box and line editor, a command list, a child program,
+// the pointer).
 // It calls the service by function number, as any client does, with the
 // fonts and buffers it needs in its own memory.
 //

@@ -1,8 +1,17 @@
 #include "TourClient.h"
 
 #include <array>
+#include <cassert>
 
 namespace velmor::tour {
+
+std::string Hex(unsigned value, int digits) {
+    static constexpr std::string_view Digits = "0123456789ABCDEF";
+    std::string text(static_cast<std::size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        text[static_cast<std::size_t>(i)] = Digits[value & 0xF];
+    return text;
+}
 
 FarPtr TourClient::Text(std::string_view text) {
     if (textBuffer_.IsNull()) textBuffer_ = session_.AllocateBlock(TextBufferBytes);
@@ -107,6 +116,73 @@ void TourClient::Ellipse(int operation, int x, int y, int a, int b) {
     r.si = static_cast<std::uint16_t>(a);
     r.di = static_cast<std::uint16_t>(b);
     Call(Function::DrawEllipse, r);
+}
+
+void TourClient::ShowListBox(const TourListBox& list) {
+    Registers icons;  // BL = 0: no icons
+    icons.es = list.itemTable.segment;
+    icons.dx = list.itemTable.offset;
+    Call(Function::SetListBoxIcons, icons);
+    Registers text;
+    text.SetAL(1);
+    text.bx = list.labels.segment;
+    text.si = list.labels.offset;
+    Call(Function::SetListBoxText, text);
+    Registers items;
+    items.SetBH(static_cast<std::uint8_t>(list.columns));
+    items.cx = static_cast<std::uint16_t>(list.count);
+    items.SetDL(list.bars ? 1 : 0);
+    items.SetDH(list.bars ? 1 : 0);
+    items.si = 0xFFFF;  // no marked list
+    Call(Function::SetListBoxItems, items);
+    Registers show;
+    show.SetBL(static_cast<std::uint8_t>(list.top));
+    show.SetBH(static_cast<std::uint8_t>(list.left));
+    show.SetCL(static_cast<std::uint8_t>(list.bottom));
+    show.SetCH(static_cast<std::uint8_t>(list.right));
+    show.SetDL(static_cast<std::uint8_t>(list.itemWidth));
+    show.SetDH(1);
+    show.di = static_cast<std::uint16_t>(list.rowGap << 8 | list.columnGap);
+    Call(Function::ShowListBox, show);
+    // A vertical bar takes the window's right column and the one after it.
+    const int right = list.right + (list.bars ? 1 : 0);
+    Box(list.left * 8 - 3, list.top * 8 - 3, (right + 1) * 8 + 2, (list.bottom + 1) * 8 + 2);
+}
+
+void TourClient::Play(std::initializer_list<std::uint16_t> keys) {
+    assert(keys.size() * 2 <= QueueBytes);
+    if (input_.IsNull()) input_ = session_.AllocateBlock(InputBytes);
+    std::uint16_t at = 0;
+    for (std::uint16_t key : keys) {
+        machine_.memory().Write16(input_.Advanced(at), key);
+        at = static_cast<std::uint16_t>(at + 2);
+    }
+    Registers r;
+    r.SetAL(static_cast<std::uint8_t>(keys.size()));
+    r.es = input_.segment;
+    r.si = input_.offset;
+    Call(Function::SetPlayback, r);
+}
+
+bool TourClient::PresentDuring(const std::function<bool()>& present,
+                               const std::function<void()>& control) {
+    if (input_.IsNull()) input_ = session_.AllocateBlock(InputBytes);
+    const FarPtr list = input_.Advanced(HookListAt);
+    machine_.memory().Write16(list, PresentKey);
+    machine_.memory().Write16(list.Advanced(2), 0);
+    bool end = false;
+    const FarPtr hook = machine_.AddRomTrap([&](Registers&) { end = present(); });
+    Registers on;
+    on.SetAL(1);
+    on.es = list.segment;
+    on.di = list.offset;
+    on.bx = hook.segment;
+    on.dx = hook.offset;
+    Call(Function::RegisterKeyHook, on);
+    control();
+    Call(Function::RegisterKeyHook, Registers{});  // AL = 0: off
+    machine_.RemoveTrap(hook);
+    return end;
 }
 
 }  // namespace velmor::tour

@@ -1,7 +1,6 @@
 #include "TourDialog.h"
 
 #include <array>
-#include <initializer_list>
 #include <string_view>
 
 namespace velmor::tour {
@@ -10,10 +9,9 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// KeyCodes played back to the controls.
-constexpr std::uint16_t DownKey = 0x5000, RightKey = 0x4D00, EnterKey = 0x1C0D, EscKey = 0x011B;
-// The played-back key the hook waits for: F1, which nothing else here binds.
-constexpr std::uint16_t PresentKey = 0x3B00;
+constexpr std::uint16_t DownKey = TourClient::DownKey, RightKey = TourClient::RightKey,
+                        EnterKey = TourClient::EnterKey, EscKey = TourClient::EscKey,
+                        PresentKey = TourClient::PresentKey;
 
 // The bar, and a PullDown per title: marker, count, items of one length.
 constexpr std::string_view MenuBar = "File  Edit  View";
@@ -38,10 +36,9 @@ constexpr std::array<std::string_view, 10> Labels = {"Apples", "Bread",  "Cheese
 constexpr std::string_view EditText = "velmor tour";
 
 // Where the scene's data lies in its block: bar, pull-downs, the list's
-// ItemTable (no icons: it only ends the items) and labels, the edit buffer,
-// the playback queue and the key hook list.
+// ItemTable (no icons: it only ends the items) and labels, the edit buffer.
 constexpr std::uint16_t BarAt = 0, PullDownsAt = 32, ItemTableAt = 128, LabelsAt = 148,
-                        EditAt = 256, QueueAt = 320, HookListAt = 352, DataBytes = 384;
+                        EditAt = 256, DataBytes = 320;
 constexpr std::uint16_t EditBytes = 40;
 constexpr std::uint32_t SaveBufferBytes = 0x2000;  // the area under the largest pull-down
 
@@ -73,52 +70,25 @@ public:
 private:
     FarPtr At(std::uint16_t offset) const { return data_.Advanced(offset); }
 
-    void Play(std::initializer_list<std::uint16_t> keys) {
-        std::uint16_t at = QueueAt;
-        for (std::uint16_t key : keys) {
-            memory_.Write16(At(at), key);
-            at = static_cast<std::uint16_t>(at + 2);
-        }
-        Registers r;
-        r.SetAL(static_cast<std::uint8_t>(keys.size()));
-        r.es = data_.segment;
-        r.si = At(QueueAt).offset;
-        c_.Call(Function::SetPlayback, r);
-    }
-
     void ListBox() {
         std::uint16_t at = LabelsAt;
         for (std::string_view label : Labels) {
             memory_.WriteString(At(at), label, true);
             at = static_cast<std::uint16_t>(at + label.size() + 1);
         }
-        Registers icons;  // BL = 0: no icons
-        icons.es = data_.segment;
-        icons.dx = At(ItemTableAt).offset;
-        c_.Call(Function::SetListBoxIcons, icons);
-        Registers text;
-        text.SetAL(1);
-        text.bx = data_.segment;
-        text.si = At(LabelsAt).offset;
-        c_.Call(Function::SetListBoxText, text);
-        Registers items;
-        items.SetBH(ListColumns);
-        items.cx = static_cast<std::uint16_t>(Labels.size());
-        items.si = 0xFFFF;  // no marked list
-        c_.Call(Function::SetListBoxItems, items);
-        Registers show;
-        show.SetBL(ListTop);
-        show.SetBH(ListLeft);
-        show.SetCL(ListBottom);
-        show.SetCH(ListRight);
-        show.SetDL(ItemWidth);
-        show.SetDH(1);
-        show.di = RowGap << 8 | ColumnGap;
-        c_.Call(Function::ShowListBox, show);
-        c_.Box(ListLeft * 8 - 3, ListTop * 8 - 3, (ListRight + 1) * 8 + 2,
-               (ListBottom + 1) * 8 + 2);
+        c_.ShowListBox({.itemTable = At(ItemTableAt),
+                        .labels = At(LabelsAt),
+                        .count = static_cast<int>(Labels.size()),
+                        .columns = ListColumns,
+                        .top = ListTop,
+                        .left = ListLeft,
+                        .bottom = ListBottom,
+                        .right = ListRight,
+                        .itemWidth = ItemWidth,
+                        .rowGap = RowGap,
+                        .columnGap = ColumnGap});
         // Bar mode, the bar left on the chosen item (41h).
-        Play({RightKey, DownKey, EnterKey});
+        c_.Play({RightKey, DownKey, EnterKey});
         Registers run;
         run.SetBL(0x41);
         c_.Call(Function::RunListBox, run);
@@ -127,7 +97,7 @@ private:
     void Field() {
         memory_.WriteString(At(EditAt), EditText, true);
         c_.Box(FieldLeft * 8 - 3, FieldRow * 8 - 3, FieldEnd * 8 + 2, FieldRow * 8 + 10);
-        Play({EnterKey});
+        c_.Play({EnterKey});
         Registers edit;
         edit.es = data_.segment;
         edit.bx = At(EditAt).offset;
@@ -143,8 +113,6 @@ private:
     bool Menu(const std::function<bool()>& present) {
         memory_.WriteString(At(BarAt), MenuBar, true);
         memory_.WriteString(At(PullDownsAt), PullDowns, false);
-        memory_.Write16(At(HookListAt), PresentKey);
-        memory_.Write16(At(HookListAt + 2), 0);
         Registers buffer;
         buffer.es = saveBuffer_.segment;
         buffer.si = saveBuffer_.offset;
@@ -154,24 +122,13 @@ private:
         bar.si = At(BarAt).offset;
         c_.Call(Function::DrawMenuBar, bar);
 
-        Machine& machine = c_.machine();
-        bool end = false;
-        const FarPtr hook = machine.AddRomTrap([&](Registers&) { end = present(); });
-        Registers on;
-        on.SetAL(1);
-        on.es = data_.segment;
-        on.di = At(HookListAt).offset;
-        on.bx = hook.segment;
-        on.dx = hook.offset;
-        c_.Call(Function::RegisterKeyHook, on);
-        Play({DownKey, DownKey, PresentKey, EscKey});
-        Registers menu;
-        menu.es = data_.segment;
-        menu.si = At(PullDownsAt).offset;
-        c_.Call(Function::RunMenu, menu);
-        c_.Call(Function::RegisterKeyHook, Registers{});  // AL = 0: off
-        machine.RemoveTrap(hook);
-        return end;
+        return c_.PresentDuring(present, [&] {
+            c_.Play({DownKey, DownKey, PresentKey, EscKey});
+            Registers menu;
+            menu.es = data_.segment;
+            menu.si = At(PullDownsAt).offset;
+            c_.Call(Function::RunMenu, menu);
+        });
     }
 
     TourClient& c_;

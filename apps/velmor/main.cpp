@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "Exec.h"
 #include "CommandsTool.h"
+#include "Exec.h"
 #include "FunctionList.h"
 #include "Screenshot.h"
 #include "ScriptParser.h"
@@ -93,9 +93,10 @@ const char* const DemoHelp =
     "usage: velmor demo [OPTIONS]\n"
     "\n"
     "The tour of what the service draws: the desktop, the colours, patterns, text in\n"
-    "every blitter, lines and boxes, ellipses, images, proportional fonts, scroll\n"
-    "bars, seed fill, scrolling, a menu with a list box and a line editor, and the\n"
-    "pointer. In a window a key goes to the next scene, Esc ends the tour, and the\n"
+    "every blitter, lines and boxes, ellipses, images, proportional fonts, seed\n"
+    "fill, scrolling, scroll bars, a list box, the line editor, the grid chooser, a\n"
+    "menu with a list box and a line editor, a command list, a child program, and\n"
+    "the pointer. In a window a key goes to the next scene, Esc ends the tour, and the\n"
     "window stays until you close it.\n"
     "Without a display (no DISPLAY or WAYLAND_DISPLAY), or with --headless, the\n"
     "tour runs from its own input in deterministic time and writes one numbered\n"
@@ -220,6 +221,22 @@ bool TakeCommon(const std::string& arg, Arguments& args, CommonOptions& common, 
     return true;
 }
 
+// The commands of the script language, one line each.
+void PrintScriptCommands() {
+    std::cout << "\nscript commands (docs/script.md):\n";
+    for (const script::ScriptCommand& c : script::ScriptCommands()) {
+        std::string usage(c.word);
+        if (!c.operands.empty()) usage += " " + std::string(c.operands);
+        constexpr std::size_t Column = 31;
+        std::cout << "  " << usage;
+        if (usage.size() < Column)
+            std::cout << std::string(Column - usage.size(), ' ');
+        else
+            std::cout << "\n" << std::string(Column + 2, ' ');
+        std::cout << c.help << "\n";
+    }
+}
+
 int RunCommand(Arguments& args) {
     CommonOptions common;
     std::string arg, message;
@@ -227,6 +244,7 @@ int RunCommand(Arguments& args) {
         bool bad = false;
         if (arg == "-h" || arg == "--help") {
             std::cout << RunHelp;
+            PrintScriptCommands();
             return 0;
         }
         if (TakeCommon(arg, args, common, bad, message)) {
@@ -551,7 +569,8 @@ int main(int argc, char** argv) {
     }
     if (command == "state") return StateCommand(args);
     if (command == "functions") return FunctionsCommand(args);
-    if (command == "commands") return CommandsCommand(std::vector<std::string>(argv + 2, argv + argc));
+    if (command == "commands")
+        return CommandsCommand(std::vector<std::string>(argv + 2, argv + argc));
     std::cerr << "velmor: unknown command '" << command << "'\n" << MainHelp;
     return UsageError;
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <string>
 
 #include "ScriptParser.h"
@@ -51,6 +53,41 @@ TEST(ScriptNumbers, AtMostADoubleWordWhateverTheDigits) {
         if (c.valid) {
             EXPECT_EQ(value, c.value) << "'" << c.word << "'";
         }
+    }
+}
+
+// docs/script.md's list of commands, as "| `WORD OPERANDS` | what it does |"
+// rows: the command and its operands as the table gives them.
+std::map<std::string, std::string> DocumentedCommands() {
+    std::ifstream file(std::string(VELMOR_SOURCE_DIR) + "/docs/script.md");
+    std::map<std::string, std::string> commands;
+    std::string line;
+    bool inList = false;
+    while (std::getline(file, line)) {
+        if (line.starts_with("## ")) inList = line == "## The commands";
+        if (!inList || !line.starts_with("| `")) continue;
+        std::string usage = line.substr(3, line.find('`', 3) - 3);
+        for (std::size_t at = usage.find("\\|"); at != std::string::npos; at = usage.find("\\|"))
+            usage.erase(at, 1);
+        const std::size_t space = usage.find(' ');
+        commands[usage.substr(0, space)] =
+            space == std::string::npos ? std::string() : usage.substr(space + 1);
+    }
+    return commands;
+}
+
+TEST(ScriptCommands, TheDocumentListsEveryCommandOfTheTableAndNoOther) {
+    const std::map<std::string, std::string> documented = DocumentedCommands();
+    ASSERT_FALSE(documented.empty()) << "docs/script.md has no list of commands";
+    for (const ScriptCommand& c : ScriptCommands()) {
+        const auto row = documented.find(std::string(c.word));
+        ASSERT_NE(row, documented.end()) << c.word << " is missing in docs/script.md";
+        EXPECT_EQ(row->second, c.operands) << c.word;
+    }
+    for (const auto& [word, operands] : documented) {
+        bool known = false;
+        for (const ScriptCommand& c : ScriptCommands()) known = known || c.word == word;
+        EXPECT_TRUE(known) << "docs/script.md lists '" << word << "', which no line can start with";
     }
 }
 
