@@ -32,7 +32,8 @@ void Vga::WriteTiles(std::uint16_t offset, std::uint16_t advance,
         case TileWrite::Write: {
             // Writes do not load the latches.
             const std::uint32_t latches = latches_;
-            if (const auto [plain, keep, through, fixed] = pipe.PlainWriteWith(latches); plain) {
+            if (const VgaPipeline::PlainWrite w = pipe.PlainWriteWith(latches); w.plain) {
+                const std::uint32_t keep = w.keep, through = w.through, fixed = w.fixed;
                 if (keep == 0 && through == ~0u) {
                     ForEachRow(offset, advance, tiles,
                                [&](std::uint16_t at, std::uint8_t b) { planes[at] = SpreadByte(b); });
