@@ -61,19 +61,13 @@ struct Screen {
     Machine machine;
 };
 
-// The rooflines: memset and memcpy of host buffers.
+// The rooflines: memset and memcpy of the bytes.
 struct Copy {
-    explicit Copy(std::size_t bytes) : from(bytes, 0x5A), to(bytes) {}
-    void Set() {
-        std::memset(to.data(), ++value, to.size());
-        benchmark::DoNotOptimize(to.data());
-    }
-    void Move() {
-        std::memcpy(to.data(), from.data(), to.size());
-        benchmark::DoNotOptimize(to.data());
-    }
-    std::vector<std::uint8_t> from, to;
-    int value = 0;
+    explicit Copy(std::size_t bytes) : bytes(bytes), floor(bytes) {}
+    void Set() { floor.Set(bytes); }
+    void Move() { floor.Copy(bytes); }
+    std::size_t bytes;
+    bench::MemoryFloor floor;
 };
 
 template <class Op, class Roofline>

@@ -26,7 +26,6 @@ namespace {
 using bench::Columns;
 using bench::Glyphs;
 using bench::Planes;
-using bench::RooflineScreen;
 using bench::Rows;
 constexpr int SettingCommands = 12000;
 
@@ -89,10 +88,10 @@ void BM_CommandListScreenOfText(benchmark::State& state) {
     Screen screen;
     for (auto _ : state) screen.RunList(screen.screenList);
     state.SetItemsProcessed(state.iterations() * Glyphs);
-    std::vector<std::array<std::uint8_t, 0x10000>> planes(Planes);
+    bench::GlyphStores glyphs;
     double listNs = bench::FastestNs([&] { screen.RunList(screen.screenList); });
     double directNs = bench::FastestNs([&] { screen.DrawScreenDirectly(); });
-    double rooflineNs = bench::FastestNs([&] { RooflineScreen(planes); });
+    double rooflineNs = bench::FastestNs([&] { glyphs.Screen(); });
     state.counters["x_direct_calls"] = listNs / directNs;
     state.counters["x_roofline"] = listNs / rooflineNs;
 }

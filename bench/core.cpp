@@ -1,10 +1,14 @@
-// The cost of entering the service: one GetStatus through the vector table
-// (INT F3h, the trap, the dispatch and back) beside a plain call of a function
-// that does the same work.
+// The cost of entering the service: one GetStatus (46h) at a time,
+// - ServiceCall/interrupt: through the vector table as 16-bit code's INT F3h
+//   reaches it (Machine::Interrupt: the trap, the dispatch and back), beside
+//   a plain call of a function that does the same work (x_plain);
+// - ServiceCall/client: the same through the client's CallService, beside
+//   the interrupt entered directly (x_interrupt, to stay within 1.5).
 
 #include <benchmark/benchmark.h>
 
 #include "Roofline.h"
+#include "client/Client.h"
 #include "client/Host.h"
 #include "core/Service.h"
 
@@ -27,29 +31,52 @@ struct Booted {
     state.statusCode = 0;
 }
 
-void ServiceCall(benchmark::State& state) {
+// Each side reads AL of the result, as a client reads the status.
+struct Sides {
     Booted booted;
-    auto viaVector = [&] {
+    void ViaVector() {
         for (int i = 0; i < Calls; ++i) {
             Registers regs;
             regs.ax = 0x4600;
             booted.machine.Interrupt(0xF3, regs);
-            benchmark::DoNotOptimize(regs);
+            benchmark::DoNotOptimize(regs.AL());
         }
-    };
-    auto plain = [&] {
+    }
+    void ViaClient() {
+        for (int i = 0; i < Calls; ++i) {
+            Registers regs = CallService(booted.machine, Function::GetStatus);
+            benchmark::DoNotOptimize(regs.AL());
+        }
+    }
+    void Plain() {
         for (int i = 0; i < Calls; ++i) {
             Registers regs;
             regs.ax = 0x4600;
             PlainGetStatus(booted.service->State(), regs);
-            benchmark::DoNotOptimize(regs);
+            benchmark::DoNotOptimize(regs.AL());
         }
-    };
-    for (auto _ : state) viaVector();
+    }
+};
+
+void ServiceCallInterrupt(benchmark::State& state) {
+    Sides sides;
+    for (auto _ : state) sides.ViaVector();
     state.SetItemsProcessed(state.iterations() * Calls);
-    bench::ReportRatio(state, viaVector, plain);
+    const double viaVector = bench::FastestNs([&] { sides.ViaVector(); });
+    state.counters["ns_per_call"] = viaVector / Calls;
+    state.counters["x_plain"] = viaVector / bench::FastestNs([&] { sides.Plain(); });
 }
-BENCHMARK(ServiceCall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ServiceCallInterrupt)->Name("ServiceCall/interrupt")->Unit(benchmark::kMicrosecond);
+
+void ServiceCallClient(benchmark::State& state) {
+    Sides sides;
+    for (auto _ : state) sides.ViaClient();
+    state.SetItemsProcessed(state.iterations() * Calls);
+    const double viaClient = bench::FastestNs([&] { sides.ViaClient(); });
+    state.counters["ns_per_call"] = viaClient / Calls;
+    state.counters["x_interrupt"] = viaClient / bench::FastestNs([&] { sides.ViaVector(); });
+}
+BENCHMARK(ServiceCallClient)->Name("ServiceCall/client")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace velmor

@@ -7,8 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -35,7 +33,7 @@ struct BoxScreen {
         vga.SetMode(0x12);
         ServiceState& s = service->State();
         s.textMode = 0;
-        s.context.run.drawColour = FillColour ^ 0x0F;
+        s.contextBlock.run.drawColour = FillColour ^ 0x0F;
         for (std::uint16_t at = 0; at < 480 * Vga::BytesPerLine; ++at) vga.SetPlaneWord(at, ~0u);
         for (int x = BoxLeft; x <= BoxRight; ++x) {
             SetPixel(x, BoxTop);
@@ -70,21 +68,6 @@ struct BoxScreen {
     std::vector<std::uint32_t> saved = std::vector<std::uint32_t>(480 * Vga::BytesPerLine);
 };
 
-// The fastest of several timings of op, each after an untimed reset.
-template <class Reset, class Op>
-double FastestAfterResetNs(Reset&& reset, Op&& op, int rounds = 25) {
-    double best = 1e30;
-    for (int r = 0; r < rounds; ++r) {
-        reset();
-        auto start = std::chrono::steady_clock::now();
-        op();
-        benchmark::ClobberMemory();
-        std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
-
 void FillLargeArea(benchmark::State& state) {
     BoxScreen screen;
     std::vector<std::uint32_t> planes(480 * Vga::BytesPerLine);
@@ -106,7 +89,7 @@ void FillLargeArea(benchmark::State& state) {
         return;
     }
     state.SetBytesProcessed(state.iterations() * InsideRows * BytesPerRow * 4);
-    double fillNs = FastestAfterResetNs([&] { screen.Restore(); }, [&] { screen.Fill(); });
+    double fillNs = bench::FastestAfterResetNs([&] { screen.Restore(); }, [&] { screen.Fill(); });
     double roofNs = bench::FastestNs(roofline);
     state.counters["x_roofline"] = fillNs / roofNs;
 }

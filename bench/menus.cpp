@@ -1,5 +1,9 @@
-// What a user waits for when a menu opens or a list appears, on the 480-line
-// graphics screen, each beside a roofline measured in the same run:
+// What a user waits for when a menu opens, a list appears or a dialog is
+// drawn, on the 480-line graphics screen, each beside a roofline measured in
+// the same run (x_roofline = the operation's time / the roofline's, fastest
+// of several timings each). A roofline counts what the operation must do at
+// the least: its glyphs' stores (bench::GlyphStores, 8 a glyph a plane) and
+// memcpy or memset of the rest of its plane bytes.
 //
 // - BM_OpenPullDown: RunMenu (05h) under the bar "File  Edit  View  Help"
 //   opens the first title's pull-down of n = 10 items, 14 characters wide
@@ -9,20 +13,22 @@
 //   is the whole of what the user sees: the title highlighted, the area under
 //   the box saved, the box cleared and drawn, the first item highlighted, the
 //   key read, the area put back and the title's highlight removed. The box is
-//   W = 14 + 2 columns by n + 2 rows (rows 1 to n + 2), so its rectangle in
-//   the four planes is
+//   W = 14 + 2 columns by n + 2 rows, so its rectangle in the four planes is
 //       B = W x (n + 2) x 8 scan lines x 4 planes = 16 x 12 x 8 x 4 = 6144 bytes,
-//   and the roofline is memcpy of B bytes three times: saved, drawn, put back
-//   (18,432 bytes). The highlights (the title and one item, a few hundred
-//   bytes) are not counted.
+//   and the roofline is memcpy of B bytes saved and put back, and the box's
+//   W x (n + 2) = 192 cells drawn as glyphs. The highlights are not counted.
 // - BM_ShowListBox: ShowListBox (AFh) after SetListBoxText (29h) and
 //   SetListBoxItems (AEh): 40 items of one 17-character label each, one
 //   column, each item 20 columns by one row, in the window rows 10 to 49,
 //   columns 20 to 39, two items marked. The roofline is memset of the
-//   window's plane bytes: 20 x 40 x 8 x 4 = 25,600 bytes.
-//
-// Counter x_roofline = the operation's time / the roofline's (fastest of
-// several timings each).
+//   window's plane bytes (20 x 40 x 8 x 4 = 25,600) and the 680 glyphs of
+//   the labels.
+// - BM_RedrawDialog: a whole dialog drawn again, as a client redraws its
+//   screen: the menu bar, a window (OpenWindow) holding the list box above, a
+//   vertical scroll bar beside it and a line editor (EditLine drawing its
+//   text, ended by a queued Enter), and the first pull-down opened over them
+//   and closed (as above). Reported per redraw, with x_memcpy_screen against
+//   a memcpy of the screen's four planes (153,600 bytes).
 
 #include <benchmark/benchmark.h>
 
@@ -55,18 +61,16 @@ constexpr std::size_t PullBoxBytes = std::size_t{PullWidth} * (PullItems + 2) * 
 
 // The bar, a save buffer and a PullDownList whose first title has ten items
 // (a separator and a disabled one among them, as real menus have).
-struct MenuScreen : bench::GraphicsSession {
-    MenuScreen() {
+struct Menu {
+    explicit Menu(bench::GraphicsSession& session) : s(session) {
         Registers r;
-        FarPtr buffer = arena->Alloc(0x4000);
+        FarPtr buffer = s.arena->Alloc(0x4000);
         r.es = buffer.segment;
         r.si = buffer.offset;
-        Call(Function::SetSaveBuffer, r);
+        s.Call(Function::SetSaveBuffer, r);
 
-        FarPtr bar = arena->PutString("File  Edit  View  Help");
-        r.es = bar.segment;
-        r.si = bar.offset;
-        Call(Function::DrawMenuBar, r);
+        bar = s.arena->PutString("File  Edit  View  Help");
+        DrawBar();
 
         const std::vector<std::string> first = {
             "New           ", "Open...       ",  "Save          ", "Save as...    ",
@@ -83,46 +87,59 @@ struct MenuScreen : bench::GraphicsSession {
         };
         pullDown(first);
         for (int title = 1; title < 4; ++title) pullDown({"Item one", "Item two"});
-        list = arena->Put(bytes);
+        list = s.arena->Put(bytes);
+    }
+
+    void DrawBar() {
+        Registers r;
+        r.es = bar.segment;
+        r.si = bar.offset;
+        s.Call(Function::DrawMenuBar, r);
     }
 
     // One opening and closing; false when the menu did not end on the Esc.
     bool OpenAndCancel() {
-        machine->input().PushKey("Esc");
+        s.machine->input().PushKey("Esc");
         Registers r;
         r.es = list.segment;
         r.si = list.offset;
-        return Call(Function::RunMenu, r).ax == 0 && machine->input().Empty();
+        return s.Call(Function::RunMenu, r).ax == 0 && s.machine->input().Empty();
     }
 
-    // One run opened the box of the expected size and put back what lay under it.
-    bool OpensTheBoxAndPutsTheScreenBack() {
-        std::vector<std::uint32_t> before(Vga::PlaneSize), after(Vga::PlaneSize);
-        for (std::uint32_t at = 0; at < Vga::PlaneSize; ++at)
-            before[at] = machine->vga().PlaneWord(static_cast<std::uint16_t>(at));
-        if (!OpenAndCancel()) return false;
-        for (std::uint32_t at = 0; at < Vga::PlaneSize; ++at)
-            after[at] = machine->vga().PlaneWord(static_cast<std::uint16_t>(at));
-        const MenuRunState& run = service->State().menuRun;
-        return run.menuPullWidth == PullWidth && run.menuItemCount == PullItems && before == after;
-    }
-
-    FarPtr list;
+    bench::GraphicsSession& s;
+    FarPtr bar, list;
 };
 
+std::vector<std::uint32_t> PlaneWords(Machine& machine) {
+    std::vector<std::uint32_t> words(Vga::PlaneSize);
+    for (std::uint32_t at = 0; at < Vga::PlaneSize; ++at)
+        words[at] = machine.vga().PlaneWord(static_cast<std::uint16_t>(at));
+    return words;
+}
+
+// One run opened the box of the expected size and put back what lay under it.
+bool OpensTheBoxAndPutsTheScreenBack(bench::GraphicsSession& s, Menu& menu) {
+    const std::vector<std::uint32_t> before = PlaneWords(*s.machine);
+    if (!menu.OpenAndCancel()) return false;
+    const MenuRunState& run = s.service->State().menuRun;
+    return run.menuPullWidth == PullWidth && run.menuItemCount == PullItems &&
+           before == PlaneWords(*s.machine);
+}
+
 void BM_OpenPullDown(benchmark::State& state) {
-    MenuScreen screen;
-    if (!screen.OpensTheBoxAndPutsTheScreenBack()) {
+    bench::GraphicsSession session;
+    Menu menu(session);
+    if (!OpensTheBoxAndPutsTheScreenBack(session, menu)) {
         state.SkipWithError("the menu did not open its box and close it on the queued Esc");
         return;
     }
-    std::vector<std::uint8_t> frame(PullBoxBytes, 0x5A), saved(PullBoxBytes), drawn(PullBoxBytes);
-    auto open = [&] { screen.OpenAndCancel(); };
+    bench::MemoryFloor floor(PullBoxBytes);
+    bench::GlyphStores glyphs;
+    auto open = [&] { menu.OpenAndCancel(); };
     auto roofline = [&] {
-        std::memcpy(saved.data(), frame.data(), PullBoxBytes);
-        std::memcpy(frame.data(), drawn.data(), PullBoxBytes);
-        std::memcpy(frame.data(), saved.data(), PullBoxBytes);
-        benchmark::DoNotOptimize(frame.data());
+        floor.Copy(PullBoxBytes);  // saved
+        for (int row = 1; row <= PullItems + 2; ++row) glyphs.Line(row, 0, PullWidth);
+        floor.Copy(PullBoxBytes);  // put back
     };
     for (auto _ : state) open();
     ReportRatio(state, open, roofline);
@@ -133,11 +150,12 @@ BENCHMARK(BM_OpenPullDown)->Unit(benchmark::kMicrosecond);
 // ---- The list box ----------------------------------------------------------
 
 constexpr int ListItems = 40;
+constexpr int LabelChars = 17;
 constexpr std::uint8_t ListTop = 10, ListLeft = 20, ListItemWidth = 20;
 constexpr std::size_t ListBoxBytes = std::size_t{ListItemWidth} * ListItems * CellLines * Planes;
 
-struct ListScreen : bench::GraphicsSession {
-    ListScreen() {
+struct ListBox {
+    explicit ListBox(bench::GraphicsSession& session) : s(session) {
         // The labels, then the marked list, in one segment of the arena.
         std::vector<std::uint8_t> bytes;
         for (int i = 0; i < ListItems; ++i) {
@@ -150,21 +168,21 @@ struct ListScreen : bench::GraphicsSession {
             bytes.push_back(static_cast<std::uint8_t>(word));
             bytes.push_back(static_cast<std::uint8_t>(word >> 8));
         }
-        const FarPtr data = arena->Put(bytes);
+        const FarPtr data = s.arena->Put(bytes);
         segment = data.segment;
 
         Registers r;
         r.SetAL(1);  // one label line, in the font of slot 0
         r.bx = segment;
         r.si = data.offset;
-        Call(Function::SetListBoxText, r);
+        s.Call(Function::SetListBoxText, r);
 
         r = {};
         r.SetBH(1);
         r.cx = ListItems;
         r.si = static_cast<std::uint16_t>(data.offset + marked);
         r.es = segment;
-        Call(Function::SetListBoxItems, r);
+        s.Call(Function::SetListBoxItems, r);
     }
 
     void Show() {
@@ -176,7 +194,7 @@ struct ListScreen : bench::GraphicsSession {
         r.SetDL(ListItemWidth);
         r.SetDH(1);
         r.si = segment;
-        Call(Function::ShowListBox, r);
+        s.Call(Function::ShowListBox, r);
     }
 
     // The first label's cells show ink after a drawing (the window is cleared to white).
@@ -187,31 +205,99 @@ struct ListScreen : bench::GraphicsSession {
             for (int column = 0; column < 8; ++column) {
                 const auto at = static_cast<std::uint16_t>(
                     (ListTop * CellLines + line) * Vga::BytesPerLine + ListLeft + column);
-                ink += machine->vga().PlaneWord(at) != 0xFFFFFFFF;
+                ink += s.machine->vga().PlaneWord(at) != 0xFFFFFFFF;
             }
         return ink > 8;
     }
 
+    bench::GraphicsSession& s;
     std::uint16_t segment = 0;
 };
 
 void BM_ShowListBox(benchmark::State& state) {
-    ListScreen screen;
-    if (!screen.DrewTheFirstLabel()) {
+    bench::GraphicsSession session;
+    ListBox list(session);
+    if (!list.DrewTheFirstLabel()) {
         state.SkipWithError("the list box drew no labels");
         return;
     }
-    std::vector<std::uint8_t> planes(ListBoxBytes);
-    auto show = [&] { screen.Show(); };
+    bench::MemoryFloor floor(ListBoxBytes);
+    bench::GlyphStores glyphs;
+    auto show = [&] { list.Show(); };
     auto roofline = [&] {
-        std::memset(planes.data(), 0xFF, ListBoxBytes);
-        benchmark::DoNotOptimize(planes.data());
+        floor.Set(ListBoxBytes);
+        for (int item = 0; item < ListItems; ++item)
+            glyphs.Line(ListTop + item, ListLeft, LabelChars);
     };
     for (auto _ : state) show();
     ReportRatio(state, show, roofline);
     state.SetItemsProcessed(state.iterations() * ListItems);
 }
 BENCHMARK(BM_ShowListBox)->Unit(benchmark::kMicrosecond);
+
+// ---- A whole dialog --------------------------------------------------------
+
+constexpr std::uint8_t WindowTop = 6, WindowLeft = 16, WindowBottom = 54, WindowRight = 66;
+constexpr std::uint8_t BarColumn = ListLeft + ListItemWidth;
+constexpr std::uint8_t EditRow = 52, EditLeft = ListLeft, EditEnd = 60;
+
+struct Dialog : bench::GraphicsSession {
+    Dialog() : menu(*this), list(*this) {
+        editText = arena->Alloc(EditEnd - EditLeft + 1);
+        machine->memory().WriteString(editText, "Quarterly report.txt");
+    }
+
+    // False when a part that reads a key did not end on the key queued for it.
+    bool Redraw() {
+        menu.DrawBar();
+        Registers r;
+        r.SetBH(WindowTop);
+        r.SetBL(WindowLeft);
+        r.SetCH(WindowBottom);
+        r.SetCL(WindowRight);
+        Call(Function::OpenWindow, r);
+        list.Show();
+
+        r = {};
+        r.SetAL(1);  // arrows above and below
+        r.SetBH(BarColumn);
+        r.SetBL(ListTop);
+        r.SetCL(ListTop + ListItems - 1);
+        r.dx = 200;
+        Call(Function::InitVerticalScrollBar, r);
+
+        machine->input().PushKey("Enter");
+        r = {};
+        r.es = editText.segment;
+        r.bx = editText.offset;
+        r.SetCL(EditRow);
+        r.SetCH(EditLeft);
+        r.SetAL(EditEnd);
+        r.SetDL(1);  // the text drawn, the cursor at its start
+        const bool edited = Call(Function::EditLine, r).AL() == '\r';
+        return menu.OpenAndCancel() && edited;
+    }
+
+    Menu menu;
+    ListBox list;
+    FarPtr editText;
+};
+
+void BM_RedrawDialog(benchmark::State& state) {
+    Dialog dialog;
+    if (!dialog.Redraw()) {
+        state.SkipWithError("the line editor or the menu did not end on its queued key");
+        return;
+    }
+    bench::MemoryFloor floor;
+    auto redraw = [&] { dialog.Redraw(); };
+    for (auto _ : state) redraw();
+    const double redrawNs = bench::FastestNs(redraw);
+    state.counters["us_per_redraw"] = redrawNs / 1000;
+    state.counters["x_memcpy_screen"] =
+        redrawNs / bench::FastestNs([&] { floor.Copy(std::size_t{4} * 480 * Vga::BytesPerLine); });
+}
+BENCHMARK(BM_RedrawDialog)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace velmor

@@ -1,7 +1,9 @@
 // A pointer move: what the mouse driver's call on every movement costs, the
 // image erased at its old place and drawn at the new one. The roofline is
-// the same bytes handled as plain memory: the background saved and written
-// back and the two mask passes, over an array of plane words.
+// what a move must do at the least: the driver's far call into the handler
+// (timed as a call of an empty native handler, entry_ns) and the same bytes
+// handled as plain memory: the background saved and written back and the two
+// mask passes, over an array of plane words.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Roofline.h"
 #include "client/Host.h"
 #include "core/Service.h"
 #include "platform/Machine.h"
@@ -72,13 +75,25 @@ double RooflineNs() {
     return spent.count() / Moves;
 }
 
+// The driver's far call into a handler that does nothing.
+double EntryNs(Machine& machine) {
+    const FarPtr empty = machine.AddRomTrap([](Registers&) {});
+    return bench::FastestNs([&] {
+        Registers regs;
+        regs.ax = 0x0001;
+        machine.CallFar(empty, regs);
+        benchmark::DoNotOptimize(regs);
+    });
+}
+
 void PointerMove(benchmark::State& state) {
     Bench bench;
-    if (bench.service->State().context.input.pointerCounter != 1) {
+    if (bench.service->State().contextBlock.input.pointerCounter != 1) {
         state.SkipWithError("the pointer is not shown: no move would be drawn");
         return;
     }
-    const double roofline = RooflineNs();
+    const double entry = EntryNs(bench.machine);
+    const double roofline = RooflineNs() + entry;
     Registers move;
     move.ax = 0x0001;
     std::uint16_t step = 0;
@@ -94,8 +109,9 @@ void PointerMove(benchmark::State& state) {
     std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
     const double moveNs = spent.count() / static_cast<double>(state.iterations());
     state.counters["move_ns"] = moveNs;
+    state.counters["entry_ns"] = entry;
     state.counters["roofline_ns"] = roofline;
-    state.counters["ratio"] = moveNs / roofline;
+    state.counters["x_roofline"] = moveNs / roofline;
     state.counters["of_2us"] = moveNs / TargetNs;
 }
 BENCHMARK(PointerMove);

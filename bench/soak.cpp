@@ -113,8 +113,8 @@ std::string Difference(Side& shown, Side& shadow) {
         if (at >= TickCount && at < TickCount + 5) continue;
         if (ramA[at] != ramB[at]) return "memory at " + Machine::Hex(at);
     }
-    const ContextBlock& ca = shown.service->State().context;
-    const ContextBlock& cb = shadow.service->State().context;
+    const ContextBlock& ca = shown.service->State().contextBlock;
+    const ContextBlock& cb = shadow.service->State().contextBlock;
     const auto* bytesA = reinterpret_cast<const std::uint8_t*>(&ca);
     const auto* bytesB = reinterpret_cast<const std::uint8_t*>(&cb);
     for (std::size_t at = 0; at < sizeof ca; ++at)

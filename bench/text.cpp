@@ -2,7 +2,8 @@
 // screen (60 calls of 80 characters of prose), opaque and transparent, the
 // same with 80 different codes in every line (each glyph read afresh), and
 // the XOR glyph block over the whole screen, each beside a roofline measured
-// in the same run: 8 plain byte stores per glyph for each enabled plane.
+// in the same run: 8 plain byte stores per glyph for each enabled plane
+// (x_roofline), and a memcpy of the same bytes (x_memcpy).
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +26,6 @@ namespace {
 using bench::Columns;
 using bench::Glyphs;
 using bench::Planes;
-using bench::RooflineScreen;
 using bench::Rows;
 
 constexpr std::string_view Prose =
@@ -78,13 +78,16 @@ template <typename Draw>
 void RunScreen(benchmark::State& state, Screen& screen, Draw draw, double limitNs) {
     for (auto _ : state) draw(screen);
     state.SetItemsProcessed(state.iterations() * Glyphs);
-    std::vector<std::array<std::uint8_t, 0x10000>> planes(Planes);
+    bench::GlyphStores glyphs;
     double screenNs = bench::FastestNs([&] { draw(screen); });
-    double rooflineNs = bench::FastestNs([&] { RooflineScreen(planes); });
+    double rooflineNs = bench::FastestNs([&] { glyphs.Screen(); });
     state.counters["ns_per_glyph"] = screenNs / Glyphs;
     state.counters["roofline_ns_per_glyph"] = rooflineNs / Glyphs;
     state.counters["limit_ns_per_glyph"] = limitNs;
     state.counters["x_roofline"] = screenNs / rooflineNs;
+    bench::MemoryFloor floor;
+    state.counters["x_memcpy"] =
+        screenNs / bench::FastestNs([&] { floor.Copy(std::size_t{Glyphs} * 8 * Planes); });
 }
 
 void BM_DrawStringScreenOpaque(benchmark::State& state) {

@@ -3,7 +3,8 @@
 // stores, span fills, inverts, copies, saves and restores of the 480-line
 // screen beside memset and memcpy of its four planes, and a frame render
 // beside a memcpy of the RGBA picture. Each operation's counter x_roofline is
-// its time divided by its roofline's (fastest of several timings of each).
+// its time divided by its roofline's (fastest of several timings of each);
+// the single writes also show x_memset, against a memset of their bytes.
 
 #include "platform/Vga.h"
 
@@ -25,13 +26,14 @@ constexpr std::size_t FrameBytes = 640 * 480 * 4;
 using bench::FastestNs;
 using bench::ReportRatio;
 
-// Rooflines.
+// Rooflines, on buffers of their own (bench::HostBuffer), where memcpy runs
+// at the memory's speed.
 struct Buffers {
-    std::vector<std::uint8_t> from = std::vector<std::uint8_t>(FrameBytes, 0x5A);
-    std::vector<std::uint8_t> to = std::vector<std::uint8_t>(FrameBytes, 0);
+    bench::HostBuffer from = bench::HostBuffer(FrameBytes, 0x5A);
+    bench::HostBuffer to = bench::HostBuffer(FrameBytes);
     void StoreBytes() {
         for (std::uint32_t i = 0; i < ScreenBytes; ++i) {
-            to[i] = static_cast<std::uint8_t>(i);
+            to.data()[i] = static_cast<std::uint8_t>(i);
             benchmark::ClobberMemory();  // one store per byte, as the adapter's single writes
         }
     }
@@ -84,6 +86,11 @@ void BM_VgaWrite(benchmark::State& state) {
     for (auto _ : state) op();
     Buffers b;
     ReportRatio(state, op, [&] { b.StoreBytes(); });
+    // The byte stores' roofline beside a memset of the same bytes.
+    state.counters["x_memset"] = FastestNs(op) / FastestNs([&] {
+                                     std::memset(b.to.data(), 0x3C, ScreenBytes);
+                                     benchmark::DoNotOptimize(b.to.data());
+                                 });
     state.SetBytesProcessed(state.iterations() * ScreenBytes);
 }
 BENCHMARK(BM_VgaWrite)->DenseRange(0, 3)->ArgName("writeMode");

@@ -16,6 +16,7 @@
 #include "PageKeys.h"
 #include "platform/Clock.h"
 #include "platform/HostInput.h"
+#include "ProgramRun.h"
 #include "ScriptParser.h"
 #include "ScriptRunner.h"
 #include "Screenshot.h"
@@ -50,6 +51,14 @@ EM_JS(void, ShowResult, (const char* title, const char* out, const char* err, in
 EM_JS(void, ShowScreenshot, (const char* name, const void* pixels, int width, int height), {
     Module.velmorShowScreenshot(UTF8ToString(name),
                                 HEAPU8.slice(pixels, pixels + width * height * 4), width, height);
+});
+EM_JS(void, ShowProgramEnd, (const char* name, const char* out, const char* message, int code), {
+    Module.velmorShowProgramEnd(UTF8ToString(name), UTF8ToString(out), UTF8ToString(message), code);
+});
+// What the page serves now, its first line ("program hello.com"): input from
+// then on goes to its machine.
+EM_JS(void, Serving, (const char* request), {
+    Module.velmorServing = UTF8ToString(request).split('\n')[0];
 });
 EM_JS(int, RequestPending, (), { return Module.velmorRequestPending ? 1 : 0; });
 // The stepped tour: the scene it is asked to stop at, and where it stopped.
@@ -109,13 +118,16 @@ public:
     }
 
 private:
-    // "tour", "tour N" (the stepped tour, held at scene N), or "script NAME\nTEXT".
+    // "tour", "tour N" (the stepped tour, held at scene N), "program NAME"
+    // (an example program), or "script NAME\nTEXT".
     void Serve(const std::string& request) {
-        const bool tour = request == "tour";
         const bool stepped = request.rfind("tour ", 0) == 0;
+        const bool program = request.rfind("program ", 0) == 0;
+        // The tour and a program run for the person, on the real-time clock;
+        // scripts and the stepped tour on the machine's own time, as `velmor
+        // run` and the headless tour do.
+        const bool tour = request == "tour" || program;
         SessionOptions options;
-        // Scripts and the stepped tour run on the machine's own time, as
-        // `velmor run` and the headless tour do.
         options.realTime = tour;
         session_ = std::make_unique<Session>(options);
         mouseX_ = mouseY_ = -1;
@@ -123,9 +135,12 @@ private:
         Machine& machine = session_->machine();
         machine.clock().SetIdleHook([this, tour] { Turn(tour ? 4 : 0); });
         machine.clock().SetBusyHook([this] { Turn(0); });
+        Serving(request.c_str());
         Present(true);
         try {
-            if (tour)
+            if (program)
+                Program(request.substr(8));
+            else if (tour)
                 Tour();
             else if (stepped)
                 SteppedTour();
@@ -182,6 +197,16 @@ private:
         ShowResult("tour", ("the tour of " + std::to_string(scenes) + " scenes is over").c_str(),
                    "", 0);
         TourOver(scenes);
+    }
+
+    // An example program of the page's files (examples/NAME), as `velmor
+    // exec` runs it in the window.
+    void Program(const std::string& name) {
+        std::ostringstream out;
+        const ProgramOutcome outcome = RunProgramFile(*session_, "/examples/" + name, "", &out);
+        const bool exited = outcome.end == ProgramOutcome::End::Exited;
+        ShowProgramEnd(name.c_str(), out.str().c_str(), outcome.message.c_str(),
+                       exited ? outcome.exitCode : -1);
     }
 
     void Script(const std::string& request) {

@@ -16,10 +16,11 @@ constexpr std::uint16_t DownKey = TourClient::DownKey, RightKey = TourClient::Ri
 // The bar, and a PullDown per title: marker, count, items of one length.
 constexpr std::string_view MenuBar = "File  Edit  View";
 constexpr std::string_view PullDowns =
-    "\xFF\x05"
+    "\xFF\x06"
     "New     \0"
     "Open... \0"
     "Save    \0"
+    "\x08Print  \0"
     "........\0"
     "Quit    \0"
     "\xFF\x03"
@@ -58,7 +59,7 @@ public:
 
     bool Show(const std::function<bool()>& present) {
         c_.Panel();
-        c_.String(6, 14, "The menu bar: File is open, the bar on Save.");
+        c_.String(6, 14, "The menu bar: File is open, the bar on Save, Print greyed.");
         c_.String(ListTop - 3, 4, "A list box of ten items: Right, Down and Enter chose Figs.");
         ListBox();
         c_.String(FieldRow - 3, 4, "The line editor, its cursor at the end of the text:");

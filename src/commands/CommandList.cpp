@@ -134,7 +134,7 @@ struct SavedDrawingState {
 
 void RestoreDrawingState(ServiceContext& ctx, const SavedDrawingState& saved) {
     ctx.state.colourScheme = saved.colourScheme;
-    ctx.state.context.run = saved.run;
+    ctx.state.contextBlock.run = saved.run;
     SetPolarity(ctx, saved.run.normalPolarity != 0);
     ctx.RestoreDrawColour();
     ctx.state.altSeen = 0;
@@ -149,7 +149,7 @@ void ReadInterpretedBytes(Memory& memory, FarPtr command,
 void StoreXorPattern(ServiceContext& ctx, FarPtr command) {
     std::array<std::uint8_t, InterpretedBytes> bytes{};
     ReadInterpretedBytes(ctx.memory, command, bytes);
-    auto& pattern = ctx.state.context.run.xorPattern;
+    auto& pattern = ctx.state.contextBlock.run.xorPattern;
     std::copy_n(bytes.begin(), std::min(pattern.size(), bytes.size()), pattern.begin());
 }
 
@@ -177,7 +177,7 @@ void RunCommandListHandler(ServiceContext& ctx, Registers& regs) {
 
 Registers RunCommands(ServiceContext& ctx, FarPtr list, std::uint8_t options,
                       CommandOrigins origins, const Registers& caller) {
-    const SavedDrawingState saved{ctx.state.colourScheme, ctx.state.context.run};
+    const SavedDrawingState saved{ctx.state.colourScheme, ctx.state.contextBlock.run};
     Registers last = caller;
     std::uint16_t es = list.segment;
     FarPtr at = list;

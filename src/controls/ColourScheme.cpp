@@ -95,7 +95,7 @@ std::array<std::uint8_t, 8> GetColourScheme(const ServiceContext& ctx) {
 }
 
 void SelectSystemFont(ServiceContext& ctx, std::uint8_t number) {
-    auto& run = ctx.state.context.run;
+    auto& run = ctx.state.contextBlock.run;
     if (number == 0) {
         run.fontSlots[0] = ctx.state.systemFont;
         return;

@@ -5,7 +5,7 @@
 namespace velmor {
 
 void ClearListBoxEdgeExits(ServiceState& state) {
-    auto& box = state.context.listBox;
+    auto& box = state.contextBlock.listBox;
     box.exitAtTop = box.exitAtBottom = box.exitAtLeft = box.exitAtRight = 0;
 }
 

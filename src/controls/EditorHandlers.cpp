@@ -87,7 +87,7 @@ KeyCode BlinkUntilKey(ServiceContext& ctx) {
 }  // namespace
 
 void EditLineHandler(ServiceContext& ctx, Registers& regs) {
-    ctx.state.context.input.clientDS = regs.ds;
+    ctx.state.contextBlock.input.clientDS = regs.ds;
     EditRequest request;
     request.buffer = FarPtr{regs.bx, regs.es};
     request.row = regs.CL();
@@ -105,7 +105,7 @@ void ReadKeyAtCursorHandler(ServiceContext& ctx, Registers& regs) {
     LineEditState& e = ctx.state.lineEdit;
     e.editColumn = regs.BL();
     e.editRow = regs.BH();
-    ctx.state.context.input.inputContext = InputContextKind::EditorKeyRead;
+    ctx.state.contextBlock.input.inputContext = InputContextKind::EditorKeyRead;
     regs.ax = ReadKeyAtEditCursor(ctx);
 }
 
@@ -126,7 +126,7 @@ KeyCode ReadKeyAtEditCursor(ServiceContext& ctx) {
 void SetEditCursorShape(ServiceContext& ctx) {
     const bool insert = ctx.state.lineEdit.insertMode != 0;
     if (ctx.GraphicsScreen()) {
-        ctx.state.context.run.xorPattern = insert ? InsertPattern : OverwritePattern;
+        ctx.state.contextBlock.run.xorPattern = insert ? InsertPattern : OverwritePattern;
         return;
     }
     const std::uint8_t start = insert ? InsertStartLine : OverwriteStartLine;

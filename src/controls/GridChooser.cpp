@@ -18,7 +18,7 @@ namespace {
 // The stored position, when it fits the grid; otherwise status 08h and the
 // first cell.
 void RestorePosition(ServiceContext& ctx) {
-    ListBoxState& b = ctx.state.context.listBox;
+    ListBoxState& b = ctx.state.contextBlock.listBox;
     Memory& memory = ctx.memory;
     const FarPtr record = MenuMemoryRecord(ctx.state);
     const std::uint16_t item = memory.Read16(record);
@@ -41,7 +41,7 @@ void RestorePosition(ServiceContext& ctx) {
 }
 
 void SavePosition(ServiceContext& ctx) {
-    const ListBoxState& b = ctx.state.context.listBox;
+    const ListBoxState& b = ctx.state.contextBlock.listBox;
     Memory& memory = ctx.memory;
     const FarPtr record = MenuMemoryRecord(ctx.state);
     memory.Write16(record, b.currentItem);
@@ -53,9 +53,9 @@ void SavePosition(ServiceContext& ctx) {
 
 void ChooseGrid(ServiceContext& ctx, Registers& regs, std::uint8_t startCell, std::uint16_t mode) {
     ServiceState& s = ctx.state;
-    ListBoxState& b = s.context.listBox;
-    const MenuContext& memo = s.context.menus;
-    s.context.input.clientDS = regs.ds;
+    ListBoxState& b = s.contextBlock.listBox;
+    const MenuSettings& memo = s.contextBlock.menus;
+    s.contextBlock.input.clientDS = regs.ds;
     b.listSegment = ctx.service.Segment();
     DefinePlainGrid(ctx, PlainGrid{.count = regs.AL(),
                                    .columns = regs.BH(),

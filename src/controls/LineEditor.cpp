@@ -364,7 +364,7 @@ bool AcceptsCharacter(std::uint8_t ch, std::uint8_t mode, std::uint8_t atCursor,
 EditResult EditLine(ServiceContext& ctx, const EditRequest& request) {
     ServiceState& s = ctx.state;
     LineEditState& e = s.lineEdit;
-    s.context.input.inputContext = InputContextKind::LineEditor;
+    s.contextBlock.input.inputContext = InputContextKind::LineEditor;
     e.editRow = request.row;
     e.editStartColumn = request.firstColumn;
     e.editMaxLength = static_cast<std::uint8_t>(request.endColumn - request.firstColumn);

@@ -24,7 +24,7 @@ constexpr std::uint8_t HorizontalFill = 0x0F;
 // On the text screen the vacated cells take the text-mode attribute: FFh
 // there would be blinking white on white.
 std::uint8_t ScrollFill(const ServiceContext& ctx, std::uint8_t graphicsFill) {
-    return ctx.GraphicsScreen() ? graphicsFill : ctx.state.context.run.textModeAttribute;
+    return ctx.GraphicsScreen() ? graphicsFill : ctx.state.contextBlock.run.textModeAttribute;
 }
 
 // gridRows and lastItemColumn from the count and the columns. A grid without
@@ -72,7 +72,7 @@ CellWindow ScrolledWindow(const ListBoxState& b) {
 
 // The view's first row moved by `rows` (negative: towards row 0).
 void ShiftViewRows(ServiceContext& ctx, int rows) {
-    ListBoxState& b = ctx.state.context.listBox;
+    ListBoxState& b = ctx.state.contextBlock.listBox;
     const int items = rows * b.gridColumns;
     MoveFirstVisibleItem(ctx, Word(static_cast<std::uint32_t>(b.firstVisibleItem + items)));
     b.firstVisibleRow = Word(static_cast<std::uint32_t>(b.firstVisibleRow + rows));
@@ -81,7 +81,7 @@ void ShiftViewRows(ServiceContext& ctx, int rows) {
 }
 
 void ShiftViewColumns(ServiceContext& ctx, int columns) {
-    ListBoxState& b = ctx.state.context.listBox;
+    ListBoxState& b = ctx.state.contextBlock.listBox;
     MoveFirstVisibleItem(ctx, Word(static_cast<std::uint32_t>(b.firstVisibleItem + columns)));
     b.firstVisibleColumn = Byte(b.firstVisibleColumn + columns);
     b.lastVisibleColumn = Byte(b.lastVisibleColumn + columns);
@@ -91,19 +91,19 @@ void ShiftViewColumns(ServiceContext& ctx, int columns) {
 }  // namespace
 
 std::uint8_t ItemCellRow(const ServiceState& state, std::uint16_t row) {
-    const ListBoxState& b = state.context.listBox;
+    const ListBoxState& b = state.contextBlock.listBox;
     return Byte(b.listTop + (row - b.firstVisibleRow) * RowPitch(b));
 }
 
 std::uint8_t ItemCellColumn(const ServiceState& state, std::uint8_t column) {
-    const ListBoxState& b = state.context.listBox;
+    const ListBoxState& b = state.contextBlock.listBox;
     return Byte(b.listLeft + (column - b.firstVisibleColumn) * ColumnPitch(b));
 }
 
 void SetListBoxItemsTo(ServiceContext& ctx, std::uint8_t columns, std::uint16_t count,
                        std::uint8_t verticalBar, std::uint8_t horizontalBar,
                        std::uint16_t markedOffset, std::uint16_t listSegment) {
-    ListBoxState& b = ctx.state.context.listBox;
+    ListBoxState& b = ctx.state.contextBlock.listBox;
     b.gridColumns = columns;
     b.itemCount = count;
     const bool graphics = ctx.GraphicsScreen();
@@ -115,7 +115,7 @@ void SetListBoxItemsTo(ServiceContext& ctx, std::uint8_t columns, std::uint16_t 
 }
 
 void ResetView(ServiceContext& ctx) {
-    ListBoxState& b = ctx.state.context.listBox;
+    ListBoxState& b = ctx.state.contextBlock.listBox;
     b.firstVisibleColumn = 0;
     b.lastVisibleColumn = Byte(b.visibleColumns - 1);
     b.firstVisibleRow = 0;
@@ -126,7 +126,7 @@ void ResetView(ServiceContext& ctx) {
 }
 
 void MoveFirstVisibleItem(ServiceContext& ctx, std::uint16_t item) {
-    ListBoxState& b = ctx.state.context.listBox;
+    ListBoxState& b = ctx.state.contextBlock.listBox;
     const std::uint16_t from = b.firstVisibleItem;
     if (item >= from) {
         b.firstVisibleLabel = LabelsForward(ctx, b.firstVisibleLabel, Word(item - from));
@@ -137,7 +137,7 @@ void MoveFirstVisibleItem(ServiceContext& ctx, std::uint16_t item) {
 }
 
 void ShowListBoxIn(ServiceContext& ctx, const ShowListBoxArgs& args) {
-    ListBoxState& b = ctx.state.context.listBox;
+    ListBoxState& b = ctx.state.contextBlock.listBox;
     b.listTop = args.top;
     b.listLeft = args.left;
     b.listBottom = args.bottom;
@@ -194,19 +194,19 @@ void ShowListBoxIn(ServiceContext& ctx, const ShowListBoxArgs& args) {
     RedrawListBox(ctx);
     UpdateGridRegion(ctx.state);
     ExportGridRegion(ctx);
-    ctx.ApplyElementColour(ctx.state.context.run.drawColour);
+    ctx.ApplyElementColour(ctx.state.contextBlock.run.drawColour);
 }
 
 void DefinePlainGrid(ServiceContext& ctx, const PlainGrid& grid) {
     ServiceState& s = ctx.state;
-    ListBoxState& b = s.context.listBox;
+    ListBoxState& b = s.contextBlock.listBox;
     b.itemCount = grid.count;
     b.hasVerticalBar = 0;
     b.hasHorizontalBar = 0;
     b.gridColumns = grid.columns;
     b.visibleColumns = grid.columns;
     b.markedListOffset = NoMarkedList;
-    s.context.listBoxRegions.gridRegion.ownerByte = 0;  // listBoxMode
+    s.contextBlock.listBoxRegions.gridRegion.ownerByte = 0;  // listBoxMode
 
     b.listTop = grid.top;
     b.listLeft = grid.left;
@@ -241,7 +241,7 @@ void DefinePlainGrid(ServiceContext& ctx, const PlainGrid& grid) {
 }
 
 void ScrollViewUp(ServiceContext& ctx, std::uint8_t rows) {
-    ListBoxState& b = ctx.state.context.listBox;
+    ListBoxState& b = ctx.state.contextBlock.listBox;
     // No rows: nothing moves (the text screen's scroll of 0 rows would blank the window).
     if (rows == 0) return;
     PointerGuard guard(ctx);
@@ -258,7 +258,7 @@ void ScrollViewUp(ServiceContext& ctx, std::uint8_t rows) {
 }
 
 void ScrollViewDown(ServiceContext& ctx, std::uint8_t rows) {
-    ListBoxState& b = ctx.state.context.listBox;
+    ListBoxState& b = ctx.state.contextBlock.listBox;
     if (rows == 0) return;
     PointerGuard guard(ctx);
     const std::uint16_t oldLast = b.lastVisibleRow;
@@ -276,7 +276,7 @@ void ScrollViewDown(ServiceContext& ctx, std::uint8_t rows) {
 }
 
 void ScrollViewLeft(ServiceContext& ctx, std::uint8_t columns) {
-    ListBoxState& b = ctx.state.context.listBox;
+    ListBoxState& b = ctx.state.contextBlock.listBox;
     if (columns == 0) return;
     PointerGuard guard(ctx);
     const std::uint8_t oldFirst = b.firstVisibleColumn;
@@ -293,7 +293,7 @@ void ScrollViewLeft(ServiceContext& ctx, std::uint8_t columns) {
 }
 
 void ScrollViewRight(ServiceContext& ctx, std::uint8_t columns) {
-    ListBoxState& b = ctx.state.context.listBox;
+    ListBoxState& b = ctx.state.contextBlock.listBox;
     if (columns == 0) return;
     PointerGuard guard(ctx);
     const std::uint8_t oldLast = b.lastVisibleColumn;
@@ -311,8 +311,8 @@ void ScrollViewRight(ServiceContext& ctx, std::uint8_t columns) {
 }
 
 void UpdateGridRegionLastRow(ServiceState& state) {
-    const ListBoxState& b = state.context.listBox;
-    GridRegionRecord& grid = state.context.listBoxRegions.gridRegion;
+    const ListBoxState& b = state.contextBlock.listBox;
+    GridRegionRecord& grid = state.contextBlock.listBoxRegions.gridRegion;
     std::uint8_t columns = b.visibleColumns;
     if (b.lastVisibleRow == Word(b.gridRows - 1u)) {
         // Items of the last row left of the view leave none of its cells to hit.
@@ -323,8 +323,8 @@ void UpdateGridRegionLastRow(ServiceState& state) {
 }
 
 void UpdateGridRegion(ServiceState& state) {
-    const ListBoxState& b = state.context.listBox;
-    GridRegionRecord& grid = state.context.listBoxRegions.gridRegion;
+    const ListBoxState& b = state.contextBlock.listBox;
+    GridRegionRecord& grid = state.contextBlock.listBoxRegions.gridRegion;
     grid.left = Word(b.listLeft * 8u);
     grid.top = Word(b.listTop * 8u);
     grid.cellWidth = Word(b.itemWidth * 8u);
@@ -338,9 +338,9 @@ void UpdateGridRegion(ServiceState& state) {
 }
 
 void ExportGridRegion(ServiceContext& ctx) {
-    const InputContext& in = ctx.state.context.input;
+    const InputSettings& in = ctx.state.contextBlock.input;
     if (in.gridExportOn == 0 || in.gridExport.IsNull()) return;
-    GridRegionRecord& grid = ctx.state.context.listBoxRegions.gridRegion;
+    GridRegionRecord& grid = ctx.state.contextBlock.listBoxRegions.gridRegion;
     grid.flags = RegionFlag::Grid;
     std::array<std::uint8_t, GridExportBytes> bytes;
     std::memcpy(bytes.data(), &grid, bytes.size());
@@ -348,7 +348,7 @@ void ExportGridRegion(ServiceContext& ctx) {
 }
 
 void SaveListBoxTo(ServiceContext& ctx, FarPtr buffer) {
-    const ListBoxState& b = ctx.state.context.listBox;
+    const ListBoxState& b = ctx.state.contextBlock.listBox;
     std::array<std::uint8_t, ListBoxImageBytes> image;
     std::memcpy(image.data(), &b, image.size());
     ctx.memory.WriteBlock(buffer, image);
@@ -357,7 +357,7 @@ void SaveListBoxTo(ServiceContext& ctx, FarPtr buffer) {
 }
 
 void RestoreListBoxFrom(ServiceContext& ctx, FarPtr buffer, Redraw redraw) {
-    ListBoxState& b = ctx.state.context.listBox;
+    ListBoxState& b = ctx.state.contextBlock.listBox;
     std::array<std::uint8_t, ListBoxImageBytes> image;
     ctx.memory.ReadBlock(buffer, image);
     std::memcpy(&b, image.data(), image.size());
@@ -368,7 +368,7 @@ void RestoreListBoxFrom(ServiceContext& ctx, FarPtr buffer, Redraw redraw) {
         if (b.hasVerticalBar != 0) DrawScrollBar(ctx, ScrollBar::Vertical);
         if (b.hasHorizontalBar != 0) DrawScrollBar(ctx, ScrollBar::Horizontal);
         RedrawListBox(ctx);
-        ctx.ApplyElementColour(ctx.state.context.run.drawColour);
+        ctx.ApplyElementColour(ctx.state.contextBlock.run.drawColour);
     }
     UpdateGridRegion(ctx.state);
 }

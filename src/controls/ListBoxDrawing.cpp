@@ -38,8 +38,8 @@ std::uint8_t LabelColumn(std::uint8_t alignment, std::uint8_t labelColumn, std::
 }
 
 std::uint8_t MarkColour(const ServiceState& s) {
-    return s.context.listBox.iconWidth != 0 ? s.colourScheme[ColourSlot::Icon]
-                                            : s.colourScheme[ColourSlot::Text];
+    return s.contextBlock.listBox.iconWidth != 0 ? s.colourScheme[ColourSlot::Icon]
+                                                 : s.colourScheme[ColourSlot::Text];
 }
 
 // The entry count from the first entry to the end of the item table.
@@ -49,21 +49,21 @@ std::uint16_t EntriesLeft(const ListBoxState& b, std::uint16_t entry) {
 
 void DrawIcon(ServiceContext& ctx, std::uint16_t entryWord, std::uint8_t row, std::uint8_t column) {
     ServiceState& s = ctx.state;
-    const ListBoxState& b = s.context.listBox;
+    const ListBoxState& b = s.contextBlock.listBox;
     const FontSelector selector{Byte(entryWord >> 8)};
-    s.context.run.fontSlots[0] = b.iconFont.Far();
+    s.contextBlock.run.fontSlots[0] = b.iconFont.Far();
     s.textAttribute = selector.value;
     ctx.ApplyElementColour(s.colourScheme[ColourSlot::Icon]);
     GlyphBlockLoop(ctx, Byte(entryWord), Byte(row + b.iconRowOffset),
                    Byte(column + b.iconColumnOffset), b.iconWidth, b.iconHeight, selector);
-    s.context.run.fontSlots[0] = b.labelFont.Far();
+    s.contextBlock.run.fontSlots[0] = b.labelFont.Far();
 }
 
 // Draws the item's labels from `label`; returns the position after them.
 std::uint16_t DrawLabels(ServiceContext& ctx, std::uint16_t label, std::uint8_t row,
                          std::uint8_t column) {
     ServiceState& s = ctx.state;
-    const ListBoxState& b = s.context.listBox;
+    const ListBoxState& b = s.contextBlock.listBox;
     const std::uint16_t segment = b.listSegment;
     const auto labelColumn = Byte(column + b.labelColumnOffset);
     s.textAttribute = b.labelSelector;
@@ -81,7 +81,7 @@ std::uint16_t DrawLabels(ServiceContext& ctx, std::uint16_t label, std::uint8_t 
 }  // namespace
 
 std::uint16_t LabelsForward(ServiceContext& ctx, std::uint16_t label, std::uint32_t items) {
-    const ListBoxState& b = ctx.state.context.listBox;
+    const ListBoxState& b = ctx.state.contextBlock.listBox;
     const std::uint32_t strings = items * b.labelLines;
     for (std::uint32_t i = 0; i < strings; ++i)
         label = Word(label + LabelLength(ctx, b.listSegment, label) + 1u);
@@ -89,7 +89,7 @@ std::uint16_t LabelsForward(ServiceContext& ctx, std::uint16_t label, std::uint3
 }
 
 std::uint16_t LabelsBack(ServiceContext& ctx, std::uint16_t label, std::uint32_t items) {
-    const ListBoxState& b = ctx.state.context.listBox;
+    const ListBoxState& b = ctx.state.contextBlock.listBox;
     const std::uint16_t start = b.labelTextOffset;
     const std::uint32_t strings = items * b.labelLines;
     // Distances from the start of the text, so that nothing steps before it.
@@ -108,7 +108,7 @@ std::uint16_t LabelsBack(ServiceContext& ctx, std::uint16_t label, std::uint32_t
 }
 
 bool IsMarkedItem(ServiceContext& ctx, std::uint16_t index) {
-    const ListBoxState& b = ctx.state.context.listBox;
+    const ListBoxState& b = ctx.state.contextBlock.listBox;
     if (b.markedListOffset == NoMarkedList) return false;
     const auto number = Word(index + 1u);
     FarPtr at{b.markedListOffset, b.listSegment};
@@ -121,16 +121,16 @@ bool IsMarkedItem(ServiceContext& ctx, std::uint16_t index) {
 }
 
 void InvertItemCell(ServiceContext& ctx, std::uint8_t row, std::uint8_t column) {
-    const ListBoxState& b = ctx.state.context.listBox;
+    const ListBoxState& b = ctx.state.contextBlock.listBox;
     ctx.ApplyElementColour(MarkColour(ctx.state));
     InvertCells(ctx, CellRect{row, column, b.itemWidth, b.itemHeight});
 }
 
 void DrawListItems(ServiceContext& ctx, const ItemBlock& block) {
     ServiceState& s = ctx.state;
-    const ListBoxState& b = s.context.listBox;
+    const ListBoxState& b = s.contextBlock.listBox;
     PointerGuard guard(ctx);
-    const FarPtr clientSlot = s.context.run.fontSlots[0];
+    const FarPtr clientSlot = s.contextBlock.run.fontSlots[0];
     const std::uint8_t stopAtControls = s.text.stopAtControls;
     s.text.stopAtControls = 0;
     // Slot 0 names the label font only once an icon has been drawn: a list
@@ -177,12 +177,12 @@ void DrawListItems(ServiceContext& ctx, const ItemBlock& block) {
     }
 
     UpdateGridRegionLastRow(s);
-    s.context.run.fontSlots[0] = clientSlot;
+    s.contextBlock.run.fontSlots[0] = clientSlot;
     s.text.stopAtControls = stopAtControls;
 }
 
 void RedrawListBox(ServiceContext& ctx) {
-    const ListBoxState& b = ctx.state.context.listBox;
+    const ListBoxState& b = ctx.state.contextBlock.listBox;
     PointerGuard guard(ctx);
     if (ctx.GraphicsScreen()) {
         const auto width = Byte(b.listRight - b.listLeft + 1);

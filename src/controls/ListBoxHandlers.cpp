@@ -10,17 +10,17 @@ namespace velmor {
 
 void SetListBoxTextHandler(ServiceContext& ctx, Registers& regs) {
     ServiceState& s = ctx.state;
-    ListBoxState& b = s.context.listBox;
+    ListBoxState& b = s.contextBlock.listBox;
     b.labelLines = regs.AL();
     b.listSegment = regs.bx;
     b.labelTextOffset = regs.si;
-    b.labelFont = SegmentFirstPtr::From(s.context.run.fontSlots[0]);
+    b.labelFont = SegmentFirstPtr::From(s.contextBlock.run.fontSlots[0]);
     b.labelSelector = 0;
     b.labelAlignment = 0;
 }
 
 void SetListBoxIconsHandler(ServiceContext& ctx, Registers& regs) {
-    ListBoxState& b = ctx.state.context.listBox;
+    ListBoxState& b = ctx.state.contextBlock.listBox;
     b.iconWidth = regs.BL();
     b.iconHeight = regs.BH();
     b.iconColumnOffset = regs.CL();
@@ -31,7 +31,7 @@ void SetListBoxIconsHandler(ServiceContext& ctx, Registers& regs) {
 }
 
 void SetListBoxLabelsHandler(ServiceContext& ctx, Registers& regs) {
-    ListBoxState& b = ctx.state.context.listBox;
+    ListBoxState& b = ctx.state.contextBlock.listBox;
     b.labelSelector = regs.AL();
     b.labelRowOffset = regs.BH();
     b.labelColumnOffset = regs.BL();
@@ -83,13 +83,13 @@ void DrawIconGridHandler(ServiceContext& ctx, Registers& regs) {
 
 void DrawIconGridAt(ServiceContext& ctx, FarPtr itemTable, const PlainGrid& grid) {
     ServiceState& s = ctx.state;
-    ListBoxState& b = s.context.listBox;
+    ListBoxState& b = s.contextBlock.listBox;
     ctx.ApplyElementColour(s.colourScheme[ColourSlot::Icon]);
     b.listSegment = itemTable.segment;
     b.itemTableOffset = itemTable.offset;
     b.iconRowOffset = 0;
     b.iconColumnOffset = 0;
-    b.iconFont = SegmentFirstPtr::From(s.context.run.fontSlots[0]);
+    b.iconFont = SegmentFirstPtr::From(s.contextBlock.run.fontSlots[0]);
     DefinePlainGrid(ctx, grid);
     b.iconWidth = grid.itemWidth;
     b.iconHeight = grid.itemHeight;
@@ -99,7 +99,7 @@ void DrawIconGridAt(ServiceContext& ctx, FarPtr itemTable, const PlainGrid& grid
         PointerGuard guard(ctx);
         RedrawListBox(ctx);
     }
-    ctx.ApplyElementColour(s.context.run.drawColour);
+    ctx.ApplyElementColour(s.contextBlock.run.drawColour);
 }
 
 }  // namespace velmor

@@ -42,8 +42,8 @@ public:
     explicit Run(ServiceContext& ctx)
         : ctx_(ctx),
           s_(ctx.state),
-          b_(ctx.state.context.listBox),
-          mode_(ctx.state.context.listBoxRegions.gridRegion.ownerByte),
+          b_(ctx.state.contextBlock.listBox),
+          mode_(ctx.state.contextBlock.listBoxRegions.gridRegion.ownerByte),
           run_(ctx.state.controlRun) {}
 
     void Start(bool keepCurrent, std::uint8_t bl, std::uint8_t bh);
@@ -60,7 +60,7 @@ private:
     static const std::array<KeyEntry, 10> ListKeyTable;
 
     bool BarMode() const { return (mode_ & Mode::Bar) != 0; }
-    bool PointerShown() const { return s_.context.input.pointerCounter == 1; }
+    bool PointerShown() const { return s_.contextBlock.input.pointerCounter == 1; }
     std::uint8_t ColumnPitch() const { return Byte(b_.itemWidth + b_.columnGap); }
     std::uint8_t RowPitch() const { return Byte(b_.itemHeight + b_.rowGap); }
     std::uint16_t LastItem() const { return Word(b_.itemCount - 1u); }
@@ -127,7 +127,7 @@ void Run::ShowCurrent(Source source) {
 void Run::SnapToPointer() {
     if (BarMode()) return;
     const MouseReading m = ReadPointerPosition(ctx_);
-    GridRegionRecord grid = s_.context.listBoxRegions.gridRegion;
+    GridRegionRecord grid = s_.contextBlock.listBoxRegions.gridRegion;
     grid.flags = RegionFlag::Grid | RegionFlag::HitOutsideCells;
     const std::optional<GridCell> cell = GridCellAt(grid, m.x, m.y);
     if (!cell) return;
@@ -150,7 +150,7 @@ void Run::Pace() {
 }
 
 void Run::Start(bool keepCurrent, std::uint8_t bl, std::uint8_t bh) {
-    InputContext& in = s_.context.input;
+    InputSettings& in = s_.contextBlock.input;
     mode_ = PointerShown() ? Byte(bl | (bh & 0xF0u)) : Byte(bl | Mode::ClickMakesCurrent);
     if (!keepCurrent) {
         b_.currentCellColumn = b_.listLeft;
@@ -163,7 +163,7 @@ void Run::Start(bool keepCurrent, std::uint8_t bl, std::uint8_t bh) {
     UpdateGridRegion(s_);
     ctx_.ApplyElementColour(b_.iconWidth == 0 ? s_.colourScheme[ColourSlot::Text]
                                               : s_.colourScheme[ColourSlot::Icon]);
-    s_.context.listBoxRegions.arrowRegion.flags =
+    s_.contextBlock.listBoxRegions.arrowRegion.flags =
         b_.hasVerticalBar != 0 ? RegionFlag::Grid : RegionFlag::EndOfList;
     if ((bh & NoStartDisplay) == 0) ShowCurrent();
     mode_ = Byte(mode_ & ~Mode::KeepPointer);
@@ -454,13 +454,13 @@ Step Run::PageDown(Source source) {
 }  // namespace
 
 void RunListBoxHandler(ServiceContext& ctx, Registers& regs) {
-    ctx.state.context.input.clientDS = regs.ds;
+    ctx.state.contextBlock.input.clientDS = regs.ds;
     RunListBoxIn(ctx, regs.AL() != 0, regs.BL(), regs.BH(), regs);
 }
 
 // BH = top, BL = bottom, CH = left, CL = right: 0 off, any other value on.
 void SetListBoxEdgeExitsHandler(ServiceContext& ctx, Registers& regs) {
-    ListBoxState& box = ctx.state.context.listBox;
+    ListBoxState& box = ctx.state.contextBlock.listBox;
     box.exitAtTop = regs.BH();
     box.exitAtBottom = regs.BL();
     box.exitAtLeft = regs.CH();
@@ -468,7 +468,7 @@ void SetListBoxEdgeExitsHandler(ServiceContext& ctx, Registers& regs) {
 }
 
 void GetListBoxEdgeExitsHandler(ServiceContext& ctx, Registers& regs) {
-    const ListBoxState& box = ctx.state.context.listBox;
+    const ListBoxState& box = ctx.state.contextBlock.listBox;
     regs.SetBH(box.exitAtTop);
     regs.SetBL(box.exitAtBottom);
     regs.SetCH(box.exitAtLeft);

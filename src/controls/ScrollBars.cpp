@@ -56,12 +56,12 @@ void PaintSeparator(ServiceContext& ctx, std::uint16_t xPx, std::uint16_t y) {
 class BarDrawing {
 public:
     explicit BarDrawing(ServiceContext& ctx)
-        : ctx_(ctx), guard_(ctx), clientSlot_(ctx.state.context.run.fontSlots[0]) {
-        ctx_.state.context.run.fontSlots[0] = ctx_.state.systemFont;
+        : ctx_(ctx), guard_(ctx), clientSlot_(ctx.state.contextBlock.run.fontSlots[0]) {
+        ctx_.state.contextBlock.run.fontSlots[0] = ctx_.state.systemFont;
     }
     ~BarDrawing() {
-        ctx_.state.context.run.fontSlots[0] = clientSlot_;
-        ctx_.ApplyElementColour(ctx_.state.context.run.drawColour);
+        ctx_.state.contextBlock.run.fontSlots[0] = clientSlot_;
+        ctx_.ApplyElementColour(ctx_.state.contextBlock.run.drawColour);
     }
     BarDrawing(const BarDrawing&) = delete;
     BarDrawing& operator=(const BarDrawing&) = delete;
@@ -86,7 +86,7 @@ public:
         ClearBarCells(ctx_, row, column, 2, 1);
         ctx_.ApplyElementColour(ctx_.state.colourScheme[ScrollThumbColourSlot]);
         Pair(Glyph::Thumb, row, column);
-        ctx_.ApplyElementColour(ctx_.state.context.run.drawColour);
+        ctx_.ApplyElementColour(ctx_.state.contextBlock.run.drawColour);
     }
 
 private:
@@ -97,7 +97,7 @@ private:
 
 void DrawVerticalBar(ServiceContext& ctx) {
     if (!ctx.GraphicsScreen()) return;
-    const ScrollBarState& b = ctx.state.context.scrollBars;
+    const ScrollBarState& b = ctx.state.contextBlock.scrollBars;
     const std::uint8_t column = b.vBarColumn;
     const std::uint8_t first = b.vBarFirst;
     const std::uint8_t last = b.vBarLast;
@@ -128,7 +128,7 @@ enum class ClearTrack : std::uint8_t { No, Yes };
 
 void DrawHorizontalBar(ServiceContext& ctx, ClearTrack clear) {
     if (!ctx.GraphicsScreen()) return;
-    const ScrollBarState& b = ctx.state.context.scrollBars;
+    const ScrollBarState& b = ctx.state.contextBlock.scrollBars;
     const std::uint8_t row = b.hBarRow;
     const std::uint8_t first = b.hBarFirst;
     const std::uint8_t last = b.hBarLast;
@@ -160,7 +160,7 @@ void DrawHorizontalBar(ServiceContext& ctx, ClearTrack clear) {
 // After a move: the track back under the old thumb cell, the thumb at the new.
 void RedrawThumb(ServiceContext& ctx, ScrollBar bar, std::uint8_t oldThumb) {
     if (!ctx.GraphicsScreen()) return;
-    const ScrollBarState& b = ctx.state.context.scrollBars;
+    const ScrollBarState& b = ctx.state.contextBlock.scrollBars;
     BarDrawing draw(ctx);
     if (bar == ScrollBar::Vertical) {
         const std::uint8_t code =
@@ -180,7 +180,7 @@ void RedrawThumb(ServiceContext& ctx, ScrollBar bar, std::uint8_t oldThumb) {
 // and the down arrow's.
 void SetArrowRegion(ServiceState& s, std::uint8_t column, std::uint8_t upArrowRow,
                     std::uint8_t rowsBetween) {
-    GridRegionRecord& arrows = s.context.listBoxRegions.arrowRegion;
+    GridRegionRecord& arrows = s.contextBlock.listBoxRegions.arrowRegion;
     arrows.left = Word(column * 8);
     arrows.top = Word(upArrowRow * 8);
     arrows.rowGap = Word(rowsBetween * 8);
@@ -188,7 +188,7 @@ void SetArrowRegion(ServiceState& s, std::uint8_t column, std::uint8_t upArrowRo
 
 template <class Move>
 void MoveThumb(ServiceContext& ctx, ScrollBar bar, Move move) {
-    ScrollBarState& bars = ctx.state.context.scrollBars;
+    ScrollBarState& bars = ctx.state.contextBlock.scrollBars;
     BarMapping m = ReadBar(bars, bar);
     const std::uint8_t oldThumb = m.thumb;
     const bool redraw = move(m);
@@ -200,7 +200,7 @@ void MoveThumb(ServiceContext& ctx, ScrollBar bar, Move move) {
 
 void InitVerticalBar(ServiceContext& ctx, ArrowCells arrows, std::uint8_t column, std::uint8_t top,
                      std::uint8_t bottom, std::uint32_t positions) {
-    ScrollBarState& bars = ctx.state.context.scrollBars;
+    ScrollBarState& bars = ctx.state.contextBlock.scrollBars;
     bars.vBarArrows = arrows == ArrowCells::Yes ? 1 : 0;
     bars.vBarColumn = column;
     BarMapping m = ReadBar(bars, ScrollBar::Vertical);
@@ -219,7 +219,7 @@ void InitVerticalBar(ServiceContext& ctx, ArrowCells arrows, std::uint8_t column
 
 void InitHorizontalBar(ServiceContext& ctx, EndPieces ends, std::uint8_t row, std::uint8_t first,
                        std::uint8_t last, std::uint32_t positions) {
-    ScrollBarState& bars = ctx.state.context.scrollBars;
+    ScrollBarState& bars = ctx.state.contextBlock.scrollBars;
     bars.hBarEnds = ends == EndPieces::Yes ? 1 : 0;
     bars.hBarRow = row;
     BarMapping m = ReadBar(bars, ScrollBar::Horizontal);
@@ -258,14 +258,14 @@ void DrawScrollBar(ServiceContext& ctx, ScrollBar bar) {
 
 void SaveScrollBarsTo(ServiceContext& ctx, FarPtr buffer) {
     std::array<std::uint8_t, ScrollBarStateBytes> image;
-    std::memcpy(image.data(), &ctx.state.context.scrollBars, image.size());
+    std::memcpy(image.data(), &ctx.state.contextBlock.scrollBars, image.size());
     ctx.memory.WriteBlock(buffer, image);
 }
 
 void RestoreScrollBarsFrom(ServiceContext& ctx, FarPtr buffer) {
     std::array<std::uint8_t, ScrollBarStateBytes> image;
     ctx.memory.ReadBlock(buffer, image);
-    ScrollBarState& bars = ctx.state.context.scrollBars;
+    ScrollBarState& bars = ctx.state.contextBlock.scrollBars;
     std::memcpy(&bars, image.data(), image.size());
     if (bars.vBarArrows == 1) {
         SetArrowRegion(ctx.state, bars.vBarColumn, Byte(bars.vBarFirst - 1),

@@ -9,7 +9,7 @@ void GetStatusHandler(ServiceContext& ctx, Registers& regs) {
 }
 
 void SetSpareByteHandler(ServiceContext& ctx, Registers& regs) {
-    ctx.state.context.run.spareSetting = regs.AL();
+    ctx.state.contextBlock.run.spareSetting = regs.AL();
 }
 
 void CellsToPixelsHandler(ServiceContext&, Registers& regs) {
@@ -33,7 +33,7 @@ void PrintCharacterHandler(ServiceContext& ctx, Registers& regs) {
 
 void GetScrollBarStateHandler(ServiceContext& ctx, Registers& regs) {
     if (regs.AL() != 0) return;
-    const ScrollBarState& bars = ctx.state.context.scrollBars;
+    const ScrollBarState& bars = ctx.state.contextBlock.scrollBars;
     regs.SetAH(bars.vBarThumb);
     regs.SetAL(bars.hBarThumb);
     regs.bx = bars.vBarUnitsPerStep;

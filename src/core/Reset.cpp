@@ -12,7 +12,7 @@ namespace velmor {
 
 void ResetSteps(ServiceContext& ctx, ResetFrom from) {
     ServiceState& s = ctx.state;
-    ContextBlock& c = s.context;
+    ContextBlock& c = s.contextBlock;
     CommandListRun& run = c.run;
     if (from == ResetFrom::Step1) {
         run.textModeAttribute = 0x70;  // 1
@@ -79,7 +79,7 @@ void ResetWithReentryHandler(ServiceContext& ctx, Registers& regs) {
 }
 
 void ResetKeepingScreenHandler(ServiceContext& ctx, Registers& regs) {
-    ctx.state.context.keepScreen = regs.DH();
+    ctx.state.contextBlock.keepScreen = regs.DH();
     ResetSteps(ctx, ResetFrom::Step4);
     ResetReturn(regs);
 }

@@ -5,11 +5,11 @@ namespace velmor {
 void ServiceContext::SetPlaneMask(std::uint8_t value) {
     if (!GraphicsScreen()) return;
     state.mapMaskShadow = value;
-    vga.SetSeq(SeqRegister::MapMask, value & state.context.run.planeEnableMask);
+    vga.SetSeq(SeqRegister::MapMask, value & state.contextBlock.run.planeEnableMask);
 }
 
 void ServiceContext::ApplyElementColour(std::uint8_t value) {
-    if (state.context.elementColoursOn == 1) SetPlaneMask(value);
+    if (state.contextBlock.elementColoursOn == 1) SetPlaneMask(value);
 }
 
 }  // namespace velmor

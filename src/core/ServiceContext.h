@@ -30,7 +30,7 @@ public:
     // As SetPlaneMask, but only while element colours are on.
     void ApplyElementColour(std::uint8_t value);
     // Back to the drawing colour, where the map mask rests between operations.
-    void RestoreDrawColour() { SetPlaneMask(state.context.run.drawColour); }
+    void RestoreDrawColour() { SetPlaneMask(state.contextBlock.run.drawColour); }
 
     bool GraphicsScreen() const { return state.textMode == 0; }
 

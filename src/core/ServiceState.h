@@ -57,8 +57,8 @@ struct ContextBlock {
     std::uint8_t elementColoursOn = 1;
     std::uint8_t keepScreen = 0;
     std::uint8_t tabMode = 0;
-    MenuContext menus;
-    InputContext input;
+    MenuSettings menus;
+    InputSettings input;
     ListBoxState listBox;
     ListBoxRegions listBoxRegions;
     ScrollBarState scrollBars;
@@ -86,7 +86,7 @@ struct ServiceState {
     FarPtr previousKeyboardVector;
     std::array<std::uint8_t, 8> colourScheme{0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0B, 0x0F, 0x0F};
 
-    ContextBlock context;
+    ContextBlock contextBlock;
 
     // Display.
     std::uint8_t textMode = 2;

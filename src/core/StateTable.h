@@ -34,7 +34,7 @@ enum class StateKind {
 // One leaf variable, located in the ServiceState.
 struct StateVariable {
     std::string name;   // the variable's own name ("clipBottom")
-    std::string path;   // where it lies ("context.run.clipBottom")
+    std::string path;   // where it lies ("contextBlock.run.clipBottom")
     std::string group;  // the subsystem it belongs to ("graphics")
     std::size_t offset = 0;
     std::size_t size = 0;

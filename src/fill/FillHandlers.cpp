@@ -23,7 +23,7 @@ void SetRule(ServiceContext& ctx, FillRule rule) {
         fill.fillCompareColour = CompareFillColour;
     } else {
         fill.fillInvert = 0x00;
-        fill.fillCompareColour = ctx.state.context.run.normalPolarity != 0 ? 0x0F : 0x00;
+        fill.fillCompareColour = ctx.state.contextBlock.run.normalPolarity != 0 ? 0x0F : 0x00;
     }
     fill.fillErrorSignalled = 0;
 }
@@ -51,7 +51,7 @@ public:
             fill.spanBuffer = FarPtr{0, regs.ax};
             fill.spanBufferOwned = FillFlagOn;
         } else {
-            fill.spanBuffer = ctx.state.context.saveBuffer;
+            fill.spanBuffer = ctx.state.contextBlock.saveBuffer;
             fill.spanBufferOwned = 0;
             if (fill.spanBuffer == FarPtr{}) room = 0;
         }
@@ -93,7 +93,7 @@ void PatternFillPaperAreaHandler(ServiceContext& ctx, Registers& regs) {
 
 void SeedFill(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, FillRule rule) {
     SetRule(ctx, rule);
-    if (!SeedInside(ctx.state.context.run, x, y)) return;
+    if (!SeedInside(ctx.state.contextBlock.run, x, y)) return;
     ctx.state.fill.patternMode = 0;
     SpanFiller filler(ctx);
     if (filler.Refused()) return;
@@ -104,7 +104,7 @@ void SeedFill(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, FillRule ru
 void PatternSeedFill(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, FillRule rule,
                      FarPtr pattern) {
     SetRule(ctx, rule);
-    if (!SeedInside(ctx.state.context.run, x, y)) return;
+    if (!SeedInside(ctx.state.contextBlock.run, x, y)) return;
     FillState& fill = ctx.state.fill;
     for (std::size_t i = 0; i < fill.fillPattern.size(); ++i) {
         fill.fillPattern[i] = ctx.memory.Read8(pattern.Advanced(static_cast<int>(i)));

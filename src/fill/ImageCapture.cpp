@@ -61,12 +61,12 @@ void GetImageHandler(ServiceContext& ctx, Registers& regs) {
 
 void GetImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16_t width,
               std::uint16_t height) {
-    const FarPtr buffer = ctx.state.context.saveBuffer;
+    const FarPtr buffer = ctx.state.contextBlock.saveBuffer;
     if (buffer.segment == 0) {
         ctx.Fail(StatusCode::NoSaveBuffer);
         return;
     }
-    const auto& run = ctx.state.context.run;
+    const auto& run = ctx.state.contextBlock.run;
     if (y > run.clipBottom || x > run.clipRight || height == 0 || width == 0) return;
 
     const std::uint32_t visibleLines = std::min<std::uint32_t>(height, run.clipBottom - y + 1u);

@@ -35,7 +35,7 @@ std::int16_t Signed(int v) {
 }
 
 std::uint8_t PaperColour(const ServiceState& s) {
-    return s.context.run.normalPolarity != 0 ? NormalPaper : InversePaper;
+    return s.contextBlock.run.normalPolarity != 0 ? NormalPaper : InversePaper;
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ void RestoreFillEndState(ServiceContext& ctx) {
 }
 
 SpanFiller::SpanFiller(ServiceContext& ctx) : ctx_(ctx), vga_(ctx.vga), fill_(ctx.state.fill) {
-    const CommandListRun& run = ctx.state.context.run;
+    const CommandListRun& run = ctx.state.contextBlock.run;
     clipLeft_ = run.clipLeft;
     clipTop_ = run.clipTop;
     clipRight_ = run.clipRight;

@@ -103,12 +103,12 @@ bool ValidateCellRect(ServiceContext& ctx, const CellRect& rect) {
         return false;
     }
     if (s.rectClipping == 1) {
-        if (s.rectRow > s.context.run.bottomRow) {
+        if (s.rectRow > s.contextBlock.run.bottomRow) {
             ctx.Fail(StatusCode::RectOutsideClip);
             s.rectHeight = 0;
             return false;
         }
-        if (s.rectColumn > s.context.run.rightColumn) {
+        if (s.rectColumn > s.contextBlock.run.rightColumn) {
             ctx.Fail(StatusCode::RectOutsideClip);
             s.rectWidth = 0;
             return false;
@@ -186,7 +186,7 @@ bool PatternCells(ServiceContext& ctx, const CellRect& rect, std::uint16_t patte
     auto even = static_cast<std::uint8_t>(~(pattern >> 8));
     auto odd = static_cast<std::uint8_t>(~pattern);
     if (!ctx.GraphicsScreen()) return TextFill(ctx, rect, even, odd);
-    return CellFill(ctx, rect, {even, odd}, ctx.state.context.run.drawColour);
+    return CellFill(ctx, rect, {even, odd}, ctx.state.contextBlock.run.drawColour);
 }
 
 bool ColourCells(ServiceContext& ctx, const CellRect& rect, std::uint8_t colour) {
@@ -223,7 +223,7 @@ bool InvertCells(ServiceContext& ctx, const CellRect& rect) {
 bool XorPatternCells(ServiceContext& ctx, const CellRect& rect) {
     if (!ValidateCellRect(ctx, rect)) return false;
     const ServiceState& s = ctx.state;
-    const auto& pattern = s.context.run.xorPattern;
+    const auto& pattern = s.contextBlock.run.xorPattern;
     PointerGuard guard(ctx);
     Vga& vga = ctx.vga;
     const GcAtRest rest(vga, {GcRegister::DataRotate});
@@ -259,19 +259,19 @@ void PaintDesktop(ServiceContext& ctx, std::uint8_t firstRow) {
     ServiceState& s = ctx.state;
     if (!ctx.GraphicsScreen()) {
         auto rows = static_cast<std::uint8_t>(TextRows - firstRow);
-        TextFill(ctx, CellRect{firstRow, 0, TextColumns, rows}, s.context.desktopPattern[0],
-                 s.context.desktopPattern[1]);
+        TextFill(ctx, CellRect{firstRow, 0, TextColumns, rows}, s.contextBlock.desktopPattern[0],
+                 s.contextBlock.desktopPattern[1]);
         return;
     }
     auto rows = static_cast<std::uint8_t>(s.textRows + 1 - firstRow);
     ctx.ApplyElementColour(s.colourScheme[ColourSlot::Desktop]);
-    CellFill(ctx, CellRect{firstRow, 0, TextColumns, rows}, s.context.desktopPattern,
+    CellFill(ctx, CellRect{firstRow, 0, TextColumns, rows}, s.contextBlock.desktopPattern,
              s.mapMaskShadow);
     ctx.RestoreDrawColour();
 }
 
 void PaintTextScreen(ServiceContext& ctx, std::uint8_t foreground, std::uint8_t background) {
-    std::uint8_t& attribute = ctx.state.context.run.textModeAttribute;
+    std::uint8_t& attribute = ctx.state.contextBlock.run.textModeAttribute;
     attribute = static_cast<std::uint8_t>((background << 4) + (foreground & 0x0F));
     TextColour(ctx, CellRect{0, 0, TextColumns, TextRows}, attribute);
 }
@@ -312,13 +312,13 @@ void PaintTextScreenHandler(ServiceContext& ctx, Registers& regs) {
 
 // The eight bytes travel in AL, BH, BL, CH, CL, DH, DL and the low byte of SI.
 void SetXorPatternHandler(ServiceContext& ctx, Registers& regs) {
-    ctx.state.context.run.xorPattern = {
+    ctx.state.contextBlock.run.xorPattern = {
         regs.AL(), regs.BH(), regs.BL(), regs.CH(),
         regs.CL(), regs.DH(), regs.DL(), static_cast<std::uint8_t>(regs.si)};
 }
 
 void GetXorPatternHandler(ServiceContext& ctx, Registers& regs) {
-    const auto& p = ctx.state.context.run.xorPattern;
+    const auto& p = ctx.state.contextBlock.run.xorPattern;
     regs.SetAL(p[0]);
     regs.SetBH(p[1]);
     regs.SetBL(p[2]);

@@ -48,7 +48,7 @@ void SelectDisplayKindHandler(ServiceContext& ctx, Registers& regs) {
 // With `keepScreen` 1 the client's screen stays as it is.
 void EndDisplayHandler(ServiceContext& ctx, Registers&) {
     ServiceState& s = ctx.state;
-    if (s.context.keepScreen == 1) return;
+    if (s.contextBlock.keepScreen == 1) return;
     HidePointer(ctx);
     BiosSetMode(ctx, VideoMode::Text80x25);
     s.textMode = 1;
@@ -72,8 +72,8 @@ void SetScreenLinesHandler(ServiceContext& ctx, Registers& regs) {
         ServiceState& s = ctx.state;
         s.screenLines = size.lines;
         s.textRows = size.rows;
-        s.context.run.clipBottom = static_cast<std::uint16_t>(size.lines - 1);
-        s.context.run.bottomRow = static_cast<std::uint8_t>(size.rows - 1);
+        s.contextBlock.run.clipBottom = static_cast<std::uint16_t>(size.lines - 1);
+        s.contextBlock.run.bottomRow = static_cast<std::uint8_t>(size.rows - 1);
         return;
     }
 }
@@ -110,7 +110,7 @@ void SelectDisplayKind(ServiceContext& ctx, std::uint8_t kind) {
     bool text = kind != 0;
     ctx.state.textMode = kind;
     ctx.table.SelectKind(text);
-    ctx.state.context.desktopPattern = text ? TextDesktopPattern : GraphicsDesktopPattern;
+    ctx.state.contextBlock.desktopPattern = text ? TextDesktopPattern : GraphicsDesktopPattern;
 }
 
 void SetDisplayMode(ServiceContext& ctx, bool text) {

@@ -5,7 +5,7 @@
 namespace velmor {
 
 void SetPolarity(ServiceContext& ctx, bool normal) {
-    ctx.state.context.run.normalPolarity = normal ? 1 : 0;
+    ctx.state.contextBlock.run.normalPolarity = normal ? 1 : 0;
 }
 
 namespace {
@@ -15,12 +15,12 @@ constexpr std::uint16_t LastCellColumn = 79;
 }  // namespace
 
 void SetDrawColourHandler(ServiceContext& ctx, Registers& regs) {
-    ctx.state.context.run.drawColour = StoredColour(regs.AL());
+    ctx.state.contextBlock.run.drawColour = StoredColour(regs.AL());
     ctx.RestoreDrawColour();
 }
 
 void GetDrawColourHandler(ServiceContext& ctx, Registers& regs) {
-    regs.SetAL(ClientColour(ctx.state.context.run.drawColour));
+    regs.SetAL(ClientColour(ctx.state.contextBlock.run.drawColour));
 }
 
 void SetNormalPolarityHandler(ServiceContext& ctx, Registers&) {
@@ -31,15 +31,15 @@ void SetInversePolarityHandler(ServiceContext& ctx, Registers&) {
 }
 
 void SetDesktopPatternHandler(ServiceContext& ctx, Registers& regs) {
-    ctx.state.context.desktopPattern = {static_cast<std::uint8_t>(~regs.BH()),
-                                        static_cast<std::uint8_t>(~regs.BL())};
+    ctx.state.contextBlock.desktopPattern = {static_cast<std::uint8_t>(~regs.BH()),
+                                             static_cast<std::uint8_t>(~regs.BL())};
 }
 
 // AL 00h-7Fh sets the mask, 80h and above only asks; so the reset value FFh
 // cannot be set again here. The map mask itself is not rewritten: the new
 // mask applies from the next map-mask write on.
 void AccessPlaneMaskHandler(ServiceContext& ctx, Registers& regs) {
-    std::uint8_t& mask = ctx.state.context.run.planeEnableMask;
+    std::uint8_t& mask = ctx.state.contextBlock.run.planeEnableMask;
     if (regs.AL() < 0x80) mask = regs.AL();
     regs.SetAL(mask);
 }
@@ -49,7 +49,7 @@ void AccessPlaneMaskHandler(ServiceContext& ctx, Registers& regs) {
 // the screen; left and top are stored as given, and nothing checks their order.
 void AccessClipWindowHandler(ServiceContext& ctx, Registers& regs) {
     ServiceState& s = ctx.state;
-    CommandListRun& run = s.context.run;
+    CommandListRun& run = s.contextBlock.run;
     switch (regs.AL()) {
         case 1:
             run.bottomRow =

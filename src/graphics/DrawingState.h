@@ -24,7 +24,7 @@ namespace velmor {
 // a restored ContextBlock is in force as soon as it is back.
 void SetPolarity(ServiceContext& ctx, bool normal);
 inline bool IsNormalPolarity(const ServiceState& state) {
-    return state.context.run.normalPolarity != 0;
+    return state.contextBlock.run.normalPolarity != 0;
 }
 
 // The element colours: the slots of `colourScheme` (6 and 7 serve the dialog controls).

@@ -57,7 +57,7 @@ public:
           vga_(ctx.vga),
           operation_(operation),
           bitMask_(ctx.vga),
-          colour_(static_cast<std::uint8_t>(~ctx.state.context.run.drawColour)) {}
+          colour_(static_cast<std::uint8_t>(~ctx.state.contextBlock.run.drawColour)) {}
 
     std::uint16_t Run(std::uint16_t centreX, std::uint16_t centreY, std::uint16_t a,
                       std::uint16_t b, std::optional<FarPtr> records);
@@ -224,7 +224,7 @@ void Traversal::Span(Position left, Position right) {
 }
 
 void Traversal::BrushStamp() {
-    const Brush& brush = ctx_.state.context.run.brush;
+    const Brush& brush = ctx_.state.contextBlock.run.brush;
     stampCount_ =
         stampCount_ == 0xFF ? brush.brushHeight : static_cast<std::uint8_t>(stampCount_ + 1);
     const int lines = std::min(brush.brushHeight, stampCount_);
@@ -290,7 +290,7 @@ std::uint16_t DrawEllipse(ServiceContext& ctx, ShapeOperation operation, std::ui
                           std::uint16_t centreY, std::uint16_t a, std::uint16_t b,
                           std::optional<FarPtr> records) {
     PointerGuard guard(ctx);
-    std::uint8_t& drawColour = ctx.state.context.run.drawColour;
+    std::uint8_t& drawColour = ctx.state.contextBlock.run.drawColour;
     const std::uint8_t savedColour = drawColour;
     const bool xorOperation =
         operation == ShapeOperation::XorOutline || operation == ShapeOperation::XorFilled;
@@ -315,7 +315,7 @@ std::uint16_t DrawEllipse(ServiceContext& ctx, ShapeOperation operation, std::ui
 void SetBrush(ServiceContext& ctx, std::uint8_t heightLines, std::uint8_t widthPx) {
     if (heightLines < 1 || heightLines > MaxBrushSize || widthPx < 1 || widthPx > MaxBrushSize)
         return;
-    Brush& brush = ctx.state.context.run.brush;
+    Brush& brush = ctx.state.contextBlock.run.brush;
     brush.brushHeight = heightLines;
     brush.brushMaskLow = (std::uint32_t{1} << widthPx) - 1;
     brush.brushMaskHigh = ~std::uint32_t{0} << (32 - widthPx);

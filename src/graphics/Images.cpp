@@ -105,7 +105,7 @@ void PutMonoImageHandler(ServiceContext& ctx, Registers& regs) {
 void PutImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16_t width,
               std::uint16_t height, ImagePlanes planes) {
     if (width == 0 || height == 0) return;
-    const auto& run = ctx.state.context.run;
+    const auto& run = ctx.state.contextBlock.run;
     const std::int32_t left = x, top = y;
     const std::int32_t right = left + width - 1, bottom = top + height - 1;
     if (left > run.clipRight || top > run.clipBottom || right < run.clipLeft ||
@@ -114,7 +114,7 @@ void PutImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16
     const std::uint32_t bytesPerLine = (width - 1u) / 8 + 1;
     const std::uint32_t planeSize = bytesPerLine * height;
     if (planeSize > 0xFFFF) return;
-    const FarPtr buffer = ctx.state.context.saveBuffer;
+    const FarPtr buffer = ctx.state.contextBlock.saveBuffer;
     if (buffer.segment == 0) {
         ctx.Fail(StatusCode::NoSaveBuffer);
         return;
@@ -138,7 +138,7 @@ void PutImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y, std::uint16
     // Screen byte firstByte + k is made of image bytes m - 1 and m, m = k + skip.
     const std::int32_t skip = firstByte - left / 8;
 
-    const std::uint8_t planeMask = 0x0F & ctx.state.context.run.planeEnableMask;
+    const std::uint8_t planeMask = 0x0F & ctx.state.contextBlock.run.planeEnableMask;
     const std::uint16_t rectAt = static_cast<std::uint16_t>(
         PixelAddress(0, static_cast<std::uint32_t>(visibleTop)) + firstByte);
     const auto rows = static_cast<std::uint32_t>(visibleBottom - visibleTop + 1);

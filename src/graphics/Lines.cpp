@@ -20,7 +20,7 @@ namespace {
 // write per pixel.
 void SlantedLine(ServiceContext& ctx, int x1, int y1, int x2, int y2) {
     Vga& vga = ctx.vga;
-    const auto& run = ctx.state.context.run;
+    const auto& run = ctx.state.contextBlock.run;
     std::uint8_t colour;
     if (ctx.state.shape.xorDrawing == 1) {
         colour = run.drawColour;  // XORed onto the pixel: the client colour XOR 0Fh

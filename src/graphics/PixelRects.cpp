@@ -103,7 +103,7 @@ void DarkenRect(ServiceContext& ctx, PixelRect rect) {
 }
 
 bool NormalPolarity(const ServiceContext& ctx) {
-    return ctx.state.context.run.normalPolarity == 1;
+    return ctx.state.contextBlock.run.normalPolarity == 1;
 }
 
 // A horizontal or vertical line as a rectangle one pixel high or wide.
@@ -112,7 +112,7 @@ void LineRect(ServiceContext& ctx, PixelRect rect) {
         InvertPixels(ctx, rect);
         return;
     }
-    std::uint8_t stored = ctx.state.context.run.drawColour;
+    std::uint8_t stored = ctx.state.contextBlock.run.drawColour;
     FillPixels(ctx, rect, NormalPolarity(ctx) ? static_cast<std::uint8_t>(stored ^ 0x0F) : stored);
 }
 
@@ -185,14 +185,14 @@ void PlotPixel(ServiceContext& ctx, std::uint16_t x, std::uint16_t y) {
     vga.SetGc(GcRegister::BitMask, PixelBit(x));
     std::uint16_t at = PixelAddress(x, y);
     vga.Read(at);
-    vga.Write(at, static_cast<std::uint8_t>(~ctx.state.context.run.drawColour));
+    vga.Write(at, static_cast<std::uint8_t>(~ctx.state.contextBlock.run.drawColour));
     ctx.RestoreDrawColour();
 }
 
 void XorPixel(ServiceContext& ctx, std::uint16_t x, std::uint16_t y) {
     PointerGuard guard(ctx);
     BeginXorDrawing(ctx);
-    std::uint8_t& drawColour = ctx.state.context.run.drawColour;
+    std::uint8_t& drawColour = ctx.state.contextBlock.run.drawColour;
     drawColour ^= 0x0F;
     PlotPixel(ctx, x, y);
     drawColour ^= 0x0F;

@@ -67,16 +67,16 @@ ProportionalWriter::ProportionalWriter(ServiceContext& ctx, TextStyle style, std
     : ctx_(ctx),
       vga_(ctx.vga),
       style_(style),
-      font_(ctx.state.context.run.fontSlots[0]),
+      font_(ctx.state.contextBlock.run.fontSlots[0]),
       // The line height is the low byte of the big-endian word.
       lineHeight_(ctx.memory.Read8(font_.Advanced(ProportionalFontField::LineHeight + 1))),
       lineGap_(ctx.memory.Read8(font_.Advanced(ProportionalFontField::LineGap))),
-      spacing_(ctx.state.context.run.charSpacing),
+      spacing_(ctx.state.contextBlock.run.charSpacing),
       startX_(x),
       x_(x),
       y_(y) {
     std::uint8_t& textColour = ctx.state.colourScheme[TextColourSlot];
-    std::uint8_t& drawColour = ctx.state.context.run.drawColour;
+    std::uint8_t& drawColour = ctx.state.contextBlock.run.drawColour;
     savedTextColour_ = textColour;
     savedDrawColour_ = drawColour;
     if (style_ == TextStyle::Xor) {
@@ -107,7 +107,7 @@ ProportionalWriter::~ProportionalWriter() {
     vga_.SetGc(GcRegister::EnableSetReset, 0);
     if (style_ == TextStyle::Xor) {
         ctx_.state.colourScheme[TextColourSlot] = savedTextColour_;
-        ctx_.state.context.run.drawColour = savedDrawColour_;
+        ctx_.state.contextBlock.run.drawColour = savedDrawColour_;
         SetFunction(vga_, WriteFunction::Replace);
     }
     ctx_.RestoreDrawColour();
@@ -116,7 +116,7 @@ ProportionalWriter::~ProportionalWriter() {
 
 bool ProportionalWriter::NewLine() {
     const std::int32_t next = y_ + lineGap_ + lineHeight_;
-    if (next + lineHeight_ > ctx_.state.context.run.clipBottom) return false;
+    if (next + lineHeight_ > ctx_.state.contextBlock.run.clipBottom) return false;
     y_ = next;
     x_ = startX_;
     return true;
@@ -161,7 +161,7 @@ int ProportionalWriter::InkRow(const Glyph& glyph, int row,
 }
 
 void ProportionalWriter::Transparent(const Glyph& glyph) {
-    if (x_ + glyph.width > ctx_.state.context.run.clipRight) {
+    if (x_ + glyph.width > ctx_.state.contextBlock.run.clipRight) {
         // Not drawn, but the pen moves on, so the rest of the line stays hidden too.
         x_ += glyph.width;
         return;
@@ -183,7 +183,7 @@ void ProportionalWriter::Transparent(const Glyph& glyph) {
 }
 
 void ProportionalWriter::Opaque(const Glyph& glyph) {
-    const std::int32_t clipRight = ctx_.state.context.run.clipRight;
+    const std::int32_t clipRight = ctx_.state.contextBlock.run.clipRight;
     std::int32_t cellWidth = glyph.width + spacing_;
     std::int32_t nextX = x_ + cellWidth;
     if (x_ + cellWidth > clipRight) {
@@ -262,7 +262,7 @@ void DrawOpaqueCharAtHandler(ServiceContext& ctx, Registers& regs) {
     regs.di = DrawCharAt(ctx, regs.AL(), regs.dx, regs.cx, TextStyle::Opaque).x;
 }
 void SetCharSpacingHandler(ServiceContext& ctx, Registers& regs) {
-    ctx.state.context.run.charSpacing = regs.AL();
+    ctx.state.contextBlock.run.charSpacing = regs.AL();
 }
 
 PenPosition DrawTextAt(ServiceContext& ctx, FarPtr text, std::uint16_t x, std::uint16_t y,

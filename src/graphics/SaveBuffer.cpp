@@ -33,7 +33,7 @@ struct Visible {
 };
 
 Visible VisiblePart(const ServiceState& s) {
-    const CommandListRun& run = s.context.run;
+    const CommandListRun& run = s.contextBlock.run;
     Visible v{s.rectHeight, s.rectWidth};
     if (static_cast<std::uint8_t>(s.rectRow + s.rectHeight) > run.bottomRow + 1)
         v.rows = static_cast<std::uint16_t>(run.bottomRow + 1 - s.rectRow);
@@ -45,7 +45,7 @@ Visible VisiblePart(const ServiceState& s) {
 // Validation, then the buffer check; false when the operation stops.
 bool CanCopy(ServiceContext& ctx, const CellRect& rect) {
     if (!ValidateCellRect(ctx, rect)) return false;
-    if (ctx.state.context.saveBuffer.IsNull()) {
+    if (ctx.state.contextBlock.saveBuffer.IsNull()) {
         ctx.Fail(StatusCode::NoSaveBuffer);
         return false;
     }
@@ -66,7 +66,8 @@ struct ImageCopy {
         columns = v.columns;
         std::uint32_t fullBytes = std::uint32_t{s.rectWidth} * s.rectHeight * CellLines;
         planeBytes = static_cast<std::uint16_t>(fullBytes);
-        for (int p = 0; p < 4; ++p) parts[p] = PlaneImagePart(s.context.saveBuffer, planeBytes, p);
+        for (int p = 0; p < 4; ++p)
+            parts[p] = PlaneImagePart(s.contextBlock.saveBuffer, planeBytes, p);
         // The image as four separate runs of ordinary RAM, none wrapping in
         // its segment: then the copies may go in whatever order suits.
         plainRam = fullBytes <= 0xFFFF && 4u * columns <= ScratchBytes &&
@@ -239,7 +240,7 @@ void RestoreGraphics(ServiceContext& ctx, bool mono) {
     Vga& vga = ctx.vga;
     // The map mask of each plane's writes, as SetPlaneMask(1, 2, 4, 8) leaves
     // it; on the text screen SetPlaneMask does nothing and the mask stays.
-    const std::uint8_t enabled = ctx.state.context.run.planeEnableMask & 0x0F;
+    const std::uint8_t enabled = ctx.state.contextBlock.run.planeEnableMask & 0x0F;
     std::array<std::uint8_t, 4> masks{};
     for (int p = 0; p < 4; ++p)
         masks[p] = ctx.GraphicsScreen() ? static_cast<std::uint8_t>((1 << p) & enabled)
@@ -297,7 +298,7 @@ void SaveText(ServiceContext& ctx) {
     const ServiceState& s = ctx.state;
     const std::uint16_t start = TextCellAddress(s.rectRow, s.rectColumn);
     const std::uint32_t rowBytes = std::uint32_t{s.rectWidth} * 2;
-    const FarPtr buffer = s.context.saveBuffer;
+    const FarPtr buffer = s.contextBlock.saveBuffer;
     const WrappingRect rows{0, rowBytes, rowBytes, s.rectHeight, SegmentBytes};
     CopyRows(rows, RowPeriod(BytesPerTextRow, TextBufferBytes), ctx.work,
              [&](std::uint32_t row, std::uint32_t i, std::uint32_t at, std::uint32_t length) {
@@ -313,7 +314,7 @@ void RestoreText(ServiceContext& ctx) {
     const Visible v = VisiblePart(s);
     const std::uint16_t start = TextCellAddress(s.rectRow, s.rectColumn);
     const std::uint32_t imageRowBytes = std::uint32_t{s.rectWidth} * 2;
-    const FarPtr buffer = s.context.saveBuffer;
+    const FarPtr buffer = s.contextBlock.saveBuffer;
     const WrappingRect rows{start, BytesPerTextRow, std::uint32_t{v.columns} * 2, s.rectHeight,
                             TextBufferBytes};
     CopyRows(rows, RowPeriod(imageRowBytes, SegmentBytes), ctx.work,
@@ -344,13 +345,13 @@ void RestoreCellsMonoHandler(ServiceContext& ctx, Registers& regs) {
 
 void SetSaveBufferHandler(ServiceContext& ctx, Registers& regs) {
     FarPtr given{regs.si, regs.es};
-    ctx.state.context.saveBufferGiven = given;
-    ctx.state.context.saveBuffer = given.Normalised();
+    ctx.state.contextBlock.saveBufferGiven = given;
+    ctx.state.contextBlock.saveBuffer = given.Normalised();
 }
 
 void GetSaveBufferHandler(ServiceContext& ctx, Registers& regs) {
-    regs.di = ctx.state.context.saveBufferGiven.segment;
-    regs.si = ctx.state.context.saveBufferGiven.offset;
+    regs.di = ctx.state.contextBlock.saveBufferGiven.segment;
+    regs.si = ctx.state.contextBlock.saveBufferGiven.offset;
 }
 
 FarPtr PlaneImagePart(FarPtr image, std::uint16_t planeBytes, int plane) {

@@ -21,7 +21,7 @@ std::uint16_t LineAddress(std::int32_t line, std::int32_t column) {
 }
 
 bool FillsVacated(const ServiceContext& ctx) {
-    return ctx.state.context.scrollNoFill != 1;
+    return ctx.state.contextBlock.scrollNoFill != 1;
 }
 
 // A window of whole lines that stays inside the plane: its lines follow each
@@ -199,7 +199,7 @@ void ScrollUpPixelsHandler(ServiceContext& ctx, Registers& regs) {
     ScrollUpPixels(ctx, LineWindowFrom(regs), regs.dx, regs.BH());
 }
 void SetScrollNoFillHandler(ServiceContext& ctx, Registers& regs) {
-    ctx.state.context.scrollNoFill = regs.AL();
+    ctx.state.contextBlock.scrollNoFill = regs.AL();
 }
 
 void ScrollDownPixels(ServiceContext& ctx, LineWindow window, std::uint16_t lines,

@@ -23,10 +23,10 @@ void GiveEsBack(ServiceContext& ctx) {
     ctx.ReturnSegments();
 }
 
-void StartWait(ServiceContext& ctx, const Registers& regs, std::uint8_t context) {
-    InputContext& in = ctx.state.context.input;
+void StartWait(ServiceContext& ctx, const Registers& regs, std::uint8_t inputContext) {
+    InputSettings& in = ctx.state.contextBlock.input;
     in.clientDS = regs.ds;
-    in.inputContext = context;
+    in.inputContext = inputContext;
 }
 
 void PutTarget(const Event& event, Registers& regs) {
@@ -66,7 +66,7 @@ void Register(ServiceContext& ctx, Registers& regs, std::uint8_t& on, FarPtr& po
 // set goes on, clear stops and returns the routine's registers. The
 // registers each call leaves are those the next one starts from.
 void WalkChainForClient(ServiceContext& ctx, Registers& regs) {
-    const InputContext& in = ctx.state.context.input;
+    const InputSettings& in = ctx.state.contextBlock.input;
     const FarPtr routine{regs.si, regs.bx};
     ctx.state.events.idleRoutine = routine;
     if (in.regionChainOn == 0) {
@@ -128,17 +128,17 @@ void TrackRegionHandler(ServiceContext& ctx, Registers& regs) {
 }
 
 void RegisterRegionChainHandler(ServiceContext& ctx, Registers& regs) {
-    InputContext& in = ctx.state.context.input;
+    InputSettings& in = ctx.state.contextBlock.input;
     Register(ctx, regs, in.regionChainOn, in.regionChain);
 }
 
 void RegisterGridExportHandler(ServiceContext& ctx, Registers& regs) {
-    InputContext& in = ctx.state.context.input;
+    InputSettings& in = ctx.state.contextBlock.input;
     Register(ctx, regs, in.gridExportOn, in.gridExport);
 }
 
 void RegisterKeyHookHandler(ServiceContext& ctx, Registers& regs) {
-    InputContext& in = ctx.state.context.input;
+    InputSettings& in = ctx.state.contextBlock.input;
     const std::uint8_t function = regs.AL();
     if (function == Registration::StoreAndOn) in.keyHookRoutine = FarPtr{regs.dx, regs.bx};
     Register(ctx, regs, in.keyHookOn, in.keyHookList);
@@ -150,7 +150,7 @@ void RegisterKeyHookHandler(ServiceContext& ctx, Registers& regs) {
 
 void AccessEventStateHandler(ServiceContext& ctx, Registers& regs) {
     EventState& ev = ctx.state.events;
-    InputContext& in = ctx.state.context.input;
+    InputSettings& in = ctx.state.contextBlock.input;
     switch (regs.AL()) {
         case 0:
             WalkChainForClient(ctx, regs);
@@ -191,13 +191,13 @@ void AccessEventStateHandler(ServiceContext& ctx, Registers& regs) {
 }
 
 void SetPlaybackHandler(ServiceContext& ctx, Registers& regs) {
-    InputContext& in = ctx.state.context.input;
+    InputSettings& in = ctx.state.contextBlock.input;
     in.playbackQueue = FarPtr{regs.si, regs.es};
     in.playbackCount = regs.AL();
 }
 
 void SetButtonKeysHandler(ServiceContext& ctx, Registers& regs) {
-    ctx.state.context.input.buttonKeys = {regs.bx, regs.cx, regs.dx};
+    ctx.state.contextBlock.input.buttonKeys = {regs.bx, regs.cx, regs.dx};
 }
 
 void GetLastSelectionHandler(ServiceContext& ctx, Registers& regs) {

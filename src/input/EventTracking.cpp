@@ -17,7 +17,7 @@ namespace {
 bool OnHitTitle(const ServiceState& s, std::uint16_t x, std::uint16_t y) {
     const std::uint8_t title = s.events.hitTitle;
     if (y >= 8 || title == 0 || title > MaxMenuTitles) return false;
-    const TitleSpan& span = s.context.run.menuTitles.menuTitleSpans[title - 1u];
+    const TitleSpan& span = s.contextBlock.run.menuTitles.menuTitleSpans[title - 1u];
     const int column = x / 8;
     return span.first <= column && column <= span.end;
 }
@@ -141,7 +141,7 @@ void ToggleHighlight(ServiceContext& ctx, EventKind kind, const HitTarget& targe
     }
     if (ev.menuBarHit != 0) {
         if (ev.hitTitle == 0 || ev.hitTitle > MaxMenuTitles) return;
-        const TitleSpan& span = s.context.run.menuTitles.menuTitleSpans[ev.hitTitle - 1u];
+        const TitleSpan& span = s.contextBlock.run.menuTitles.menuTitleSpans[ev.hitTitle - 1u];
         s.rectRow = 0;
         s.rectColumn = span.first;
         s.rectWidth = static_cast<std::uint8_t>(span.end - span.first);
@@ -172,7 +172,7 @@ void ToggleHighlight(ServiceContext& ctx, EventKind kind, const HitTarget& targe
 std::optional<Hit> HitTest(ServiceContext& ctx, std::uint16_t x, std::uint16_t y) {
     ServiceState& s = ctx.state;
     EventState& ev = s.events;
-    const InputContext& in = s.context.input;
+    const InputSettings& in = s.contextBlock.input;
     if (in.pointerCounter != 1) return std::nullopt;
     if (in.menuBarKeys == 1 || (ev.waitOptions & WaitOption::TestMenuBar) != 0) {
         if (const std::uint8_t title = MenuBarTitleAt(s, x, y)) {
@@ -186,7 +186,7 @@ std::optional<Hit> HitTest(ServiceContext& ctx, std::uint16_t x, std::uint16_t y
         }
     }
     if (in.inputContext == InputContextKind::ListBox) {
-        s.context.listBoxRegions.gridRegion.flags = RegionFlag::Grid;
+        s.contextBlock.listBoxRegions.gridRegion.flags = RegionFlag::Grid;
         if (std::optional<HitTarget> target = ScanRegionList(ctx, RegionList::ListBox(), x, y)) {
             const Hit hit{EventKind::ListBoxCell, *target};
             ToggleHighlight(ctx, hit.kind, hit.target);

@@ -27,7 +27,7 @@ KeyCode BiosReadKey(ServiceContext& ctx) {
 // The next word of the playback queue, or nothing when it is empty. An
 // escape (0) with no word after it is dropped: the count never wraps.
 std::optional<KeyCode> TakePlaybackWord(ServiceContext& ctx) {
-    InputContext& in = ctx.state.context.input;
+    InputSettings& in = ctx.state.contextBlock.input;
     if (in.playbackCount == 0) return std::nullopt;
     auto take = [&] {
         const KeyCode word = ctx.memory.Read16(in.playbackQueue);
@@ -46,7 +46,7 @@ std::optional<KeyCode> TakePlaybackWord(ServiceContext& ctx) {
 }
 
 bool InKeyHookList(ServiceContext& ctx, KeyCode key) {
-    FarPtr at = ctx.state.context.input.keyHookList;
+    FarPtr at = ctx.state.contextBlock.input.keyHookList;
     for (std::uint32_t i = 0; i < MaxKeyHookWords; ++i, at = at.Advanced(2)) {
         const KeyCode listed = ctx.memory.Read16(at);
         if (listed == 0) return false;
@@ -68,7 +68,7 @@ struct Polled {
 Polled Poll(ServiceContext& ctx, Event& event) {
     ServiceState& s = ctx.state;
     EventState& ev = s.events;
-    const InputContext& in = s.context.input;
+    const InputSettings& in = s.contextBlock.input;
     for (;;) {
         if (BiosKeyWaiting(ctx)) return Polled{Found::Key, BiosReadKey(ctx), {}};
         if (s.altTap == AltTapped) return Polled{Found::Key, AltTapKey, {}};
@@ -116,7 +116,7 @@ Event Finish(ServiceContext& ctx, Event event, EventKind kind, const HitTarget& 
 
 // After a wait in key mode: motion becomes a cursor key, a click a button key.
 std::optional<KeyCode> TranslateKeyMode(ServiceContext& ctx, const Event& event) {
-    const InputContext& in = ctx.state.context.input;
+    const InputSettings& in = ctx.state.contextBlock.input;
     const PointerState& p = ctx.state.pointer;
     if (event.kind == EventKind::Key || ctx.state.events.keySelected != 0) return event.code;
     if (event.kind == EventKind::Nothing) return std::nullopt;
@@ -162,8 +162,8 @@ MouseReading ReadMouseState(ServiceContext& ctx) {
 
 void CallIdleRoutine(ServiceContext& ctx) {
     EventState& ev = ctx.state.events;
-    InputContext& in = ctx.state.context.input;
-    const std::uint8_t options = ev.waitOptions, context = in.inputContext;
+    InputSettings& in = ctx.state.contextBlock.input;
+    const std::uint8_t options = ev.waitOptions, inputContext = in.inputContext;
     const FarPtr routine = ev.idleRoutine;
     const std::uint16_t clientDS = in.clientDS;
     Registers regs;
@@ -175,43 +175,43 @@ void CallIdleRoutine(ServiceContext& ctx) {
     // as it was asked, for the caller that asked.
     ev.waitOptions = options;
     ev.idleRoutine = routine;
-    in.inputContext = context;
+    in.inputContext = inputContext;
     in.clientDS = clientDS;
 }
 
 HookResult RunKeyHook(ServiceContext& ctx) {
     ServiceState& s = ctx.state;
     EventState& ev = s.events;
-    InputContext& in = s.context.input;
+    InputSettings& in = s.contextBlock.input;
     if (in.keyHookOn == 0 || ev.eventCode == 0 || !InKeyHookList(ctx, ev.eventCode))
         return HookResult::Delivered;
 
     Registers regs;
     regs.ax = ev.eventCode;
     regs.SetBH(in.inputContext);
-    regs.SetBL(s.context.saveUnderOn);
+    regs.SetBL(s.contextBlock.saveUnderOn);
     regs.SetCH(static_cast<std::uint8_t>(s.menuRun.menuTitle + 1));
     regs.SetCL(s.menuRun.menuItem);
-    regs.dx = static_cast<std::uint16_t>(s.context.listBox.currentItem + 1);
-    regs.es = s.context.saveBufferGiven.segment;
-    regs.di = s.context.saveBufferGiven.offset;
-    regs.bp = s.context.run.fontSlots[0].segment;
-    regs.si = s.context.run.fontSlots[0].offset;
+    regs.dx = static_cast<std::uint16_t>(s.contextBlock.listBox.currentItem + 1);
+    regs.es = s.contextBlock.saveBufferGiven.segment;
+    regs.di = s.contextBlock.saveBufferGiven.offset;
+    regs.bp = s.contextBlock.run.fontSlots[0].segment;
+    regs.si = s.contextBlock.run.fontSlots[0].offset;
     regs.ds = in.clientDS;
     regs.cs = in.keyHookRoutine.segment;
     regs.ip = in.keyHookRoutine.offset;
 
     const std::uint8_t options = ev.waitOptions, keySelected = ev.keySelected;
     const FarPtr idle = ev.idleRoutine;
-    const std::uint8_t context = in.inputContext, saveUnder = s.context.saveUnderOn;
+    const std::uint8_t inputContext = in.inputContext, saveUnder = s.contextBlock.saveUnderOn;
     const std::uint16_t clientDS = in.clientDS;  // a wait inside the hook sets its own
     ctx.machine.CallFar(in.keyHookRoutine, regs);
     in.clientDS = clientDS;
     ev.waitOptions = options;
     ev.keySelected = keySelected;
     ev.idleRoutine = idle;
-    in.inputContext = context;
-    s.context.saveUnderOn = saveUnder;
+    in.inputContext = inputContext;
+    s.contextBlock.saveUnderOn = saveUnder;
 
     if (in.inputContext == InputContextKind::Menu) {
         ev.eventCode = 0;
@@ -223,7 +223,7 @@ HookResult RunKeyHook(ServiceContext& ctx) {
 Event WaitForEvent(ServiceContext& ctx, std::uint8_t options, FarPtr idleRoutine) {
     ServiceState& s = ctx.state;
     EventState& ev = s.events;
-    InputContext& in = s.context.input;
+    InputSettings& in = s.contextBlock.input;
     ev.waitOptions = options;
     ev.idleRoutine = idleRoutine;
     ev.menuBarHit = 0;
@@ -292,7 +292,7 @@ Event WaitForEvent(ServiceContext& ctx, std::uint8_t options, FarPtr idleRoutine
 
 std::uint16_t ReadEvent(ServiceContext& ctx) {
     EventState& ev = ctx.state.events;
-    if (ctx.state.context.input.keyMode == 0)
+    if (ctx.state.contextBlock.input.keyMode == 0)
         return WaitForEvent(ctx, WaitOption::TrackHits, ev.idleRoutine).code;
     constexpr std::uint8_t KeyModeOptions =
         WaitOption::ClicksOnNothing | WaitOption::NoHighlight | WaitOption::ReportMotion;
@@ -307,7 +307,7 @@ std::uint16_t ReadEvent(ServiceContext& ctx) {
 
 std::uint16_t PollEvent(ServiceContext& ctx) {
     EventState& ev = ctx.state.events;
-    if (ctx.state.context.input.keyMode == 0)
+    if (ctx.state.contextBlock.input.keyMode == 0)
         return WaitForEvent(ctx, WaitOption::NoWait | WaitOption::TrackHits, ev.idleRoutine).code;
     constexpr std::uint8_t KeyModeOptions =
         WaitOption::NoWait | WaitOption::NoHighlight | WaitOption::ReportMotion;

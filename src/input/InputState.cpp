@@ -5,7 +5,7 @@
 namespace velmor {
 
 void ClearPointerAndEventState(ServiceState& state) {
-    InputContext& in = state.context.input;
+    InputSettings& in = state.contextBlock.input;
     in.softPointer = 0;
     in.pointerCounter = 0;
     in.mouseActive = 0;

@@ -17,7 +17,7 @@ namespace velmor {
 struct ServiceState;
 
 // Input variables that belong to the ContextBlock (saved around nested runs).
-struct InputContext {
+struct InputSettings {
     // Key mode: the mouse produces cursor-key codes instead of moving the pointer.
     std::uint8_t keyModeResume = 0;  // the key mode ShowPointer suspended
     std::uint8_t keyMode = 0;

@@ -39,7 +39,7 @@ Registers Driver(ServiceContext& ctx, std::uint16_t function, std::uint16_t cx =
     return regs;
 }
 
-void RefreshSavedPointerState(InputContext& in) {
+void RefreshSavedPointerState(InputSettings& in) {
     in.savedPointerState = static_cast<std::uint16_t>(in.mouseActive | in.pointerCounter << 8);
 }
 
@@ -47,7 +47,7 @@ void RefreshSavedPointerState(InputContext& in) {
 // unless it is already drawn at that place; without one only the software
 // pointer is drawn, and only when it is not already on screen.
 void MakeVisible(ServiceContext& ctx) {
-    InputContext& in = ctx.state.context.input;
+    InputSettings& in = ctx.state.contextBlock.input;
     PointerState& p = ctx.state.pointer;
     if (FindMouse(ctx)) {
         in.mouseActive = 1;
@@ -78,7 +78,7 @@ std::uint16_t Clamp(std::uint16_t value, std::uint16_t low, std::uint16_t high) 
 // follows only while it is visible and no drawing operation holds it off.
 // pointerX, pointerY are left alone.
 void MotionHandler(ServiceContext& ctx, const Registers& regs) {
-    if (ctx.state.context.input.pointerCounter != 1) return;
+    if (ctx.state.contextBlock.input.pointerCounter != 1) return;
     ErasePointerImage(ctx);
     DrawPointerImage(ctx, regs.cx, regs.dx);
 }
@@ -105,7 +105,7 @@ void ApplyMickeyRatio(ServiceContext& ctx, std::uint16_t x, std::uint16_t y) {
 }
 
 bool FindMouse(ServiceContext& ctx) {
-    InputContext& in = ctx.state.context.input;
+    InputSettings& in = ctx.state.contextBlock.input;
     if (in.mouseHooked == 1) return true;
     if (!DriverLoaded(ctx)) return false;
     // A driver without a mouse is reset again at every later check.
@@ -116,26 +116,26 @@ bool FindMouse(ServiceContext& ctx) {
 }
 
 void HidePointerForDrawing(ServiceContext& ctx) {
-    InputContext& in = ctx.state.context.input;
+    InputSettings& in = ctx.state.contextBlock.input;
     in.pointerCounter = static_cast<std::uint8_t>(in.pointerCounter - 1);
     ErasePointerImage(ctx);
 }
 
 void ShowPointerAfterDrawing(ServiceContext& ctx) {
-    InputContext& in = ctx.state.context.input;
+    InputSettings& in = ctx.state.contextBlock.input;
     in.pointerCounter = static_cast<std::uint8_t>(in.pointerCounter + 1);
     if (in.pointerCounter == 1) MakeVisible(ctx);
 }
 
 void ShowPointer(ServiceContext& ctx) {
-    InputContext& in = ctx.state.context.input;
+    InputSettings& in = ctx.state.contextBlock.input;
     in.keyModeResume = in.keyMode;
     in.keyMode = 0;
     MakeVisible(ctx);
 }
 
 void HidePointer(ServiceContext& ctx) {
-    InputContext& in = ctx.state.context.input;
+    InputSettings& in = ctx.state.contextBlock.input;
     in.pointerCounter = 0;
     in.mouseActive = 0;
     ErasePointerImage(ctx);
@@ -161,7 +161,8 @@ MouseReading ReadPointerPosition(ServiceContext& ctx) {
         p.pointerY = regs.dx;
         return MouseReading{regs.bx, regs.cx, regs.dx};
     }
-    if (ctx.state.context.input.softPointer != 0) return MouseReading{0, p.pointerX, p.pointerY};
+    if (ctx.state.contextBlock.input.softPointer != 0)
+        return MouseReading{0, p.pointerX, p.pointerY};
     return MouseReading{};
 }
 
@@ -172,7 +173,7 @@ MouseReading SetPointerPosition(ServiceContext& ctx, std::uint16_t x, std::uint1
         Driver(ctx, DriverFunction::SetPosition, x, y);
         p.pointerX = x;
         p.pointerY = y;
-    } else if (ctx.state.context.input.softPointer != 0) {
+    } else if (ctx.state.contextBlock.input.softPointer != 0) {
         p.pointerX = Clamp(x, p.windowLeft, p.windowRight);
         p.pointerY = Clamp(y, p.windowTop, p.windowBottom);
     }
@@ -209,7 +210,7 @@ void ResetPointerWindow(ServiceContext& ctx) {
 }
 
 void EnterKeyMode(ServiceContext& ctx) {
-    InputContext& in = ctx.state.context.input;
+    InputSettings& in = ctx.state.contextBlock.input;
     RefreshSavedPointerState(in);
     // HidePointer refreshes the copy again, so leaving key mode later finds
     // the pointer off.
@@ -222,7 +223,7 @@ void EnterKeyMode(ServiceContext& ctx) {
 }
 
 void LeaveKeyMode(ServiceContext& ctx) {
-    InputContext& in = ctx.state.context.input;
+    InputSettings& in = ctx.state.contextBlock.input;
     in.keyMode = 0;
     in.keyModeResume = 0;
     in.mouseActive = static_cast<std::uint8_t>(in.savedPointerState);
@@ -230,7 +231,7 @@ void LeaveKeyMode(ServiceContext& ctx) {
 }
 
 void ReleaseMouse(ServiceContext& ctx) {
-    InputContext& in = ctx.state.context.input;
+    InputSettings& in = ctx.state.contextBlock.input;
     if (in.mouseHooked != 0) {
         HidePointer(ctx);
         Driver(ctx, DriverFunction::Reset);
@@ -248,7 +249,7 @@ void ResetPointer(ServiceContext& ctx) {
     vga.SetGc(GcRegister::BitMask, 0xFF);
     vga.SetGc(GcRegister::DataRotate, 0);
     ctx.RestoreDrawColour();
-    if (ctx.state.context.input.mouseHooked != 0) Driver(ctx, DriverFunction::Reset);
+    if (ctx.state.contextBlock.input.mouseHooked != 0) Driver(ctx, DriverFunction::Reset);
     HidePointer(ctx);
     // The reset dropped the handler while mouseHooked stayed set: give it again.
     if (FindMouse(ctx)) InstallMotionHandler(ctx);

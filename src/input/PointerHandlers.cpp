@@ -13,12 +13,12 @@ constexpr std::uint8_t Query = 1;
 
 void ShowPointerHandler(ServiceContext& ctx, Registers& regs) {
     ShowPointer(ctx);
-    regs.SetAL(ctx.state.context.input.keyModeResume);  // the key mode it suspended
+    regs.SetAL(ctx.state.contextBlock.input.keyModeResume);  // the key mode it suspended
 }
 
 void HidePointerHandler(ServiceContext& ctx, Registers& regs) {
     HidePointer(ctx);
-    regs.ax = ctx.state.context.input.savedPointerState;
+    regs.ax = ctx.state.contextBlock.input.savedPointerState;
 }
 
 void ResetPointerHandler(ServiceContext& ctx, Registers& regs) {
@@ -30,7 +30,7 @@ void ResetPointerHandler(ServiceContext& ctx, Registers& regs) {
 void SetPointerPositionHandler(ServiceContext& ctx, Registers& regs) {
     MouseReading kept = SetPointerPosition(ctx, regs.cx, regs.dx);
     regs.ax = 0x0004;
-    const InputContext& in = ctx.state.context.input;
+    const InputSettings& in = ctx.state.contextBlock.input;
     if (in.mouseHooked == 0 && in.softPointer != 0) {
         regs.cx = kept.x;
         regs.dx = kept.y;
@@ -67,7 +67,7 @@ void ResetPointerWindowHandler(ServiceContext& ctx, Registers& regs) {
 }
 
 void SetKeyModeRatioHandler(ServiceContext& ctx, Registers& regs) {
-    InputContext& in = ctx.state.context.input;
+    InputSettings& in = ctx.state.contextBlock.input;
     if (regs.AL() == Query) {
         regs.cx = in.keyMickeyX;
         regs.dx = in.keyMickeyY;
@@ -83,7 +83,7 @@ void SetKeyModeRatioHandler(ServiceContext& ctx, Registers& regs) {
 }
 
 void SetPointerRatioHandler(ServiceContext& ctx, Registers& regs) {
-    InputContext& in = ctx.state.context.input;
+    InputSettings& in = ctx.state.contextBlock.input;
     if (regs.AL() == Query) {
         regs.cx = in.pointerMickeyX;
         regs.dx = in.pointerMickeyY;
@@ -107,7 +107,7 @@ void ReadMouseHandler(ServiceContext& ctx, Registers& regs) {
 }
 
 void SetKeyModeHandler(ServiceContext& ctx, Registers& regs) {
-    InputContext& in = ctx.state.context.input;
+    InputSettings& in = ctx.state.contextBlock.input;
     switch (regs.AL()) {
         case 0:
             LeaveKeyMode(ctx);
@@ -124,7 +124,7 @@ void SetKeyModeHandler(ServiceContext& ctx, Registers& regs) {
 }
 
 void SetSoftPointerHandler(ServiceContext& ctx, Registers& regs) {
-    InputContext& in = ctx.state.context.input;
+    InputSettings& in = ctx.state.contextBlock.input;
     if (regs.AL() < 0x80) {
         in.softPointer = regs.AL();
     } else {

@@ -67,7 +67,7 @@ void PlaceImage(ServiceContext& ctx, PointerState& p, std::uint16_t x, std::uint
 void RestoreMapMask(ServiceContext& ctx) {
     if (ctx.GraphicsScreen()) {
         ctx.vga.SetSeq(SeqRegister::MapMask,
-                       ctx.state.mapMaskShadow & ctx.state.context.run.planeEnableMask);
+                       ctx.state.mapMaskShadow & ctx.state.contextBlock.run.planeEnableMask);
     }
 }
 

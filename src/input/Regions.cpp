@@ -13,7 +13,7 @@ namespace {
 void ReadListBoxBytes(const ServiceState& state, std::uint32_t offset,
                       std::span<std::uint8_t> out) {
     std::array<std::uint8_t, sizeof(ListBoxRegions)> list{};
-    std::memcpy(list.data(), &state.context.listBoxRegions, list.size());
+    std::memcpy(list.data(), &state.contextBlock.listBoxRegions, list.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
         const std::size_t at = offset + i;
         out[i] = at < list.size() ? list[at] : RegionFlag::EndOfList;
@@ -134,7 +134,7 @@ std::optional<HitTarget> ScanRegionList(ServiceContext& ctx, RegionList list, st
 }
 
 std::optional<HitTarget> HitRegionChain(ServiceContext& ctx, std::uint16_t x, std::uint16_t y) {
-    const InputContext& in = ctx.state.context.input;
+    const InputSettings& in = ctx.state.contextBlock.input;
     if (in.regionChainOn == 0) return std::nullopt;
     std::optional<HitTarget> hit;
     WalkRegionChain(ctx.memory, in.regionChain, [&](const ChainList& list) {
@@ -145,7 +145,7 @@ std::optional<HitTarget> HitRegionChain(ServiceContext& ctx, std::uint16_t x, st
 }
 
 std::optional<HitTarget> FindShortcut(ServiceContext& ctx, KeyCode key) {
-    const InputContext& in = ctx.state.context.input;
+    const InputSettings& in = ctx.state.contextBlock.input;
     if (in.regionChainOn == 0) return std::nullopt;
     std::optional<HitTarget> found;
     WalkRegionChain(ctx.memory, in.regionChain, [&](const ChainList& chained) {
@@ -165,7 +165,7 @@ std::optional<HitTarget> FindShortcut(ServiceContext& ctx, KeyCode key) {
 }
 
 std::uint8_t MenuBarTitleAt(const ServiceState& state, std::uint16_t x, std::uint16_t y) {
-    const MenuTitleTable& table = state.context.run.menuTitles;
+    const MenuTitleTable& table = state.contextBlock.run.menuTitles;
     if (y >= 8) return 0;
     const int count = std::min<int>(table.menuTitleCount, MaxMenuTitles);
     const int column = x / 8;

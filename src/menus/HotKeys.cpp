@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::uint8_t RangesEnd = 0xFF;
 
-bool InScanCodes(const MenuContext& menus, KeyCode key) {
+bool InScanCodes(const MenuSettings& menus, KeyCode key) {
     const auto scan = static_cast<std::uint8_t>(key >> 8);
     return std::find(menus.hotKeyScanCodes.begin(), menus.hotKeyScanCodes.end(), scan) !=
            menus.hotKeyScanCodes.end();
@@ -44,7 +44,7 @@ bool OutsideRanges(ServiceContext& ctx, FarPtr list, KeyCode key) {
 }
 
 void SetList(ServiceContext& ctx, const Registers& regs, HotKeyMode mode) {
-    MenuContext& menus = ctx.state.context.menus;
+    MenuSettings& menus = ctx.state.contextBlock.menus;
     menus.hotKeyMode = static_cast<std::uint8_t>(mode);
     menus.hotKeyListOffset = regs.si;
     menus.hotKeyListSegment = regs.di;
@@ -53,7 +53,7 @@ void SetList(ServiceContext& ctx, const Registers& regs, HotKeyMode mode) {
 }  // namespace
 
 void SetHotKeyScanCodesHandler(ServiceContext& ctx, Registers& regs) {
-    MenuContext& menus = ctx.state.context.menus;
+    MenuSettings& menus = ctx.state.contextBlock.menus;
     menus.hotKeyMode = static_cast<std::uint8_t>(HotKeyMode::ScanCodes);
     menus.hotKeyScanCodes = {regs.BL(), regs.BH(), regs.CL(), regs.CH(), regs.DL(), regs.DH()};
     ctx.state.controlRun.exitReason = 0;
@@ -68,7 +68,7 @@ void SetHotKeyRangesHandler(ServiceContext& ctx, Registers& regs) {
 }
 
 void GetHotKeySettingsHandler(ServiceContext& ctx, Registers& regs) {
-    const MenuContext& menus = ctx.state.context.menus;
+    const MenuSettings& menus = ctx.state.contextBlock.menus;
     const auto& codes = menus.hotKeyScanCodes;
     regs.SetAL(menus.hotKeyMode);
     regs.SetBL(codes[0]);
@@ -83,23 +83,23 @@ void GetHotKeySettingsHandler(ServiceContext& ctx, Registers& regs) {
 
 void TestHotKeyHandler(ServiceContext& ctx, Registers& regs) {
     // A client's test always runs, whatever the last event was.
-    ctx.state.context.input.eventFromPlayback = 0;
+    ctx.state.contextBlock.input.eventFromPlayback = 0;
     FilterHotKey(ctx, regs.bx);
     regs.SetAL(ctx.state.controlRun.exitReason);
-    regs.SetAH(ctx.state.context.menus.hotKeyMode);
+    regs.SetAH(ctx.state.contextBlock.menus.hotKeyMode);
 }
 
 void ClearHotKeysHandler(ServiceContext& ctx, Registers&) {
-    ctx.state.context.menus.hotKeyMode = static_cast<std::uint8_t>(HotKeyMode::Off);
+    ctx.state.contextBlock.menus.hotKeyMode = static_cast<std::uint8_t>(HotKeyMode::Off);
     ctx.state.controlRun.exitReason = 0;
 }
 
 KeyCode FilterHotKey(ServiceContext& ctx, KeyCode key) {
     ServiceState& s = ctx.state;
-    const MenuContext& menus = s.context.menus;
+    const MenuSettings& menus = s.contextBlock.menus;
     s.controlRun.exitReason = 0;
-    if (s.context.input.eventFromPlayback != 0) {
-        s.context.input.eventFromPlayback = 0;
+    if (s.contextBlock.input.eventFromPlayback != 0) {
+        s.contextBlock.input.eventFromPlayback = 0;
         return key;
     }
     const FarPtr list{menus.hotKeyListOffset, menus.hotKeyListSegment};

@@ -81,10 +81,10 @@ void DrawGraphicsBar(ServiceContext& ctx, FarPtr bar, TitleRecorder& titles) {
 void DrawTextBar(ServiceContext& ctx, FarPtr bar, TitleRecorder& titles) {
     const ServiceState& s = ctx.state;
     const std::uint8_t attribute =
-        s.context.elementColoursOn == 1
+        s.contextBlock.elementColoursOn == 1
             ? static_cast<std::uint8_t>(BarAttributeBase +
                                         ClientColour(s.colourScheme[ColourSlot::Menu]))
-            : s.context.run.textModeAttribute;
+            : s.contextBlock.run.textModeAttribute;
     for (int column = 0; column < BarColumns; ++column) {
         WriteTextChar(ctx, 0, static_cast<std::uint8_t>(column), Space, attribute);
         WriteTextChar(ctx, 1, static_cast<std::uint8_t>(column), BarEdgeCharacter, attribute);
@@ -120,38 +120,38 @@ void WrapMenuItemsOffHandler(ServiceContext& ctx, Registers&) {
 }
 
 void MenuMemoryOnHandler(ServiceContext& ctx, Registers&) {
-    ctx.state.context.menus.menuMemoryOn = 1;
+    ctx.state.contextBlock.menus.menuMemoryOn = 1;
 }
 void MenuMemoryOffHandler(ServiceContext& ctx, Registers&) {
-    ctx.state.context.menus.menuMemoryOn = 0;
+    ctx.state.contextBlock.menus.menuMemoryOn = 0;
 }
 
 void SetMenuMemoryHandler(ServiceContext& ctx, Registers& regs) {
-    ctx.state.context.menus.menuMemorySegment = regs.bx;
-    ctx.state.context.menus.menuMemoryOffset = regs.cx;
+    ctx.state.contextBlock.menus.menuMemorySegment = regs.bx;
+    ctx.state.contextBlock.menus.menuMemoryOffset = regs.cx;
 }
 void GetMenuMemoryHandler(ServiceContext& ctx, Registers& regs) {
-    regs.bx = ctx.state.context.menus.menuMemorySegment;
-    regs.cx = ctx.state.context.menus.menuMemoryOffset;
+    regs.bx = ctx.state.contextBlock.menus.menuMemorySegment;
+    regs.cx = ctx.state.contextBlock.menus.menuMemoryOffset;
 }
 void SetMenuMemoryIndexHandler(ServiceContext& ctx, Registers& regs) {
-    ctx.state.context.menus.menuMemoryIndex = regs.bx;
+    ctx.state.contextBlock.menus.menuMemoryIndex = regs.bx;
 }
 void GetMenuMemoryIndexHandler(ServiceContext& ctx, Registers& regs) {
-    regs.bx = ctx.state.context.menus.menuMemoryIndex;
+    regs.bx = ctx.state.contextBlock.menus.menuMemoryIndex;
 }
 void SetMenuMemoryRestoreHandler(ServiceContext& ctx, Registers& regs) {
-    ctx.state.context.menus.menuMemoryRestore = regs.AL();
+    ctx.state.contextBlock.menus.menuMemoryRestore = regs.AL();
 }
 void GetMenuMemoryRestoreHandler(ServiceContext& ctx, Registers& regs) {
-    regs.SetAL(ctx.state.context.menus.menuMemoryRestore);
+    regs.SetAL(ctx.state.contextBlock.menus.menuMemoryRestore);
 }
 
 void DrawMenuBarAt(ServiceContext& ctx, FarPtr bar) {
     ServiceState& s = ctx.state;
     s.menuRun.menuBarSegment = bar.segment;
     s.menuRun.menuBarOffset = bar.offset;
-    TitleRecorder titles(s.context.run.menuTitles);
+    TitleRecorder titles(s.contextBlock.run.menuTitles);
     if (ctx.GraphicsScreen())
         DrawGraphicsBar(ctx, bar, titles);
     else

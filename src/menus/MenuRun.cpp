@@ -27,7 +27,7 @@ std::uint16_t SkipPosition(const ServiceState& s) {
 void SavePosition(ServiceContext& ctx) {
     ServiceState& s = ctx.state;
     MenuRunState& run = s.menuRun;
-    if (s.context.menus.menuMemoryOn != 1) return;
+    if (s.contextBlock.menus.menuMemoryOn != 1) return;
     run.menuSkipPosition = SkipPosition(s);
     run.menuItemOffset = ItemOffset(ctx, run.menuItem);
     const FarPtr record = MenuMemoryRecord(s);
@@ -45,7 +45,7 @@ std::uint8_t RestorePosition(ServiceContext& ctx) {
     MenuRunState& run = s.menuRun;
     const FarPtr record = MenuMemoryRecord(s);
     const std::uint8_t title = ctx.memory.Read8(record);
-    if (title >= s.context.run.menuTitles.menuTitleCount) return 1;
+    if (title >= s.contextBlock.run.menuTitles.menuTitleCount) return 1;
     run.menuTitle = title;
     run.menuSkipPosition = ctx.memory.Read16(record.Advanced(2));
     run.menuPullOffset = ctx.memory.Read16(record.Advanced(4));
@@ -82,7 +82,7 @@ bool StepItem(ServiceContext& ctx, int direction) {
 void StepTitle(ServiceContext& ctx, int direction) {
     ServiceState& s = ctx.state;
     MenuRunState& run = s.menuRun;
-    const int count = s.context.run.menuTitles.menuTitleCount;
+    const int count = s.contextBlock.run.menuTitles.menuTitleCount;
     int title = run.menuTitle + direction;
     if (title < 0 || title >= count) {
         if (run.menuWrapTitles != 1) return;
@@ -198,7 +198,7 @@ private:
 // live, as they do in every other wait.
 MenuInput ReadMenuInput(ServiceContext& ctx) {
     const ServiceState& s = ctx.state;
-    const InputContext& in = s.context.input;
+    const InputSettings& in = s.contextBlock.input;
     if (in.eventFromPlayback != 0 || in.playbackCount != 0 || !PointerLive(s)) return ReadKey(ctx);
     PointerFollower follower(ctx);
     return follower.Read();
@@ -250,12 +250,12 @@ Step Act(ServiceContext& ctx, KeyCode key) {
 MenuChoice RunMenuOn(ServiceContext& ctx, FarPtr list, std::uint16_t clientDS) {
     ServiceState& s = ctx.state;
     MenuRunState& run = s.menuRun;
-    MenuContext& memory = s.context.menus;
+    MenuSettings& memory = s.contextBlock.menus;
     run.menuSegment = list.segment;
     run.menuOffset = list.offset;
-    s.context.input.clientDS = clientDS;
-    s.context.input.inputContext = InputContextKind::Menu;
-    if (s.context.run.menuTitles.menuTitleCount == 0)
+    s.contextBlock.input.clientDS = clientDS;
+    s.contextBlock.input.inputContext = InputContextKind::Menu;
+    if (s.contextBlock.run.menuTitles.menuTitleCount == 0)
         return MenuChoice{run.menuResultTitle, run.menuResultItem};
 
     SetPointerFollowFlag(s, PointerNotFollowed);
@@ -297,7 +297,7 @@ MenuChoice RunMenuOn(ServiceContext& ctx, FarPtr list, std::uint16_t clientDS) {
 }
 
 FarPtr MenuMemoryRecord(const ServiceState& s) {
-    const MenuContext& m = s.context.menus;
+    const MenuSettings& m = s.contextBlock.menus;
     return FarPtr{m.menuMemoryOffset, m.menuMemorySegment}.Advanced(
         static_cast<std::uint16_t>(m.menuMemoryIndex * MemoryRecordStride));
 }

@@ -5,13 +5,13 @@
 namespace velmor {
 
 void ClearMenuMemorySwitches(ServiceState& state) {
-    state.context.menus.menuMemoryOn = 0;
-    state.context.menus.menuMemoryRestore = 0;
+    state.contextBlock.menus.menuMemoryOn = 0;
+    state.contextBlock.menus.menuMemoryRestore = 0;
 }
 
 // The hit flag is exitReason: a hot key seen before the reset no longer ends anything.
 void ClearHotKeyMode(ServiceState& state) {
-    state.context.menus.hotKeyMode = 0;
+    state.contextBlock.menus.hotKeyMode = 0;
     state.controlRun.exitReason = 0;
 }
 

@@ -18,7 +18,7 @@ enum class HotKeyMode : std::uint8_t {
 };
 
 // Menu memory and hot-key variables of the ContextBlock.
-struct MenuContext {
+struct MenuSettings {
     std::uint8_t menuMemoryOn = 0;       // 1: the position goes to the menu memory at the end
     std::uint8_t menuMemoryRestore = 0;  // not 0: the next menu starts at the saved position
     // The client's array of MenuMemoryRecord entries, 16 bytes apart, and the one used.

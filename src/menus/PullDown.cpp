@@ -147,7 +147,7 @@ void DrawGraphicsItems(ServiceContext& ctx) {
 void DrawTextItems(ServiceContext& ctx) {
     ServiceState& s = ctx.state;
     const MenuRunState& run = s.menuRun;
-    const std::uint8_t attribute = s.context.run.textModeAttribute;
+    const std::uint8_t attribute = s.contextBlock.run.textModeAttribute;
     const int left = run.menuPullColumn;
     const int inner = run.menuPullWidth >= 2 ? run.menuPullWidth - 2 : 0;
     auto put = [&](int row, int column, std::uint8_t c, std::uint8_t a = 0) {
@@ -244,14 +244,14 @@ void SetPointerFollowFlag(ServiceState& state, std::uint8_t flag) {
 }
 
 bool PointerLive(const ServiceState& state) {
-    const InputContext& in = state.context.input;
+    const InputSettings& in = state.contextBlock.input;
     return in.mouseActive == 1 && in.pointerCounter == 1;
 }
 
 void OpenPullDown(ServiceContext& ctx, std::uint8_t startItem) {
     ServiceState& s = ctx.state;
     MenuRunState& run = s.menuRun;
-    const TitleSpan& span = s.context.run.menuTitles.menuTitleSpans[run.menuTitle];
+    const TitleSpan& span = s.contextBlock.run.menuTitles.menuTitleSpans[run.menuTitle];
     run.menuPullColumn = span.first;
     run.menuTitleWidth = static_cast<std::uint8_t>(span.end - span.first);
     const FarPtr pull{run.menuPullOffset, run.menuSegment};
@@ -271,7 +271,7 @@ void OpenPullDown(ServiceContext& ctx, std::uint8_t startItem) {
         ctx.RestoreDrawColour();
     } else {
         SaveCells(ctx, box);
-        TextFill(ctx, inside, BoxChar::Blank, s.context.run.textModeAttribute);
+        TextFill(ctx, inside, BoxChar::Blank, s.contextBlock.run.textModeAttribute);
         DrawTextItems(ctx);
     }
 

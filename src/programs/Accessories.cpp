@@ -73,7 +73,7 @@ std::uint16_t StartAccessory(ServiceContext& ctx, Accessory accessory, const Reg
 
 // The request to the host's service, with the ContextBlock kept around it.
 void CallHost(ServiceContext& ctx, Registers& regs) {
-    const ContextBlock saved = ctx.state.context;
+    const ContextBlock saved = ctx.state.contextBlock;
     Registers host = regs;
     host.SetAH(regs.BH());
     ctx.machine.Interrupt(HostVector, host);

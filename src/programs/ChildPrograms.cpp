@@ -126,7 +126,7 @@ void RunProgramHandler(ServiceContext& ctx, Registers& regs) {
 }
 
 void RestoreContext(ServiceContext& ctx, const ContextBlock& saved) {
-    ctx.state.context = saved;
+    ctx.state.contextBlock = saved;
     SetPolarity(ctx, saved.run.normalPolarity != 0);
     // The map mask rests at the drawing colour between operations; whatever
     // ran meanwhile left it at its own.
@@ -138,7 +138,7 @@ void RestoreContext(ServiceContext& ctx, const ContextBlock& saved) {
 std::uint16_t StartChildProgram(ServiceContext& ctx, FarPtr path, const Registers& caller) {
     ProgramState& programs = ctx.state.programs;
     FillStartArea(ctx);
-    const ContextBlock saved = ctx.state.context;
+    const ContextBlock saved = ctx.state.contextBlock;
     std::uint16_t result = DosError::NoMemory;
     if (ExecSave::Room(programs)) {
         ExecSave entry(programs, caller);

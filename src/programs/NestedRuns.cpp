@@ -38,7 +38,7 @@ void EnterReentryPointHandler(ServiceContext& ctx, Registers& regs) {
         return;
     }
 
-    const ContextBlock saved = ctx.state.context;
+    const ContextBlock saved = ctx.state.contextBlock;
     const std::uint8_t depth = r.reentryDepth;
     r.reentrySaved[2 * depth] = regs.sp;
     r.reentrySaved[2 * depth + 1] = regs.ss;

@@ -18,7 +18,7 @@ constexpr std::uint8_t ModeRest = 0x00;
 // A bank of one-tile glyphs: 256 tiles of eight bytes.
 constexpr std::size_t BankBytes = 256 * 8;
 // The tiles handed to the adapter at a time.
-constexpr std::size_t TilesAtOnce = 64;
+constexpr std::size_t TilesAtOnce = Vga::BytesPerLine;
 
 std::uint64_t PackRows(const std::uint8_t* bytes) {
     std::uint64_t rows = 0;

@@ -49,11 +49,11 @@ struct BlitterChoice {
 // (Inline, as the next: built in registers where it is used, the choice is
 // not stored byte by byte and read back whole.)
 inline BlitterChoice PlainChoice(const ServiceState& state) {
-    return {state.context.run.transparentText ? TileMode::Transparent : TileMode::Opaque, 1, 1, 1};
+    return {state.contextBlock.run.transparentText ? TileMode::Transparent : TileMode::Opaque, 1, 1, 1};
 }
 // The blitter named by `glyphBlitter`, opaque or transparent by `transparentText`.
 inline BlitterChoice SelectedBlitter(const ServiceState& state) {
-    const CommandListRun& run = state.context.run;
+    const CommandListRun& run = state.contextBlock.run;
     switch (run.glyphBlitter) {
         case GlyphBlitter::Scaled:
             return {PlainChoice(state).mode, run.glyphCellWidth, run.glyphCellHeight,
@@ -88,7 +88,7 @@ public:
           takesRuns_(!rowByRow_ && !(textSegment && TouchesPlanes(*textSegment))),
           how_(TileWriteOf(choice.mode)),
           firstGlyphCode_(ctx.state.firstGlyphCode) {
-        const bool normal = ctx.state.context.run.normalPolarity != 0;
+        const bool normal = ctx.state.contextBlock.run.normalPolarity != 0;
         const bool opaque = choice.mode == TileMode::Opaque || choice.mode == TileMode::Greyed;
         complementMask_ = (opaque ? normal : !normal) ? ~0ull : 0;
         patternMask_ = choice.mode == TileMode::Greyed ? GreyPattern : 0;

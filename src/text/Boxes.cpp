@@ -58,7 +58,7 @@ void PaintIcon(ServiceContext& ctx, const CellRect& box, BoxIcon icon) {
 }
 
 void DrawTextBox(ServiceContext& ctx, const CellRect& box) {
-    const std::uint8_t attribute = ctx.state.context.run.textModeAttribute;
+    const std::uint8_t attribute = ctx.state.contextBlock.run.textModeAttribute;
     SaveCells(ctx, box);
     TextFill(ctx, box, TextGlyph::Blank, attribute);
     if (box.width == 0 || box.height == 0) return;

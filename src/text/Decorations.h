@@ -41,10 +41,10 @@ void WriteTextChar(ServiceContext& ctx, std::uint8_t row, std::uint8_t column,
 class SystemFontInSlot0 {
 public:
     explicit SystemFontInSlot0(ServiceState& state)
-        : state_(state), clientFont_(state.context.run.fontSlots[0]) {
-        state_.context.run.fontSlots[0] = state_.systemFont;
+        : state_(state), clientFont_(state.contextBlock.run.fontSlots[0]) {
+        state_.contextBlock.run.fontSlots[0] = state_.systemFont;
     }
-    ~SystemFontInSlot0() { state_.context.run.fontSlots[0] = clientFont_; }
+    ~SystemFontInSlot0() { state_.contextBlock.run.fontSlots[0] = clientFont_; }
     SystemFontInSlot0(const SystemFontInSlot0&) = delete;
     SystemFontInSlot0& operator=(const SystemFontInSlot0&) = delete;
 

@@ -5,7 +5,7 @@
 namespace velmor {
 
 FarPtr CellFontBase(const ServiceState& state, FontSelector selector) {
-    FarPtr slot = state.context.run.fontSlots[selector.Slot()];
+    FarPtr slot = state.contextBlock.run.fontSlots[selector.Slot()];
     return slot.Advanced(selector.Bank() * CellFontBankBytes);
 }
 
@@ -39,7 +39,7 @@ void AccessFontSlotHandler(ServiceContext& ctx, Registers& regs) {
         ctx.Fail(StatusCode::BadFontSlot);
         return;
     }
-    FarPtr& entry = ctx.state.context.run.fontSlots[slot];
+    FarPtr& entry = ctx.state.contextBlock.run.fontSlots[slot];
     if (regs.AL() & 0x80) {
         regs.si = entry.offset;
         regs.di = entry.segment;
@@ -49,12 +49,12 @@ void AccessFontSlotHandler(ServiceContext& ctx, Registers& regs) {
 }
 
 void SetMainFontHandler(ServiceContext& ctx, Registers& regs) {
-    ctx.state.context.run.fontSlots[0] = FarPtr{regs.si, regs.es};
+    ctx.state.contextBlock.run.fontSlots[0] = FarPtr{regs.si, regs.es};
 }
 
 void GetMainFontHandler(ServiceContext& ctx, Registers& regs) {
-    regs.si = ctx.state.context.run.fontSlots[0].offset;
-    regs.di = ctx.state.context.run.fontSlots[0].segment;
+    regs.si = ctx.state.contextBlock.run.fontSlots[0].offset;
+    regs.di = ctx.state.contextBlock.run.fontSlots[0].segment;
 }
 
 void SetFirstGlyphCodeHandler(ServiceContext& ctx, Registers& regs) {
@@ -68,7 +68,7 @@ void GetFirstGlyphCodeHandler(ServiceContext& ctx, Registers& regs) {
 // A character outside the font still answers: the three bytes at the
 // not-found address are returned as they stand.
 void GetGlyphMetricsHandler(ServiceContext& ctx, Registers& regs) {
-    FarPtr font = ctx.state.context.run.fontSlots[0];
+    FarPtr font = ctx.state.contextBlock.run.fontSlots[0];
     GlyphRecordHead head =
         ReadGlyphRecordHead(ctx.memory, LookUpGlyph(ctx.memory, font, regs.BL()).record);
     regs.SetCH(head.width);
@@ -78,7 +78,7 @@ void GetGlyphMetricsHandler(ServiceContext& ctx, Registers& regs) {
 
 void GetFontMetricsHandler(ServiceContext& ctx, Registers& regs) {
     namespace F = ProportionalFontField;
-    FarPtr font = ctx.state.context.run.fontSlots[0];
+    FarPtr font = ctx.state.contextBlock.run.fontSlots[0];
     Memory& m = ctx.memory;
     regs.cx = static_cast<std::uint16_t>(m.Read8(font.Advanced(F::LineHeight)) << 8 |
                                          m.Read8(font.Advanced(F::LineHeight + 1)));

@@ -71,10 +71,10 @@ std::uint16_t FormattedStringLoop(ServiceContext& ctx, std::uint8_t row, std::ui
     s.textAttribute = selector.value;
     const FarPtr base = CellFontBase(s, selector);
     const BlitterChoice choice = SelectedBlitter(s);
-    const std::uint8_t tabMode = s.context.tabMode;
-    const std::uint8_t advance = s.context.run.glyphCellWidth;
+    const std::uint8_t tabMode = s.contextBlock.tabMode;
+    const std::uint8_t advance = s.contextBlock.run.glyphCellWidth;
     const auto lineStep =
-        static_cast<std::uint16_t>(BytesPerCellRow * s.context.run.glyphCellHeight);
+        static_cast<std::uint16_t>(BytesPerCellRow * s.contextBlock.run.glyphCellHeight);
     // A per-character colour changes the map mask between glyphs, so each
     // glyph then gets a painter of its own.
     std::optional<GlyphPainter> painter;
@@ -119,7 +119,7 @@ std::uint16_t FormattedStringLoop(ServiceContext& ctx, std::uint8_t row, std::ui
         }
     }
     painter.reset();
-    if (colours == StringColours::PerCharacter) ctx.SetPlaneMask(s.context.run.drawColour);
+    if (colours == StringColours::PerCharacter) ctx.SetPlaneMask(s.contextBlock.run.drawColour);
     s.stringEnd = reader.LastOffset();
     s.textRow = static_cast<std::uint8_t>(cell / BytesPerCellRow);
     s.textColumn = static_cast<std::uint8_t>(cell % BytesPerCellRow);
@@ -132,7 +132,7 @@ std::uint16_t FormattedTextStringLoop(ServiceContext& ctx, std::uint8_t row, std
     s.textRow = row;
     s.textColumn = column;
     s.textAttribute = attribute;
-    const std::uint8_t tabMode = s.context.tabMode;
+    const std::uint8_t tabMode = s.contextBlock.tabMode;
     StringReader reader(ctx.memory, text);
     for (;;) {
         std::uint8_t byte = reader.Next();
@@ -178,7 +178,7 @@ void WriteFormattedTextStringHandler(ServiceContext& ctx, Registers& regs) {
 }
 
 void SetTabModeHandler(ServiceContext& ctx, Registers& regs) {
-    ctx.state.context.tabMode = regs.AL();
+    ctx.state.contextBlock.tabMode = regs.AL();
 }
 
 }  // namespace velmor

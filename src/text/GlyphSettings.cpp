@@ -8,7 +8,7 @@ namespace velmor {
 namespace {
 
 void SetPlainSingleCell(ServiceContext& ctx, Registers& regs) {
-    CommandListRun& run = ctx.state.context.run;
+    CommandListRun& run = ctx.state.contextBlock.run;
     run.glyphCellWidth = 1;
     run.glyphCellHeight = 1;
     run.glyphTileCount = 1;
@@ -25,7 +25,7 @@ void SetGlyphSizeHandler(ServiceContext& ctx, Registers& regs) {
         SetPlainSingleCell(ctx, regs);
         return;
     }
-    CommandListRun& run = ctx.state.context.run;
+    CommandListRun& run = ctx.state.contextBlock.run;
     run.glyphCellWidth = regs.BL() == 0 ? 1 : regs.BL();
     run.glyphCellHeight = regs.BH();
     run.glyphTileCount = static_cast<std::uint16_t>(run.glyphCellWidth * run.glyphCellHeight);
@@ -34,8 +34,8 @@ void SetGlyphSizeHandler(ServiceContext& ctx, Registers& regs) {
 }
 
 void GetGlyphSizeHandler(ServiceContext& ctx, Registers& regs) {
-    regs.SetBL(ctx.state.context.run.glyphCellWidth);
-    regs.SetBH(ctx.state.context.run.glyphCellHeight);
+    regs.SetBL(ctx.state.contextBlock.run.glyphCellWidth);
+    regs.SetBH(ctx.state.contextBlock.run.glyphCellHeight);
 }
 
 void SetGreyedGlyphsHandler(ServiceContext& ctx, Registers& regs) {
@@ -43,20 +43,20 @@ void SetGreyedGlyphsHandler(ServiceContext& ctx, Registers& regs) {
         SetPlainSingleCell(ctx, regs);
         return;
     }
-    ctx.state.context.run.glyphBlitter = GlyphBlitter::Greyed;
+    ctx.state.contextBlock.run.glyphBlitter = GlyphBlitter::Greyed;
 }
 
 void SetTransparentTextHandler(ServiceContext& ctx, Registers& regs) {
-    if (regs.AL() < 0x80) ctx.state.context.run.transparentText = regs.AL();
-    regs.SetAL(ctx.state.context.run.transparentText);
+    if (regs.AL() < 0x80) ctx.state.contextBlock.run.transparentText = regs.AL();
+    regs.SetAL(ctx.state.contextBlock.run.transparentText);
 }
 
 void ElementColoursOffHandler(ServiceContext& ctx, Registers&) {
-    ctx.state.context.elementColoursOn = 0;
+    ctx.state.contextBlock.elementColoursOn = 0;
 }
 
 void ElementColoursOnHandler(ServiceContext& ctx, Registers&) {
-    ctx.state.context.elementColoursOn = 1;
+    ctx.state.contextBlock.elementColoursOn = 1;
 }
 
 }  // namespace velmor

@@ -18,7 +18,7 @@ public:
     ElementColourScope(ServiceContext& ctx, ElementColour element) : ctx_(ctx) {
         ctx_.ApplyElementColour(ctx_.state.colourScheme[static_cast<int>(element)]);
     }
-    ~ElementColourScope() { ctx_.ApplyElementColour(ctx_.state.context.run.drawColour); }
+    ~ElementColourScope() { ctx_.ApplyElementColour(ctx_.state.contextBlock.run.drawColour); }
     ElementColourScope(const ElementColourScope&) = delete;
     ElementColourScope& operator=(const ElementColourScope&) = delete;
 

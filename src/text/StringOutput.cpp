@@ -1,6 +1,7 @@
 // Characters and plain strings: DrawCharacter, DrawString, DrawStringToControl,
 // the raised outputs, WriteTextString and the cursor query.
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <vector>
@@ -31,6 +32,35 @@ std::uint8_t RaiseLines(std::uint16_t di) {
     return static_cast<std::uint8_t>(lines > 0xFF ? 0xFF : lines);
 }
 
+// A string's bytes one after another: read ahead a run at a time where they
+// lie in ordinary RAM (reads there have no effect) and the caller allows it,
+// else one at a time.
+class StringBytes {
+public:
+    StringBytes(Memory& memory, bool ahead) : memory_(memory), ahead_(ahead) {}
+    std::uint8_t At(FarPtr at) {
+        if (left_ == 0 && ahead_) ReadAhead(at);
+        if (left_ == 0) return memory_.Read8(at);
+        --left_;
+        return *next_++;
+    }
+
+private:
+    // Up to a run, not past the end of the segment, where the offsets wrap.
+    void ReadAhead(FarPtr at) {
+        const std::size_t room = std::min<std::size_t>(RunBytes, 0x10000 - at.offset);
+        const std::span<const std::uint8_t> view = memory_.PlainRamView(at.Linear(), room);
+        next_ = view.data();
+        left_ = view.size();
+        ahead_ = !view.empty();
+    }
+
+    Memory& memory_;
+    bool ahead_;
+    const std::uint8_t* next_ = nullptr;
+    std::size_t left_ = 0;
+};
+
 void StoreCursor(ServiceState& s, std::uint8_t row, std::uint8_t column, std::uint8_t attribute) {
     s.textRow = row;
     s.textColumn = column;
@@ -59,7 +89,7 @@ std::uint16_t PlainStringLoop(ServiceContext& ctx, std::uint8_t row, std::uint8_
     s.glyphSegment = base.segment;
     GlyphPainter painter(ctx, SelectedBlitter(s), base.segment, text.segment);
     const bool stopAtControls = s.text.stopAtControls == 1;
-    const std::uint8_t advance = s.context.run.glyphCellWidth;
+    const std::uint8_t advance = s.contextBlock.run.glyphCellWidth;
     const std::size_t runLength = painter.TakesRuns() ? RunBytes : 1;
     std::array<std::uint8_t, RunBytes> run;
     std::size_t pending = 0;
@@ -69,9 +99,10 @@ std::uint16_t PlainStringLoop(ServiceContext& ctx, std::uint8_t row, std::uint8_
     // draws only what shows of glyphs that cover each other.
     std::vector<GlyphPainter::PlacedGlyph> glyphs;
     const bool whole = painter.TakesRuns() && painter.TilesPerGlyph() > 1;
+    StringBytes bytes(ctx.memory, painter.TakesRuns());
     FarPtr at = text;
     for (std::uint32_t n = 0; n < MaxStringBytes; ++n, at = at.Advanced(1)) {
-        std::uint8_t code = ctx.memory.Read8(at);
+        std::uint8_t code = bytes.At(at);
         if (code == 0) break;
         if (stopAtControls && (code < 0x20 || code == 0xFF)) break;
         if (whole) {
@@ -114,7 +145,7 @@ std::uint16_t RaisedStringLoop(ServiceContext& ctx, std::uint8_t row, std::uint8
             glyphs.push_back({cell, code, base});
         else
             painter.PaintGlyph(cell, base, code);
-        s.textColumn = static_cast<std::uint8_t>(s.textColumn + s.context.run.glyphCellWidth);
+        s.textColumn = static_cast<std::uint8_t>(s.textColumn + s.contextBlock.run.glyphCellWidth);
     }
     painter.PaintGlyphs(glyphs);
     s.stringEnd = at.offset;

@@ -71,15 +71,15 @@ void DrawButtonLabelHandler(ServiceContext& ctx, Registers& regs) {
 }
 
 void SetSaveUnderHandler(ServiceContext& ctx, Registers& regs) {
-    ctx.state.context.saveUnderOn = regs.AL();
+    ctx.state.contextBlock.saveUnderOn = regs.AL();
 }
 
 void SetTextModeAttributeHandler(ServiceContext& ctx, Registers& regs) {
-    ctx.state.context.run.textModeAttribute = regs.AL();
+    ctx.state.contextBlock.run.textModeAttribute = regs.AL();
 }
 
 void GetTextModeAttributeHandler(ServiceContext& ctx, Registers& regs) {
-    regs.SetAL(ctx.state.context.run.textModeAttribute);
+    regs.SetAL(ctx.state.contextBlock.run.textModeAttribute);
 }
 
 }  // namespace velmor

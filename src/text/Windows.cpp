@@ -70,7 +70,7 @@ void DrawGraphicsWindowShape(ServiceContext& ctx, const WindowCorners& c, Window
 // The text window's attribute: black on grey with the frame colour as the
 // foreground while element colours are on.
 std::uint8_t TextFrameAttribute(const ServiceState& s) {
-    if (s.context.elementColoursOn != 1) return s.context.run.textModeAttribute;
+    if (s.contextBlock.elementColoursOn != 1) return s.contextBlock.run.textModeAttribute;
     return static_cast<std::uint8_t>(LightAttribute +
                                      ClientColour(s.colourScheme[ColourSlot::Frame]));
 }
@@ -107,12 +107,12 @@ void OpenWindowAt(ServiceContext& ctx, const WindowCorners& c) {
     const CellRect area = WindowArea(c);
     if (ctx.GraphicsScreen()) {
         PointerGuard guard(ctx);
-        if (ctx.state.context.saveUnderOn == 1) SaveCells(ctx, area);
+        if (ctx.state.contextBlock.saveUnderOn == 1) SaveCells(ctx, area);
         ClearCells(ctx, area);
         DrawWindowShape(ctx, c, WindowShape::Frame);
         return;
     }
-    if (ctx.state.context.saveUnderOn == 1) SaveCells(ctx, area);
+    if (ctx.state.contextBlock.saveUnderOn == 1) SaveCells(ctx, area);
     DrawWindowShape(ctx, c, WindowShape::Frame);
     const CellRect inside{Past(c.top, 2), Past(c.left, 1),
                           static_cast<std::uint16_t>(MiddleCells(WidthOf(c))),
@@ -120,17 +120,17 @@ void OpenWindowAt(ServiceContext& ctx, const WindowCorners& c) {
     // A window too small to have an inside has nothing to blank (and no
     // status to leave for it).
     if (inside.width != 0 && inside.height != 0)
-        TextFill(ctx, inside, TextGlyph::Blank, ctx.state.context.run.textModeAttribute);
+        TextFill(ctx, inside, TextGlyph::Blank, ctx.state.contextBlock.run.textModeAttribute);
 }
 
 void CloseWindowAt(ServiceContext& ctx, const WindowCorners& c) {
     ServiceState& s = ctx.state;
     const CellRect area = WindowArea(c);
-    if (s.context.saveUnderOn == 1) {
+    if (s.contextBlock.saveUnderOn == 1) {
         RestoreCells(ctx, area);
         return;
     }
-    const auto& pattern = s.context.desktopPattern;
+    const auto& pattern = s.contextBlock.desktopPattern;
     if (!ctx.GraphicsScreen()) {
         TextFill(ctx, area, pattern[0], pattern[1]);
         return;

@@ -29,18 +29,18 @@ struct Probe {
 };
 
 // Pixels that show each scene of the controls and programs doing its part.
-// Column 7 of a text cell is never ink, so it shows an inversion alone.
+// Column 0 of a text cell is never ink, so it shows an inversion alone.
 const std::map<std::string, std::vector<Probe>>& Probes() {
     static const std::map<std::string, std::vector<Probe>> probes = {
         {"listbox",
-         {{"the bar, paged and scrolled to the third grid column", 30 * 8 + 7, 12 * 8 + 4, Black},
-          {"the item under it has none", 30 * 8 + 7, 13 * 8 + 4, White},
+         {{"the bar, paged and scrolled to the third grid column", 30 * 8, 12 * 8 + 4, Black},
+          {"the item under it has none", 30 * 8, 13 * 8 + 4, White},
           // Two white pixels side by side: the thumb, not the checkered track.
           {"the vertical thumb, moved down with the view", 446, 21 * 8 + 3, White},
           {"the vertical thumb, its next pixel", 447, 21 * 8 + 3, White}}},
         {"editor",
-         {{"the insert cursor, scan lines 1 to 5, while editing", 25 * 8 + 7, 24 * 8 + 3, Black},
-          {"the cell after it has none", 26 * 8 + 7, 24 * 8 + 3, White}}},
+         {{"the insert cursor, scan lines 1 to 5, while editing", 25 * 8, 24 * 8 + 3, Black},
+          {"the cell after it has none", 26 * 8, 24 * 8 + 3, White}}},
         {"grid",
          {{"the bar on the chosen cell, S", 22 * 8 + 1, 18 * 8 + 1, Black},
           {"not on T", 26 * 8 + 1, 18 * 8 + 1, White}}},

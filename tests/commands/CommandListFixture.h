@@ -143,7 +143,7 @@ protected:
     void SetUp() override {
         service->SetCallObserver([this](const Registers& in, const Registers&) {
             if (in.AH() == Number(Function::RunCommandList)) return;
-            calls.push_back({in, State().colourScheme, State().context.run.xorPattern[0]});
+            calls.push_back({in, State().colourScheme, State().contextBlock.run.xorPattern[0]});
         });
     }
 

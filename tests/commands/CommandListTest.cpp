@@ -51,7 +51,7 @@ TEST_F(CommandListTest, OptionsSkipTheirCommandsAndTheWalkStaysInStep) {
 // inside and outside what a list keeps.
 void ChangeEverything(ServiceContext& ctx, Registers&) {
     ServiceState& s = ctx.state;
-    CommandListRun& run = s.context.run;
+    CommandListRun& run = s.contextBlock.run;
     run.drawColour = 0x03;
     run.normalPolarity = run.normalPolarity ? 0 : 1;
     run.clipLeft = 10, run.clipTop = 20, run.clipRight = 300, run.clipBottom = 200;
@@ -67,15 +67,15 @@ void ChangeEverything(ServiceContext& ctx, Registers&) {
     s.altSeen = 0x08;
     s.altTap = 2;
     s.textRow = 33;
-    s.context.keepScreen = 1;
+    s.contextBlock.keepScreen = 1;
     ctx.SetPlaneMask(run.drawColour);  // as a colour setting leaves the adapter
 }
 
 TEST_F(CommandListTest, TheDrawingStateIsRestoredAfterTheList) {
     OpenGraphicsScreen();
     service->Table().Set(Function::ClearScreen, &ChangeEverything);
-    State().context.run.drawColour = 0x0A;
-    State().context.run.normalPolarity = 0;
+    State().contextBlock.run.drawColour = 0x0A;
+    State().contextBlock.run.normalPolarity = 0;
     Context().RestoreDrawColour();
     const ServiceState before = State();
     calls.clear();
@@ -98,21 +98,21 @@ TEST_F(CommandListTest, TheDrawingStateIsRestoredAfterTheList) {
     std::vector<std::string> changed;
     for (const StateVariable* v : ChangedVariables(before, State())) changed.push_back(v->path);
     for (const std::string& path : changed) {
-        EXPECT_NE(path.rfind("context.run.", 0), 0u) << path << " was not restored";
+        EXPECT_NE(path.rfind("contextBlock.run.", 0), 0u) << path << " was not restored";
         EXPECT_NE(path.rfind("colourScheme", 0), 0u) << path << " was not restored";
     }
     auto has = [&](const char* path) {
         return std::find(changed.begin(), changed.end(), path) != changed.end();
     };
-    EXPECT_TRUE(has("context.tabMode"));
+    EXPECT_TRUE(has("contextBlock.tabMode"));
     EXPECT_TRUE(has("firstGlyphCode"));
-    EXPECT_TRUE(has("context.elementColoursOn"));
-    EXPECT_TRUE(has("context.keepScreen"));
+    EXPECT_TRUE(has("contextBlock.elementColoursOn"));
+    EXPECT_TRUE(has("contextBlock.keepScreen"));
     EXPECT_TRUE(has("textRow"));
     EXPECT_EQ(State().altSeen, 0);
     EXPECT_EQ(State().altTap, 0);
-    EXPECT_EQ(State().context.run.drawColour, 0x0A);
-    EXPECT_EQ(State().context.run.normalPolarity, 0);
+    EXPECT_EQ(State().contextBlock.run.drawColour, 0x0A);
+    EXPECT_EQ(State().contextBlock.run.normalPolarity, 0);
     EXPECT_EQ(vga().MapMask(), 0x0A) << "the map mask rests at drawColour";
 }
 
@@ -130,7 +130,7 @@ TEST_F(CommandListTest, AListOfJustTheEndCodeChangesNothing) {
 TEST_F(CommandListTest, ABadCodeEndsTheListWithItsStatusAndTheStateRestored) {
     for (std::uint8_t bad : {0x40, 0x7F, 0xFE}) {
         calls.clear();
-        const FarPtr font = State().context.run.fontSlots[0];
+        const FarPtr font = State().contextBlock.run.fontSlots[0];
         ListBuilder builder;
         builder.Add(0x1D, {0x0009}).Add(0x28, {0x0200, 0x4000});
         builder.Code(bad).Code(0).Add(0x1D, {0x0003});
@@ -138,7 +138,7 @@ TEST_F(CommandListTest, ABadCodeEndsTheListWithItsStatusAndTheStateRestored) {
         EXPECT_EQ(FunctionsCalled(), (std::vector<std::uint8_t>{0x43, 0x50}))
             << "code " << Machine::Hex(bad);
         EXPECT_EQ(State().firstGlyphCode, 9) << "the commands before it took effect";
-        EXPECT_EQ(State().context.run.fontSlots[0], font) << "the saved state is back";
+        EXPECT_EQ(State().contextBlock.run.fontSlots[0], font) << "the saved state is back";
         EXPECT_EQ(CallAL(Function::GetStatus, 0).AL(), StatusCode::BadCommandCode);
     }
 }
@@ -149,7 +149,7 @@ TEST_F(CommandListTest, TheResultsAreTheLastCallsAndTheSegmentsTheCallers) {
     EXPECT_EQ(out.bx, 0x0302);
     EXPECT_EQ(out.ds, 0x1234);
     EXPECT_EQ(out.es, listAt.segment);
-    EXPECT_EQ(State().context.run.glyphCellWidth, 1) << "the glyph size is restored";
+    EXPECT_EQ(State().contextBlock.run.glyphCellWidth, 1) << "the glyph size is restored";
 }
 
 TEST_F(CommandListTest, ACellStringIsDrawnAtTheCellOriginAsByAClientCall) {
@@ -188,12 +188,12 @@ TEST_F(CommandListTest, AListWithoutAnEndCodeStopsAtTheBound) {
     const FarPtr segment = arena->Alloc(0x10000);
     for (std::uint32_t i = 0; i < 0x10000; ++i)
         memory().Write8(FarPtr{static_cast<std::uint16_t>(i), segment.segment}, 0x01);
-    State().context.run.normalPolarity = 0;
+    State().contextBlock.run.normalPolarity = 0;
     RunAt(FarPtr{0x0010, segment.segment});
     EXPECT_EQ(calls.size(), MaxCommandsPerList);
     EXPECT_EQ(calls.back().in.si, 0x000E) << "one full turn of the segment";
     EXPECT_EQ(State().statusCode, 0);
-    EXPECT_EQ(State().context.run.normalPolarity, 0);
+    EXPECT_EQ(State().contextBlock.run.normalPolarity, 0);
 }
 
 }  // namespace

@@ -54,18 +54,18 @@ TEST_F(ColourSchemeTest, SelectSystemFontStepsByTheEntryLengths) {
     FarPtr block = SystemFontData({0x1000, 0x800});
     CallAL(Function::SelectSystemFont, 2);
     FarPtr first = block.Advanced(0x20);
-    EXPECT_EQ(State().context.run.fontSlots[0], first.Advanced(0x1000 + 2));
-    EXPECT_EQ(State().context.run.charSpacing, 0x12);
+    EXPECT_EQ(State().contextBlock.run.fontSlots[0], first.Advanced(0x1000 + 2));
+    EXPECT_EQ(State().contextBlock.run.charSpacing, 0x12);
     CallAL(Function::SelectSystemFont, 1);
-    EXPECT_EQ(State().context.run.fontSlots[0], first.Advanced(2));
-    EXPECT_EQ(State().context.run.charSpacing, 0x11);
+    EXPECT_EQ(State().contextBlock.run.fontSlots[0], first.Advanced(2));
+    EXPECT_EQ(State().contextBlock.run.charSpacing, 0x11);
     CallAL(Function::SelectSystemFont, 3);
     EXPECT_EQ(State().statusCode, 0x21);
-    EXPECT_EQ(State().context.run.fontSlots[0], first.Advanced(2));
-    EXPECT_EQ(State().context.run.charSpacing, 0x11);
+    EXPECT_EQ(State().contextBlock.run.fontSlots[0], first.Advanced(2));
+    EXPECT_EQ(State().contextBlock.run.charSpacing, 0x11);
     CallAL(Function::SelectSystemFont, 0);
-    EXPECT_EQ(State().context.run.fontSlots[0], block);
-    EXPECT_EQ(State().context.run.charSpacing, 0x11);
+    EXPECT_EQ(State().contextBlock.run.fontSlots[0], block);
+    EXPECT_EQ(State().contextBlock.run.charSpacing, 0x11);
 }
 
 TEST_F(ColourSchemeTest, ListSystemFontsCopiesTheCatalogueEntries) {

@@ -98,8 +98,8 @@ TEST_F(LineEditorTest, NewTextTakesAsManyCharactersAsTheFieldIsWide) {
     EXPECT_EQ(out.bp, 10);
     EXPECT_EQ(Row(3, 10, 11), "abcdefghij ");
     EXPECT_EQ(TextCell(3, 10).second, 0x1E);
-    EXPECT_EQ(State().context.input.inputContext, InputContextKind::LineEditor);
-    EXPECT_EQ(State().context.input.clientDS, 0x2345);
+    EXPECT_EQ(State().contextBlock.input.inputContext, InputContextKind::LineEditor);
+    EXPECT_EQ(State().contextBlock.input.clientDS, 0x2345);
     EXPECT_EQ(Edit().editCursorSave, 10);
 }
 
@@ -338,7 +338,7 @@ TEST_F(LineEditorTest, ReadKeyAtCursorReturnsTheKeyUnfiltered) {
     Registers out = Call(Function::ReadKeyAtCursor, r);
     EXPECT_EQ(out.ax, 0x1E61);
     EXPECT_EQ(out.cx, 0x1234);
-    EXPECT_EQ(State().context.input.inputContext, InputContextKind::EditorKeyRead);
+    EXPECT_EQ(State().contextBlock.input.inputContext, InputContextKind::EditorKeyRead);
     EXPECT_EQ(State().controlRun.exitReason, 0);
     EXPECT_EQ(vga().CursorRow(), 7);
     EXPECT_EQ(vga().CursorColumn(), 30);
@@ -392,7 +392,7 @@ TEST_F(GraphicsLineEditorTest, TheCursorShowsTheModeAndLeavesTheCellAsItWas) {
     EXPECT_EQ(seen[0], overwrite);
     EXPECT_EQ(seen[1], insert);
     EXPECT_EQ(Cell(10), std::vector<std::string>(8, screen));
-    EXPECT_EQ(State().context.run.xorPattern,
+    EXPECT_EQ(State().contextBlock.run.xorPattern,
               (std::array<std::uint8_t, 8>{0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}));
 }
 

@@ -50,7 +50,7 @@ TEST_F(ListBoxRunTest, EdgeExitsAreSetReadAndClearedByTheReset) {
     in.SetCH(0x80);
     in.SetCL(2);
     Call(Function::SetListBoxEdgeExits, in);
-    const ListBoxState& box = State().context.listBox;
+    const ListBoxState& box = State().contextBlock.listBox;
     EXPECT_EQ(box.exitAtTop, 1);
     EXPECT_EQ(box.exitAtBottom, 0);
     EXPECT_EQ(box.exitAtLeft, 0x80);
@@ -125,8 +125,8 @@ TEST_F(ListBoxRunTest, ArrowKeysAtAnEdgeWithItsExitOnEndTheRun) {
 
 TEST_F(ListBoxRunTest, AHotKeyEndsTheRunWithItsKeyCode) {
     OpenGraphics();
-    State().context.menus.hotKeyMode = 1;
-    State().context.menus.hotKeyScanCodes[0] = 0x3B;  // F1
+    State().contextBlock.menus.hotKeyMode = 1;
+    State().contextBlock.menus.hotKeyScanCodes[0] = 0x3B;  // F1
     Keys({"Right", "F1"});
     const Registers out = Call(Function::ChooseGridCell, Grid());
     EXPECT_EQ(out.ax, 2);
@@ -138,7 +138,7 @@ TEST_F(ListBoxRunTest, AHotKeyEndsTheRunWithItsKeyCode) {
 TEST_F(ListBoxRunTest, AClickOnACellChoosesIt) {
     OpenGraphics();
     Call(Function::ShowPointer);
-    ASSERT_EQ(State().context.input.pointerCounter, 1);
+    ASSERT_EQ(State().contextBlock.input.pointerCounter, 1);
     // The cell's top row: the pointer stands lower down.
     const std::string before = PixelRow(64, 40, 100);
     Input().PushClick(CellX(2), CellY(1));
@@ -180,7 +180,7 @@ protected:
         memory().Write8(record.Advanced(3), column);
         memory().Write16(record.Advanced(4), gridRow);
         memory().Write8(record.Advanced(6), gridColumn);
-        MenuContext& m = State().context.menus;
+        MenuSettings& m = State().contextBlock.menus;
         m.menuMemoryOn = 1;
         m.menuMemoryRestore = 1;
         m.menuMemorySegment = records.segment;

@@ -119,8 +119,8 @@ protected:
             vga().SetPlaneWord(static_cast<std::uint16_t>(i), 0xFFFFFFFF);
     }
 
-    const ListBoxState& Box() { return State().context.listBox; }
-    const GridRegionRecord& Grid() { return State().context.listBoxRegions.gridRegion; }
+    const ListBoxState& Box() { return State().contextBlock.listBox; }
+    const GridRegionRecord& Grid() { return State().contextBlock.listBoxRegions.gridRegion; }
 
     std::uint64_t CellBytes(int plane, int row, int column) const {
         std::uint64_t rows = 0;
@@ -227,7 +227,7 @@ TEST_F(ListBoxTest, ScrollBarsTakeTheirColumnAndRowFromTheWindow) {
     Show(2, 10, 20, 40, 2, 1, 1, 1);
     EXPECT_EQ(Box().listRight, 39);   // the bar stands on 40 and 41
     EXPECT_EQ(Box().listBottom, 19);  // the horizontal bar on row 20
-    const ScrollBarState& bars = State().context.scrollBars;
+    const ScrollBarState& bars = State().contextBlock.scrollBars;
     EXPECT_EQ(bars.vBarColumn, 40);
     EXPECT_EQ(bars.vBarFirst, 3);  // arrows on rows 2 and 20
     EXPECT_EQ(bars.vBarLast, 19);
@@ -239,7 +239,7 @@ TEST_F(ListBoxTest, ScrollBarsTakeTheirColumnAndRowFromTheWindow) {
     EXPECT_EQ(bars.hBarActive, 0);
     // 18 rows / 2 = 9 >= 5 grid rows.
     EXPECT_EQ(bars.vBarActive, 0);
-    const GridRegionRecord& arrows = State().context.listBoxRegions.arrowRegion;
+    const GridRegionRecord& arrows = State().contextBlock.listBoxRegions.arrowRegion;
     EXPECT_EQ(arrows.left, 40 * 8);
     EXPECT_EQ(arrows.top, 2 * 8);
 
@@ -266,8 +266,8 @@ TEST_F(ListBoxTest, IconsDrawnInTheirCellsAndThePartialLastRow) {
     EXPECT_EQ(GlyphAt(9, 17), -2);
     EXPECT_EQ(GlyphAt(5, 23), -2);  // nothing right of the window
     EXPECT_EQ(Grid().lastRowColumns, 2);
-    EXPECT_EQ(State().context.run.fontSlots[0], font);  // slot 0 given back
-    EXPECT_EQ(vga().MapMask(), State().context.run.drawColour & 0x0F);
+    EXPECT_EQ(State().contextBlock.run.fontSlots[0], font);  // slot 0 given back
+    EXPECT_EQ(vga().MapMask(), State().contextBlock.run.drawColour & 0x0F);
 
     // One column right: the new column at the fourth visible place.
     ScrollViewRight(Context(), 1);
@@ -304,7 +304,7 @@ TEST_F(ListBoxTest, ScrollingByRowsDrawsOnlyTheNewRows) {
     SetItems(3, 30);               // 10 grid rows
     Show(0, 0, 5, 8, 1, 1, 1, 1);  // 3 rows of 2 in view
     ASSERT_EQ(Box().visibleRows, 3);
-    State().context.listBox.currentCellRow = 2;
+    State().contextBlock.listBox.currentCellRow = 2;
     ScrollViewDown(Context(), 1);
     EXPECT_EQ(Box().firstVisibleRow, 1);
     EXPECT_EQ(Box().firstVisibleItem, 3);
@@ -371,7 +371,7 @@ TEST_F(ListBoxTest, LabelsInTheLabelFontAfterAnIconAndTheTextShortcut) {
     EXPECT_EQ(GlyphAt(0, 0), 0x10);  // the icons from bank 0 of the icon font
     EXPECT_EQ(GlyphAt(0, 1, 0x0F, 1), 'A');
     EXPECT_EQ(GlyphAt(0, 7, 0x0F, 1), 'D');
-    EXPECT_EQ(State().context.run.fontSlots[0], font);
+    EXPECT_EQ(State().contextBlock.run.fontSlots[0], font);
     SetIcons(0, 0);
 
     // 29h: the labels in slot 0's font, selector and alignment 0, offsets kept.
@@ -380,8 +380,8 @@ TEST_F(ListBoxTest, LabelsInTheLabelFontAfterAnIconAndTheTextShortcut) {
     t.SetAL(1);
     t.bx = list.segment;
     t.si = LabelsAt;
-    State().context.listBox.labelSelector = 0x21;
-    State().context.listBox.labelAlignment = 2;
+    State().contextBlock.listBox.labelSelector = 0x21;
+    State().contextBlock.listBox.labelAlignment = 2;
     Call(Function::SetListBoxText, t);
     EXPECT_EQ(Box().labelFont.Far(), font);
     EXPECT_EQ(Box().labelSelector, 0);
@@ -412,7 +412,7 @@ TEST_F(ListBoxTest, LabelsFollowTheViewAndEmptyLabelsCount) {
     }
     // Never before the start of the text.
     MoveFirstVisibleItem(Context(), 0);
-    State().context.listBox.firstVisibleItem = 2;
+    State().contextBlock.listBox.firstVisibleItem = 2;
     MoveFirstVisibleItem(Context(), 0);
     EXPECT_EQ(Box().firstVisibleLabel, LabelsAt);
 }
@@ -445,7 +445,7 @@ TEST_F(ListBoxTest, SaveImageAndRestore) {
     const Registers out = Call(Function::SaveListBox, r);
     EXPECT_EQ(out.di, r.di);
     std::array<std::uint8_t, 70> state{};
-    std::memcpy(state.data(), &State().context.listBox, state.size());
+    std::memcpy(state.data(), &State().contextBlock.listBox, state.size());
     for (int i = 0; i < 70; ++i) EXPECT_EQ(memory().Read8(buffer.Advanced(i)), state[i]) << i;
     EXPECT_EQ(memory().Read8(buffer.Advanced(70)), 0xEE);             // no bars: 70 bytes
     EXPECT_EQ(memory().Read16(buffer.Advanced(0x04)), font.segment);  // iconFont segment first
@@ -458,7 +458,7 @@ TEST_F(ListBoxTest, SaveImageAndRestore) {
     const std::string before = PixelRow(0, 8, 640) + PixelRow(0, 160, 640);
     Call(Function::RestoreListBox, r);  // AL = 0
     EXPECT_EQ(PixelRow(0, 8, 640) + PixelRow(0, 160, 640), before);
-    EXPECT_EQ(std::memcmp(&State().context.listBox, state.data(), state.size()), 0);
+    EXPECT_EQ(std::memcmp(&State().contextBlock.listBox, state.data(), state.size()), 0);
     EXPECT_EQ(Grid().left, 2 * 8);
     EXPECT_EQ(Grid().columns, 4);
 
@@ -467,20 +467,20 @@ TEST_F(ListBoxTest, SaveImageAndRestore) {
     Show(1, 2, 9, 30, 2, 1, 1, 1);
     Call(Function::SaveListBox, r);
     std::array<std::uint8_t, 40> bars{};
-    std::memcpy(bars.data(), &State().context.scrollBars, bars.size());
+    std::memcpy(bars.data(), &State().contextBlock.scrollBars, bars.size());
     for (int i = 0; i < 40; ++i) EXPECT_EQ(memory().Read8(buffer.Advanced(70 + i)), bars[i]) << i;
     EXPECT_EQ(memory().Read8(buffer.Advanced(110)), 0xEE);
-    State().context.scrollBars = ScrollBarState{};
+    State().contextBlock.scrollBars = ScrollBarState{};
     r.SetAL(1);
     Call(Function::RestoreListBox, r);
-    EXPECT_EQ(std::memcmp(&State().context.scrollBars, bars.data(), bars.size()), 0);
+    EXPECT_EQ(std::memcmp(&State().contextBlock.scrollBars, bars.data(), bars.size()), 0);
     EXPECT_EQ(GlyphAt(1, 2), 0x10);
 }
 
 TEST_F(ListBoxTest, GridExportAndTheClientsBuffer) {
     const FarPtr exportBuffer = arena->Alloc(24);
-    State().context.input.gridExportOn = 1;
-    State().context.input.gridExport = exportBuffer;
+    State().contextBlock.input.gridExportOn = 1;
+    State().contextBlock.input.gridExport = exportBuffer;
     PutItems(5);
     SetIcons(1, 1);
     SetItems(5, 5);
@@ -525,7 +525,7 @@ TEST_F(ListBoxTest, IconGrid) {
     EXPECT_EQ(GlyphAt(6, 11), 0x13);
     EXPECT_EQ(GlyphAt(8, 6), 0x14);
     EXPECT_EQ(GlyphAt(8, 11), -2);
-    EXPECT_EQ(State().context.run.fontSlots[0], font);
+    EXPECT_EQ(State().contextBlock.run.fontSlots[0], font);
 }
 
 TEST_F(ListBoxTest, TextScreenShowsMarksByAttributes) {

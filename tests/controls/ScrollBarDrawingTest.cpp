@@ -23,7 +23,7 @@ protected:
 
 TEST_F(ScrollBarDrawingTest, VerticalBarWithArrows) {
     const FarPtr clientFont{0x0100, 0x6000};
-    State().context.run.fontSlots[0] = clientFont;
+    State().contextBlock.run.fontSlots[0] = clientFont;
     State().textAttribute = 0x25;
     Call(Function::InitVerticalScrollBar, BarRegs(1, 70, 2, 12, 6));
 
@@ -36,12 +36,12 @@ TEST_F(ScrollBarDrawingTest, VerticalBarWithArrows) {
     EXPECT_EQ(PixelRow(558, 15, 20), "FF" + std::string(16, '1') + "FF");
     EXPECT_EQ(PixelRow(560, 14, 16), std::string(16, 'F'));
 
-    EXPECT_EQ(State().context.run.fontSlots[0], clientFont);
+    EXPECT_EQ(State().contextBlock.run.fontSlots[0], clientFont);
     EXPECT_EQ(State().textAttribute, 0);
     EXPECT_EQ(State().fillBytes[0], 0xFF);
     EXPECT_EQ(State().fillBytes[1], 0xFF);
-    EXPECT_EQ(vga().MapMask(), State().context.run.drawColour & 0x0F);
-    EXPECT_EQ(State().mapMaskShadow, State().context.run.drawColour);
+    EXPECT_EQ(vga().MapMask(), State().contextBlock.run.drawColour & 0x0F);
+    EXPECT_EQ(State().mapMaskShadow, State().contextBlock.run.drawColour);
 }
 
 TEST_F(ScrollBarDrawingTest, VerticalThumbMovesOverTheTrack) {
@@ -147,7 +147,7 @@ TEST_F(ScrollBarDrawingTest, DisabledHorizontalBarIsDrawnWithoutClearing) {
 }
 
 TEST_F(ScrollBarDrawingTest, ElementColoursOffDrawInTheMapMaskInForce) {
-    State().context.run.drawColour = 2 ^ 0x0F;
+    State().contextBlock.run.drawColour = 2 ^ 0x0F;
     Context().RestoreDrawColour();
     Call(Function::ElementColoursOff);
     Call(Function::InitVerticalScrollBar, BarRegs(1, 70, 2, 12, 6));
@@ -161,7 +161,7 @@ TEST_F(ScrollBarDrawingTest, ElementColoursOffDrawInTheMapMaskInForce) {
 // keep the bar's colour.
 TEST_F(ScrollBarDrawingTest, InversePolarity) {
     FillScreen(0);
-    State().context.run.normalPolarity = 0;
+    State().contextBlock.run.normalPolarity = 0;
     inverse = true;
     Call(Function::InitVerticalScrollBar, BarRegs(1, 70, 2, 12, 6));
     EXPECT_EQ(PixelRow(560, 15, 16), std::string(16, 'F'));

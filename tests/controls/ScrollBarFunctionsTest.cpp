@@ -172,7 +172,7 @@ TEST_F(ScrollBarFunctionsTest, RestoreBringsBothBarsBackWithoutDrawing) {
 
     Call(Function::InitVerticalScrollBar, BarRegs(0, 30, 20, 50, 12345));
     Call(Function::InitHorizontalScrollBar, BarRegs(0, 55, 0, 60, 2));
-    State().context.listBoxRegions.arrowRegion.top = 0;
+    State().contextBlock.listBoxRegions.arrowRegion.top = 0;
     const auto planes = PlanesNear(0, 0xFFFF);
     at.ax = 0xABCD;
     at.bx = 0x1234;
@@ -184,7 +184,7 @@ TEST_F(ScrollBarFunctionsTest, RestoreBringsBothBarsBackWithoutDrawing) {
     EXPECT_EQ(PlanesNear(0, 0xFFFF), planes);
     // The arrow region follows the restored bar: up arrow at row 2, nine
     // rows of track to the down arrow.
-    const GridRegionRecord& arrows = State().context.listBoxRegions.arrowRegion;
+    const GridRegionRecord& arrows = State().contextBlock.listBoxRegions.arrowRegion;
     EXPECT_EQ(arrows.left, 70 * 8);
     EXPECT_EQ(arrows.top, 2 * 8);
     EXPECT_EQ(arrows.rowGap, 9 * 8);
@@ -192,7 +192,7 @@ TEST_F(ScrollBarFunctionsTest, RestoreBringsBothBarsBackWithoutDrawing) {
 
 TEST_F(ScrollBarFunctionsTest, VerticalArrowsSetTheArrowRegion) {
     Call(Function::InitVerticalScrollBar, BarRegs(1, 60, 5, 25, 40));
-    const GridRegionRecord& arrows = State().context.listBoxRegions.arrowRegion;
+    const GridRegionRecord& arrows = State().contextBlock.listBoxRegions.arrowRegion;
     EXPECT_EQ(arrows.left, 480);
     EXPECT_EQ(arrows.top, 40);
     EXPECT_EQ(arrows.rowGap, 19 * 8);
@@ -220,12 +220,12 @@ TEST_F(ScrollBarFunctionsTest, GetScrollBarStateReadsThumbsAndSteps) {
 }
 
 TEST_F(ScrollBarFunctionsTest, OperationsBalanceThePointerGuard) {
-    const std::uint8_t counter = State().context.input.pointerCounter;
+    const std::uint8_t counter = State().contextBlock.input.pointerCounter;
     DefineBoth(6, 1001);
     Call(Function::MoveVerticalThumbDown, Units(2));
     Call(Function::MoveHorizontalThumbRight, Units(500));
     Call(Function::SetHorizontalThumb, Position(3));
-    EXPECT_EQ(State().context.input.pointerCounter, counter);
+    EXPECT_EQ(State().contextBlock.input.pointerCounter, counter);
 }
 
 TEST_F(ScrollBarFunctionsTest, TextScreenKeepsTheStateAndDrawsNothing) {

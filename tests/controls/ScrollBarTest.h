@@ -99,7 +99,7 @@ protected:
         return r;
     }
 
-    const ScrollBarState& Bars() { return State().context.scrollBars; }
+    const ScrollBarState& Bars() { return State().contextBlock.scrollBars; }
 };
 
 }  // namespace velmor::test

@@ -9,20 +9,20 @@ class ResetTest : public ServiceTest {};
 
 TEST_F(ResetTest, LoadValuesDifferFromResetValuesWhereDocumented) {
     ServiceState fresh;
-    EXPECT_EQ(fresh.context.run.normalPolarity, 0);
-    EXPECT_EQ(fresh.context.run.drawColour, 0);
-    EXPECT_EQ(fresh.context.run.textModeAttribute, 0);
-    EXPECT_EQ(fresh.context.run.clipBottom, 478);
+    EXPECT_EQ(fresh.contextBlock.run.normalPolarity, 0);
+    EXPECT_EQ(fresh.contextBlock.run.drawColour, 0);
+    EXPECT_EQ(fresh.contextBlock.run.textModeAttribute, 0);
+    EXPECT_EQ(fresh.contextBlock.run.clipBottom, 478);
     EXPECT_EQ(fresh.textMode, 2);
-    EXPECT_TRUE(fresh.context.run.fontSlots[0].IsNull());
+    EXPECT_TRUE(fresh.contextBlock.run.fontSlots[0].IsNull());
 
     const ServiceState& s = State();  // the fixture has reset
-    EXPECT_EQ(s.context.run.normalPolarity, 1);
-    EXPECT_EQ(s.context.run.drawColour, 0x0F);
-    EXPECT_EQ(s.context.run.textModeAttribute, 0x70);
-    EXPECT_EQ(s.context.run.clipBottom, 479);
-    EXPECT_EQ(s.context.run.bottomRow, 59);
-    EXPECT_EQ(s.context.run.fontSlots[0], s.systemFont);
+    EXPECT_EQ(s.contextBlock.run.normalPolarity, 1);
+    EXPECT_EQ(s.contextBlock.run.drawColour, 0x0F);
+    EXPECT_EQ(s.contextBlock.run.textModeAttribute, 0x70);
+    EXPECT_EQ(s.contextBlock.run.clipBottom, 479);
+    EXPECT_EQ(s.contextBlock.run.bottomRow, 59);
+    EXPECT_EQ(s.contextBlock.run.fontSlots[0], s.systemFont);
     EXPECT_FALSE(s.systemFont.IsNull());
 }
 
@@ -30,13 +30,13 @@ TEST_F(ResetTest, ResetLeavesModeSchemePatternStatusAndOtherSlotsAlone) {
     ServiceState& s = State();
     s.textMode = 1;
     s.colourScheme[3] = 0x04;
-    s.context.desktopPattern = {0x12, 0x34};
+    s.contextBlock.desktopPattern = {0x12, 0x34};
     s.statusCode = 0x03;
-    s.context.run.fontSlots[2] = FarPtr{0x10, 0x2000};
+    s.contextBlock.run.fontSlots[2] = FarPtr{0x10, 0x2000};
     s.screenLines = 350;
-    s.context.run.drawColour = 0x05;
-    s.context.saveBuffer = FarPtr{0x1, 0x3000};
-    s.context.saveBufferGiven = FarPtr{0x11, 0x2FFF};
+    s.contextBlock.run.drawColour = 0x05;
+    s.contextBlock.saveBuffer = FarPtr{0x1, 0x3000};
+    s.contextBlock.saveBufferGiven = FarPtr{0x11, 0x2FFF};
 
     Registers in;
     in.bx = 0x1111;
@@ -49,32 +49,32 @@ TEST_F(ResetTest, ResetLeavesModeSchemePatternStatusAndOtherSlotsAlone) {
 
     EXPECT_EQ(s.textMode, 1);
     EXPECT_EQ(s.colourScheme[3], 0x04);
-    EXPECT_EQ(s.context.desktopPattern[0], 0x12);
+    EXPECT_EQ(s.contextBlock.desktopPattern[0], 0x12);
     EXPECT_EQ(s.statusCode, 0x03);
-    EXPECT_EQ(s.context.run.fontSlots[2], (FarPtr{0x10, 0x2000}));
+    EXPECT_EQ(s.contextBlock.run.fontSlots[2], (FarPtr{0x10, 0x2000}));
     EXPECT_EQ(s.screenLines, 480);
-    EXPECT_EQ(s.context.run.clipBottom, 479);  // from the screen lines its own step 3 set
-    EXPECT_EQ(s.context.run.drawColour, 0x0F);
-    EXPECT_TRUE(s.context.saveBuffer.IsNull());
-    EXPECT_EQ(s.context.saveBufferGiven, (FarPtr{0x11, 0x2FFF}));
+    EXPECT_EQ(s.contextBlock.run.clipBottom, 479);  // from the screen lines its own step 3 set
+    EXPECT_EQ(s.contextBlock.run.drawColour, 0x0F);
+    EXPECT_TRUE(s.contextBlock.saveBuffer.IsNull());
+    EXPECT_EQ(s.contextBlock.saveBufferGiven, (FarPtr{0x11, 0x2FFF}));
 }
 
 TEST_F(ResetTest, ResetKeepingScreenKeepsColourPolarityAndHeight) {
     ServiceState& s = State();
     s.screenLines = 350;  // as SetScreenLines 2 leaves them
     s.textRows = 43;
-    s.context.run.drawColour = 0x0B;
-    s.context.run.normalPolarity = 0;
-    s.context.run.textModeAttribute = 0x1E;
+    s.contextBlock.run.drawColour = 0x0B;
+    s.contextBlock.run.normalPolarity = 0;
+    s.contextBlock.run.textModeAttribute = 0x1E;
     Registers in;
     in.SetDH(1);
     Call(Function::ResetKeepingScreen, in);
-    EXPECT_EQ(s.context.keepScreen, 1);
-    EXPECT_EQ(s.context.run.clipBottom, 349);
-    EXPECT_EQ(s.context.run.bottomRow, 42);
-    EXPECT_EQ(s.context.run.drawColour, 0x0B);
-    EXPECT_EQ(s.context.run.normalPolarity, 0);
-    EXPECT_EQ(s.context.run.textModeAttribute, 0x1E);
+    EXPECT_EQ(s.contextBlock.keepScreen, 1);
+    EXPECT_EQ(s.contextBlock.run.clipBottom, 349);
+    EXPECT_EQ(s.contextBlock.run.bottomRow, 42);
+    EXPECT_EQ(s.contextBlock.run.drawColour, 0x0B);
+    EXPECT_EQ(s.contextBlock.run.normalPolarity, 0);
+    EXPECT_EQ(s.contextBlock.run.textModeAttribute, 0x1E);
     EXPECT_EQ(s.screenLines, 350);
 }
 
@@ -86,7 +86,7 @@ TEST_F(ResetTest, ResetWithReentryStoresTheReentryRecord) {
     in.di = 0xCDEF;  // stack segment
     in.si = 0x0FFE;  // stack pointer
     State().programs.reentry.reentryDepth = 3;
-    State().context.run.drawColour = 0x02;
+    State().contextBlock.run.drawColour = 0x02;
     Call(Function::ResetWithReentry, in);
     const ReentryRecord& r = State().programs.reentry;
     EXPECT_EQ(r.reentryPoint, (FarPtr{0x0123, 0x4567}));
@@ -94,7 +94,7 @@ TEST_F(ResetTest, ResetWithReentryStoresTheReentryRecord) {
     EXPECT_EQ(r.reentrySS, 0xCDEF);
     EXPECT_EQ(r.reentrySP, 0x0FFE);
     EXPECT_EQ(r.reentryDepth, 0);
-    EXPECT_EQ(State().context.run.drawColour, 0x0F);
+    EXPECT_EQ(State().contextBlock.run.drawColour, 0x0F);
 }
 
 TEST_F(ResetTest, StatusIsReturnedOnceAndSurvivesSuccessfulCalls) {
@@ -107,7 +107,7 @@ TEST_F(ResetTest, StatusIsReturnedOnceAndSurvivesSuccessfulCalls) {
 
 TEST_F(ResetTest, SmallSettingsAndConversions) {
     CallAL(Function::SetSpareByte, 0x5A);
-    EXPECT_EQ(State().context.run.spareSetting, 0x5A);
+    EXPECT_EQ(State().contextBlock.run.spareSetting, 0x5A);
     Registers in;
     in.si = 0x2000;
     Registers out = Call(Function::CellsToPixels, in);
@@ -121,7 +121,7 @@ TEST_F(ResetTest, SmallSettingsAndConversions) {
 }
 
 TEST_F(ResetTest, ScrollBarStateOnlyForSubFunctionZero) {
-    ScrollBarState& bars = State().context.scrollBars;
+    ScrollBarState& bars = State().contextBlock.scrollBars;
     bars.vBarThumb = 7;
     bars.hBarThumb = 9;
     bars.vBarUnitsPerStep = 300;

@@ -32,7 +32,7 @@ TEST_F(StateTableTest, ValuesByNameAsTheServiceHoldsThem) {
     EXPECT_EQ(FormatState(*FindStateVariable("configPath"), s), "\"\\\\VELMOR\\\\\"");
     EXPECT_EQ(FormatState(*FindStateVariable("titleColour"), s), "11");
     EXPECT_EQ(FormatState(*FindStateVariable("desktopPattern"), s), "AAh 55h");
-    EXPECT_EQ(FindStateVariable("context.run.clipBottom"), FindStateVariable("clipbottom"));
+    EXPECT_EQ(FindStateVariable("contextBlock.run.clipBottom"), FindStateVariable("clipbottom"));
     EXPECT_EQ(FindStateVariable("noSuchVariable"), nullptr);
     const std::string font = FormatState(*FindStateVariable("systemFont"), s);
     EXPECT_EQ(font.size(), 9u);

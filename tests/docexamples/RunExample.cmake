@@ -1,9 +1,9 @@
 # One example of docs/examples/ run end to end: the script's expect lines must
 # hold, and every picture its screenshot lines take must be the one beside it
-# in docs/examples/, byte for byte, so the pictures never go stale. With
-# VELMOR_WRITE_DOCS=1 in the environment the pictures are written there anew.
+# in docs/examples/ (DocsPicture.cmake).
 #
 #   cmake -DVELMOR=... -DSCRIPT=docs/examples/NAME.vsc -DWORK=folder -P RunExample.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/DocsPicture.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(COMMAND ${VELMOR} run ${SCRIPT} WORKING_DIRECTORY ${WORK}
@@ -15,16 +15,5 @@ endif()
 get_filename_component(docs ${SCRIPT} DIRECTORY)
 file(GLOB pictures RELATIVE ${WORK} ${WORK}/*.png)
 foreach(picture ${pictures})
-    if("$ENV{VELMOR_WRITE_DOCS}" STREQUAL "1")
-        configure_file(${WORK}/${picture} ${docs}/${picture} COPYONLY)
-    elseif(NOT EXISTS ${docs}/${picture})
-        message(FATAL_ERROR "${docs}/${picture} is missing (VELMOR_WRITE_DOCS=1 writes it)")
-    else()
-        file(SHA256 ${WORK}/${picture} got)
-        file(SHA256 ${docs}/${picture} wanted)
-        if(NOT got STREQUAL wanted)
-            message(FATAL_ERROR "${picture} differs from ${docs}/${picture} "
-                                "(VELMOR_WRITE_DOCS=1 writes the docs picture anew)")
-        endif()
-    endif()
+    velmor_docs_picture(${WORK}/${picture} ${docs}/${picture})
 endforeach()

@@ -5,10 +5,12 @@
 #   cmake -DVELMOR=... -DFOLDER=... -DPROGRAM=bin/editor.com -DINPUT=x.vsc
 #         [-DFILES=src1;src2] [-DPROGRAM_FILE=built.com] [-DSYSTEM=drive-a]
 #         [-DOPTIONS=...] [-DOUTPUT=regex] [-DCHECK=NAME.TXT -DEXPECTED=file]
-#         -P RunExec.cmake
+#         [-DPICTURE=docs/name.png] -P RunExec.cmake
 # PROGRAM is where PROGRAM_FILE is copied, relative to the folder; SYSTEM is
 # copied to a drive A: of the run's own, so the clipboard program's file
-# stays inside the run.
+# stays inside the run. PICTURE is a picture of the docs that the input's
+# screenshot line of the same name must give (DocsPicture.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/../docexamples/DocsPicture.cmake)
 file(REMOVE_RECURSE ${FOLDER})
 file(MAKE_DIRECTORY ${FOLDER})
 foreach(f ${FILES})
@@ -40,4 +42,8 @@ if(CHECK)
     if(NOT got STREQUAL wanted)
         message(FATAL_ERROR "${CHECK} holds:\n${got}\nexpected:\n${wanted}")
     endif()
+endif()
+if(PICTURE)
+    get_filename_component(name ${PICTURE} NAME)
+    velmor_docs_picture(${FOLDER}/${name} ${PICTURE})
 endif()

@@ -26,7 +26,7 @@ protected:
     FarPtr Buffer(std::uint32_t bytes, std::uint8_t fill = 0xAA) {
         FarPtr buffer = arena->Alloc(bytes);
         for (std::uint32_t i = 0; i < bytes; ++i) memory().Write8(buffer.Linear() + i, fill);
-        State().context.saveBuffer = buffer;
+        State().contextBlock.saveBuffer = buffer;
         return buffer;
     }
     static Registers At(int x, int y, int width, int height) {
@@ -60,7 +60,7 @@ TEST_F(ImageCaptureTest, BytesAreLeftAlignedWhateverX) {
                           ScreenByte(p, 3 + 8 * k, 7 + j))
                     << "plane " << p << " line " << j << " byte " << k;
     EXPECT_EQ(vga().Gc(GcRegister::ReadMapSelect), 0);
-    EXPECT_EQ(vga().MapMask(), State().context.run.drawColour & 0x0F);
+    EXPECT_EQ(vga().MapMask(), State().contextBlock.run.drawColour & 0x0F);
 }
 
 TEST_F(ImageCaptureTest, AtTheRightEdgeOnlyTheVisibleBytesAreWritten) {
@@ -75,7 +75,7 @@ TEST_F(ImageCaptureTest, AtTheRightEdgeOnlyTheVisibleBytesAreWritten) {
 }
 
 TEST_F(ImageCaptureTest, LinesBelowTheClipWindowKeepTheirBufferBytes) {
-    State().context.run.clipBottom = 104;
+    State().contextBlock.run.clipBottom = 104;
     FarPtr buffer = Buffer(4 * 2 * 8);
     Call(Function::GetImage, At(16, 100, 16, 8));
     for (int p = 0; p < 4; ++p)
@@ -124,14 +124,14 @@ TEST_F(ImageCaptureTest, CaptureAndPutBackLeaveTheScreenUnchanged) {
 TEST_F(ImageCaptureTest, BuffersThatRunIntoTheAdapterGiveTheSameImages) {
     // Half of a 200 x 100 image is visible: its bytes end below A0000h, the
     // whole image would not, so the buffer is not one block of ordinary RAM.
-    State().context.run.clipBottom = 79;
+    State().contextBlock.run.clipBottom = 79;
     constexpr std::uint32_t Touched = 3 * 2500 + 50 * 25, Compared = 9000;
     const FarPtr low = Buffer(4 * 2500);
     Call(Function::GetImage, At(77, 30, 200, 100));
     const FarPtr high{0x0008, 0x9DCD};  // linear 9DCD8h: 9,000 bytes below A0000h
     ASSERT_EQ(high.Linear() + Compared, Memory::GraphicsBase);
     for (std::uint32_t i = 0; i < Compared; ++i) memory().Write8(high.Linear() + i, 0xAA);
-    State().context.saveBuffer = high;
+    State().contextBlock.saveBuffer = high;
     Call(Function::GetImage, At(77, 30, 200, 100));
     for (std::uint32_t i = 0; i < Compared; ++i)
         ASSERT_EQ(memory().Read8(high.Linear() + i),
@@ -144,7 +144,7 @@ TEST_F(ImageCaptureTest, BuffersThatRunIntoTheAdapterGiveTheSameImages) {
     for (std::uint32_t at = 30 * 80; at < 80 * 80; ++at)
         vga().SetPlaneWord(static_cast<std::uint16_t>(at), ~before[at]);
     for (FarPtr buffer : {high, low}) {
-        State().context.saveBuffer = buffer;
+        State().contextBlock.saveBuffer = buffer;
         Call(Function::PutImage, At(77, 30, 200, 100));
         for (std::uint32_t line = 30; line < 80; ++line)
             for (std::uint32_t k = 77 / 8 + 1; k < (77 + 199) / 8; ++k)
@@ -160,7 +160,7 @@ TEST_F(ImageCaptureTest, BuffersThatRunIntoTheAdapterGiveTheSameImages) {
 TEST_F(ImageCaptureTest, LargeImagesRunOnIntoTheNext64KiB) {
     // 640 x 210: 16,800 bytes per plane, 67,200 in all.
     FarPtr buffer{0, 0x2000};
-    State().context.saveBuffer = buffer;
+    State().contextBlock.saveBuffer = buffer;
     Call(Function::GetImage, At(0, 0, 640, 210));
     const std::uint32_t planeSize = 80 * 210;
     for (int p = 0; p < 4; ++p)

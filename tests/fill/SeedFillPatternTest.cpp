@@ -44,8 +44,8 @@ protected:
         hog.clear();
     }
     void SetSaveBuffer(FarPtr given) {
-        State().context.saveBufferGiven = given;
-        State().context.saveBuffer =
+        State().contextBlock.saveBufferGiven = given;
+        State().contextBlock.saveBuffer =
             FarPtr{static_cast<std::uint16_t>(given.offset & 0x0F),
                    static_cast<std::uint16_t>(given.segment + given.offset / 16)};
     }

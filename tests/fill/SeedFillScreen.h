@@ -50,11 +50,11 @@ protected:
     }
 
     void SetColour(std::uint8_t colour) {
-        State().context.run.drawColour = colour ^ 0x0F;
+        State().contextBlock.run.drawColour = colour ^ 0x0F;
         Context().RestoreDrawColour();
     }
     void SetClip(std::uint16_t left, std::uint16_t top, std::uint16_t right, std::uint16_t bottom) {
-        CommandListRun& run = State().context.run;
+        CommandListRun& run = State().contextBlock.run;
         run.clipLeft = left;
         run.clipTop = top;
         run.clipRight = right;

@@ -122,7 +122,7 @@ TEST_F(SeedFillTest, FillInThePaperColourDoesNothing) {
 TEST_F(SeedFillTest, DrawingColourAboveFifteenIsTakenByItsLowFourBits) {
     // Client colour 1Fh is white: on white paper the fill refuses to start
     // instead of filling white with white until its limits stop it.
-    State().context.run.drawColour = 0x1F ^ 0x0F;
+    State().contextBlock.run.drawColour = 0x1F ^ 0x0F;
     Fill(Function::FillPaperArea, 150, 100);
     Fill(Function::FillArea, 150, 100);
     EXPECT_EQ(Differences(Picture{}), "");
@@ -220,8 +220,8 @@ TEST_F(SeedFillTest, EndStateKeepsTheCompareColourAndRestsTheMapMask) {
     EXPECT_EQ(fill.fillCompareColour, 0xFF);
     EXPECT_EQ(fill.fillErrorSignalled, 0);
     EXPECT_EQ(vga().ColourCompare(), 4);
-    EXPECT_EQ(vga().MapMask(), State().context.run.drawColour & 0x0F);
-    EXPECT_EQ(State().mapMaskShadow, State().context.run.drawColour);
+    EXPECT_EQ(vga().MapMask(), State().contextBlock.run.drawColour & 0x0F);
+    EXPECT_EQ(State().mapMaskShadow, State().contextBlock.run.drawColour);
 }
 
 }  // namespace

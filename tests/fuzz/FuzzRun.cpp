@@ -126,9 +126,9 @@ Registers FuzzRun::Call(std::uint8_t function, Registers regs) {
 // leave the ContextBlock as it was.
 template <typename Enter>
 static void KeepingContext(const ServiceState& state, std::uint8_t function, Enter enter) {
-    const ContextBlock before = state.context;
+    const ContextBlock before = state.contextBlock;
     enter();
-    if (std::memcmp(&before, &state.context, sizeof before) != 0)
+    if (std::memcmp(&before, &state.contextBlock, sizeof before) != 0)
         throw Finding("function " + FunctionName(function) + " did not put the ContextBlock back");
 }
 

@@ -42,7 +42,7 @@ protected:
             vga().SetPlaneWord(static_cast<std::uint16_t>(o), word);
     }
     void ExpectMapMaskAtRest() {
-        const CommandListRun& run = State().context.run;
+        const CommandListRun& run = State().contextBlock.run;
         EXPECT_EQ(vga().Seq(SeqRegister::MapMask), run.drawColour & run.planeEnableMask & 0x0F);
         EXPECT_EQ(State().mapMaskShadow, run.drawColour);
     }
@@ -201,7 +201,7 @@ TEST_F(CellRectsTest, ColourCellsPaintsTheComplementOfItsArgument) {
     Call(Function::SetInversePolarity);
     CallAL(Function::ColourCells, 0x0B, Rect(0, 1, 1, 1));
     EXPECT_EQ(PixelRow(8, 0, 8), "BBBBBBBB") << "inverse Polarity complements the argument";
-    EXPECT_EQ(State().context.run.drawColour, 0x0D);
+    EXPECT_EQ(State().contextBlock.run.drawColour, 0x0D);
     ExpectMapMaskAtRest();
 }
 
@@ -313,7 +313,7 @@ TEST_F(CellRectsTest, InvertCellsOnTheTextScreenSwapsTheAttributeNibbles) {
 
 TEST_F(CellRectsTest, XorPatternCellsXorsEachScanLineWithItsPatternByte) {
     OpenGraphics();
-    EXPECT_EQ(State().context.run.xorPattern,
+    EXPECT_EQ(State().contextBlock.run.xorPattern,
               (std::array<std::uint8_t, 8>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
     Registers p;
     p.ax = 0x0001;
@@ -368,7 +368,7 @@ TEST_F(CellRectsTest, PaintDesktopUsesTheDesktopColourWhileElementColoursAreOn) 
     EXPECT_EQ(PixelRow(0, 472, 4), "FFFF");
     EXPECT_EQ(PixelRow(0, 473, 4), "4444");
     ExpectMapMaskAtRest();
-    State().context.elementColoursOn = 0;  // now the drawing colour's mask is the argument
+    State().contextBlock.elementColoursOn = 0;  // now the drawing colour's mask is the argument
     CallAL(Function::PaintDesktop, 59);
     EXPECT_EQ(PixelRow(0, 473, 4), "1111");
     ExpectMapMaskAtRest();
@@ -400,10 +400,10 @@ TEST_F(CellRectsTest, PaintTextScreenSetsTheAttributeEverywhere) {
     Registers in;
     in.bx = 0xFF12;
     Call(Function::PaintTextScreen, in);
-    EXPECT_EQ(State().context.run.textModeAttribute, 0x2F);
+    EXPECT_EQ(State().contextBlock.run.textModeAttribute, 0x2F);
     in.bx = 0x0F01;
     Call(Function::PaintTextScreen, in);
-    EXPECT_EQ(State().context.run.textModeAttribute, 0x1F);
+    EXPECT_EQ(State().contextBlock.run.textModeAttribute, 0x1F);
     EXPECT_EQ(TextCell(0, 0), (std::pair<char, std::uint8_t>{'z', 0x1F}));
     EXPECT_EQ(TextCell(24, 79), (std::pair<char, std::uint8_t>{'z', 0x1F}));
 }

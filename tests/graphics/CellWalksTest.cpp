@@ -225,7 +225,7 @@ TEST_F(CellWalksTest, TextSaveAndRestoreGiveThePlainCopy) {
         for (auto& b : saved) b = static_cast<std::uint8_t>(random());
         memory().WriteBlock(buffer, saved);
         std::uint32_t columns = r.width;
-        std::uint8_t right = State().context.run.rightColumn;
+        std::uint8_t right = State().contextBlock.run.rightColumn;
         if (static_cast<std::uint8_t>(r.column + r.width) > right + 1)
             columns = right + 1 - r.column;
         for (std::uint32_t row = 0; row < r.height; ++row)
@@ -251,7 +251,7 @@ TEST_F(CellWalksTest, GraphicsSaveAndRestoreGiveThePlainCopy) {
         lend.si = buffer.offset;
         Call(0x2E, lend);
         Scramble();
-        const CommandListRun& run = State().context.run;
+        const CommandListRun& run = State().contextBlock.run;
         std::uint32_t rows = r.height, columns = r.width;
         if (static_cast<std::uint8_t>(r.row + r.height) > run.bottomRow + 1)
             rows = run.bottomRow + 1 - r.row;

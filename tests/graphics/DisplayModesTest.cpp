@@ -93,7 +93,7 @@ TEST_F(DisplayModesTest, SetScreenLinesMovesOnlyTheBottomEdges) {
         std::uint16_t lines;
         std::uint8_t rows;
     };
-    CommandListRun& run = State().context.run;
+    CommandListRun& run = State().contextBlock.run;
     run.clipRight = 600;
     run.clipTop = 7;
     run.clipLeft = 8;
@@ -126,19 +126,19 @@ TEST_F(DisplayModesTest, SetScreenLinesMovesOnlyTheBottomEdges) {
 
 TEST_F(DisplayModesTest, DisplayKindChoosesTheDesktopDefaultAndFunction06h) {
     OpenText();
-    EXPECT_EQ(State().context.desktopPattern, TextDesktopPattern);
+    EXPECT_EQ(State().contextBlock.desktopPattern, TextDesktopPattern);
     // In text, 06h paints the whole text screen as 41h does.
     Registers in;
     in.bx = 0x0E01;
     Call(Function::PaintScreen, in);
     EXPECT_EQ(TextCell(24, 79).second, 0x1E);
-    EXPECT_EQ(State().context.run.textModeAttribute, 0x1E);
+    EXPECT_EQ(State().contextBlock.run.textModeAttribute, 0x1E);
 
     OpenGraphics();
-    EXPECT_EQ(State().context.desktopPattern, GraphicsDesktopPattern);
+    EXPECT_EQ(State().contextBlock.desktopPattern, GraphicsDesktopPattern);
     in.bx = 0x0F02;
     Call(Function::PaintScreen, in);
-    EXPECT_EQ(State().context.run.textModeAttribute, 0x1E) << "06h does nothing in graphics";
+    EXPECT_EQ(State().contextBlock.run.textModeAttribute, 0x1E) << "06h does nothing in graphics";
 }
 
 TEST_F(DisplayModesTest, SelectDisplayKindPatchesWithoutTouchingTheAdapter) {
@@ -152,7 +152,7 @@ TEST_F(DisplayModesTest, SelectDisplayKindPatchesWithoutTouchingTheAdapter) {
     EXPECT_TRUE(modesSet.empty());
     EXPECT_EQ(State().textMode, 5);
     EXPECT_EQ(State().videoSegment, 0xA000);
-    EXPECT_EQ(State().context.desktopPattern, TextDesktopPattern);
+    EXPECT_EQ(State().contextBlock.desktopPattern, TextDesktopPattern);
     Registers paint;
     paint.bx = 0x0F01;
     Call(Function::PaintScreen, paint);
@@ -160,19 +160,19 @@ TEST_F(DisplayModesTest, SelectDisplayKindPatchesWithoutTouchingTheAdapter) {
 
     CallAL(Function::SelectDisplayKind, 0);
     EXPECT_EQ(State().textMode, 0);
-    EXPECT_EQ(State().context.desktopPattern, GraphicsDesktopPattern);
+    EXPECT_EQ(State().contextBlock.desktopPattern, GraphicsDesktopPattern);
 }
 
 TEST_F(DisplayModesTest, EndDisplayReturnsToTextButKeepsTheTableAndHidesThePointer) {
     OpenGraphics();
     Call(Function::ShowPointer);
-    ASSERT_EQ(State().context.input.pointerCounter, 1);
+    ASSERT_EQ(State().contextBlock.input.pointerCounter, 1);
     modesSet.clear();
     Call(Function::EndDisplay);
     EXPECT_EQ(modesSet, std::vector<std::uint8_t>{0x03});
     EXPECT_EQ(State().textMode, 1);
     EXPECT_EQ(State().videoSegment, 0xB800);
-    EXPECT_EQ(State().context.input.pointerCounter, 0) << "the pointer is off";
+    EXPECT_EQ(State().contextBlock.input.pointerCounter, 0) << "the pointer is off";
     vga().SetTextByte(1, 0x33);
     Registers paint;
     paint.bx = 0x0F01;
@@ -246,7 +246,7 @@ TEST_F(DisplayModesBiosTest, TheBiosTakesTheModesAndReportsThemBack) {
         Registers mode = Call(Function::GetVideoMode);
         EXPECT_EQ(mode.AH(), c.mode);
         EXPECT_EQ(mode.AL(), 0);
-        EXPECT_EQ(vga().Seq(SeqRegister::MapMask), 0x0F & State().context.run.drawColour);
+        EXPECT_EQ(vga().Seq(SeqRegister::MapMask), 0x0F & State().contextBlock.run.drawColour);
     }
     Call(Function::EndDisplay);
     EXPECT_EQ(vga().Mode(), 0x03);

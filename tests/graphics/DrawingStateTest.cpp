@@ -8,7 +8,7 @@ namespace {
 
 class DrawingStateTest : public ServiceTest {
 protected:
-    CommandListRun& Run() { return State().context.run; }
+    CommandListRun& Run() { return State().contextBlock.run; }
     std::uint8_t MapMaskRegister() { return vga().Seq(SeqRegister::MapMask); }
 };
 
@@ -73,8 +73,8 @@ TEST_F(DrawingStateTest, DesktopPatternIsStoredComplemented) {
     Registers in;
     in.bx = 0x0FF1;
     Call(Function::SetDesktopPattern, in);
-    EXPECT_EQ(State().context.desktopPattern[0], 0xF0);
-    EXPECT_EQ(State().context.desktopPattern[1], 0x0E);
+    EXPECT_EQ(State().contextBlock.desktopPattern[0], 0xF0);
+    EXPECT_EQ(State().contextBlock.desktopPattern[1], 0x0E);
 }
 
 TEST_F(DrawingStateTest, SettingTheCellClipWindowHoldsRightAndBottomToTheScreen) {

@@ -107,7 +107,7 @@ TEST_F(EllipsesTest, XorOutlineXorsEveryOutlinePixelOnceAndTwiceRestores) {
         EXPECT_EQ(Planes(), before) << "operation " << int(op);
     }
     EXPECT_EQ(State().shape.xorDrawing, 0);
-    EXPECT_EQ(State().context.run.drawColour, 3 ^ 0x0F);
+    EXPECT_EQ(State().contextBlock.run.drawColour, 3 ^ 0x0F);
 }
 
 TEST_F(EllipsesTest, FilledOperationsFillEachLineOnce) {
@@ -126,7 +126,7 @@ TEST_F(EllipsesTest, FilledOperationsFillEachLineOnce) {
             EXPECT_EQ(Pixel(Cx, Cy), c.colour) << "op " << int(c.op);
         }
     }
-    EXPECT_EQ(State().context.run.drawColour, 6 ^ 0x0F);
+    EXPECT_EQ(State().contextBlock.run.drawColour, 6 ^ 0x0F);
     // Filled over the XOR fill's result is not the original screen.
     Fill(0xFFFFFFFF);
     auto before = Planes();
@@ -175,13 +175,13 @@ TEST_F(EllipsesTest, BrushStampsThickenInwards) {
     brush.SetBL(3);
     brush.SetBH(24);
     Call(Function::SetBrush, brush);
-    EXPECT_EQ(State().context.run.brush.brushHeight, 1);
-    EXPECT_EQ(State().context.run.brush.brushMaskLow, 1u);
+    EXPECT_EQ(State().contextBlock.run.brush.brushHeight, 1);
+    EXPECT_EQ(State().contextBlock.run.brush.brushMaskLow, 1u);
     brush.SetBH(5);
     Call(Function::SetBrush, brush);
-    EXPECT_EQ(State().context.run.brush.brushHeight, 3);
-    EXPECT_EQ(State().context.run.brush.brushMaskLow, 0x1Fu);
-    EXPECT_EQ(State().context.run.brush.brushMaskHigh, 0xF8000000u);
+    EXPECT_EQ(State().contextBlock.run.brush.brushHeight, 3);
+    EXPECT_EQ(State().contextBlock.run.brush.brushMaskLow, 0x1Fu);
+    EXPECT_EQ(State().contextBlock.run.brush.brushMaskHigh, 0xF8000000u);
 
     UseColour(2);
     for (auto [a, b] : {std::pair{40, 25}, {6, 30}, {90, 4}}) {

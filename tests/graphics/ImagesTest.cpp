@@ -12,7 +12,7 @@ protected:
         int bytesPerLine = (width - 1) / 8 + 1;
         int planeSize = bytesPerLine * height;
         FarPtr buffer = arena->Alloc(static_cast<std::uint32_t>(4 * planeSize));
-        State().context.saveBuffer = buffer;
+        State().contextBlock.saveBuffer = buffer;
         std::mt19937 random(seed);
         for (int i = 0; i < 4 * planeSize; ++i)
             memory().Write8(buffer.Linear() + static_cast<std::uint32_t>(i),
@@ -40,7 +40,7 @@ protected:
         return regs;
     }
     void SetClip(int left, int top, int right, int bottom) {
-        auto& run = State().context.run;
+        auto& run = State().contextBlock.run;
         run.clipLeft = static_cast<std::uint16_t>(left);
         run.clipTop = static_cast<std::uint16_t>(top);
         run.clipRight = static_cast<std::uint16_t>(right);
@@ -84,13 +84,13 @@ TEST_F(ImagesTest, ImagesLandAtTheirPixelsClippedToTheWindow) {
             for (int x = 0; x < 640; ++x)
                 ASSERT_EQ(Pixel(x, y), expected[static_cast<std::size_t>(y * 640 + x)])
                     << "pixel " << x << "," << y << " of the image at " << c.x << "," << c.y;
-        EXPECT_EQ(vga().MapMask(), State().context.run.drawColour & 0x0F);
+        EXPECT_EQ(vga().MapMask(), State().contextBlock.run.drawColour & 0x0F);
     }
 }
 
 TEST_F(ImagesTest, MonoImagesUsePlaneZeroForAllPlanes) {
     FarPtr buffer = arena->Put({0xA5, 0x0F, 0xFF, 0xFF});
-    State().context.saveBuffer = buffer;
+    State().contextBlock.saveBuffer = buffer;
     Call(Function::PutMonoImage, At(4, 2, 8, 2));
     EXPECT_EQ(PixelRow(0, 2, 16), "FFFFF0F00F0FFFFF");
     EXPECT_EQ(PixelRow(0, 3, 16), "FFFF0000FFFFFFFF");

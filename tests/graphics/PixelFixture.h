@@ -42,10 +42,10 @@ protected:
 
     // The drawing colour as SetDrawColour stores it.
     void UseColour(std::uint8_t clientColour) {
-        State().context.run.drawColour = static_cast<std::uint8_t>(clientColour ^ 0x0F);
+        State().contextBlock.run.drawColour = static_cast<std::uint8_t>(clientColour ^ 0x0F);
         Context().RestoreDrawColour();
     }
-    void InversePolarity() { State().context.run.normalPolarity = 0; }
+    void InversePolarity() { State().contextBlock.run.normalPolarity = 0; }
 
     // The pixels of the visible screen that are not `background`.
     PixelSet PixelsNot(int background, int lines = 480) const {

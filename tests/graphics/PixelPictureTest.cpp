@@ -132,7 +132,7 @@ protected:
 
         // An image of the shapes captured and put at an unaligned place.
         FarPtr buffer = arena->Alloc(4 * 16 * 64);
-        State().context.saveBuffer = buffer;
+        State().contextBlock.saveBuffer = buffer;
         Registers image;
         image.bx = 2 * 91;
         image.di = 144;
@@ -161,7 +161,7 @@ protected:
             name.erase(name.find_last_not_of(' ') + 1);
             Text(name + ": The quick brown fox jumps over the lazy dog. 0123456789", 8, y,
                  n % 2 ? 0 : 1);
-            y += memory().Read8(State().context.run.fontSlots[0].Advanced(0x11)) + 6;
+            y += memory().Read8(State().contextBlock.run.fontSlots[0].Advanced(0x11)) + 6;
         }
         Rgba screen;
         vga().Render(screen);

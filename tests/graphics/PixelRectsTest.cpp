@@ -70,7 +70,7 @@ TEST_F(PixelRectsTest, FillPixelsTakesAClientColourAndWidthZeroDrawsNothing) {
     Call(Function::FillPixels, regs);
     EXPECT_EQ(PixelRow(8, 3, 7), "FCCCCCF");
     EXPECT_EQ(PixelRow(8, 4, 7), "FCCCCCF");
-    EXPECT_EQ(vga().MapMask(), State().context.run.drawColour & 0x0F);
+    EXPECT_EQ(vga().MapMask(), State().contextBlock.run.drawColour & 0x0F);
     auto before = Planes();
     regs = Rect(9, 3, 0, 2);
     regs.SetAL(0x00);
@@ -79,7 +79,7 @@ TEST_F(PixelRectsTest, FillPixelsTakesAClientColourAndWidthZeroDrawsNothing) {
 }
 
 TEST_F(PixelRectsTest, ThePlaneEnableMaskProtectsItsPlanes) {
-    State().context.run.planeEnableMask = 0x0E;
+    State().contextBlock.run.planeEnableMask = 0x0E;
     Registers regs = Rect(0, 0, 8, 1);
     regs.SetAL(0x00);
     Call(Function::FillPixels, regs);
@@ -100,7 +100,7 @@ TEST_F(PixelRectsTest, PlotAndXorPixel) {
     Call(Function::XorPixel, at);
     EXPECT_EQ(Pixel(400, 17), 15);
     EXPECT_EQ(State().shape.xorDrawing, 0);
-    EXPECT_EQ(State().context.run.drawColour, 6 ^ 0x0F);
+    EXPECT_EQ(State().contextBlock.run.drawColour, 6 ^ 0x0F);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ protected:
                                  {10, 0, {"X........X", ".XXXXXXXX."}},  // B
                                  {3, 4, {}},                             // C: no rows
                              });
-        State().context.run.fontSlots[0] = arena->Put(font);
+        State().contextBlock.run.fontSlots[0] = arena->Put(font);
         State().colourScheme[2] = 4 ^ 0x0F;  // text in colour 4
     }
     Registers Text(const std::string& text, int x, int y) {
@@ -93,7 +93,7 @@ TEST_F(ProportionalTextTest, TransparentGlyphsChangeOnlyTheirInk) {
     EXPECT_EQ(PixelRow(12, 23, 6), "224422");
     EXPECT_EQ(PixelRow(12, 24, 6), "244442");
     EXPECT_EQ(PixelRow(12, 25, 6), "222222");
-    EXPECT_EQ(vga().MapMask(), State().context.run.drawColour & 0x0F);
+    EXPECT_EQ(vga().MapMask(), State().contextBlock.run.drawColour & 0x0F);
 }
 
 TEST_F(ProportionalTextTest, StringsSkipUnknownCharactersAndAddTheSpacing) {
@@ -107,7 +107,7 @@ TEST_F(ProportionalTextTest, StringsSkipUnknownCharactersAndAddTheSpacing) {
 }
 
 TEST_F(ProportionalTextTest, TheRightClipEdgeHidesTheRestOfTheLine) {
-    State().context.run.clipRight = 100;
+    State().contextBlock.run.clipRight = 100;
     Registers out = Call(Function::DrawTextAt, Text("AAA\rA", 90, 20));
     EXPECT_EQ(PixelRow(90, 24, 11), "44444444FFF");  // two drawn; the third would reach 102
     EXPECT_EQ(out.cx, 20 + 2 + 8);
@@ -119,7 +119,7 @@ TEST_F(ProportionalTextTest, TheRightClipEdgeHidesTheRestOfTheLine) {
 }
 
 TEST_F(ProportionalTextTest, ACarriageReturnBelowTheClipWindowEndsTheString) {
-    State().context.run.clipBottom = 40;
+    State().contextBlock.run.clipBottom = 40;
     Registers out = Call(Function::DrawTextAt, Text("A\rA\rA", 10, 20));
     EXPECT_EQ(out.cx, 30);
     EXPECT_EQ(out.di, 14);
@@ -149,7 +149,7 @@ TEST_F(ProportionalTextTest, OpaqueCellsPaintTheirBackgroundWhite) {
 TEST_F(ProportionalTextTest, OpaqueCellsAreCutAtTheRightEdgeOrSkipped) {
     Background(2);
     CallAL(Function::SetCharSpacing, 1);
-    State().context.run.clipRight = 14;
+    State().contextBlock.run.clipRight = 14;
     Registers out = Call(Function::DrawOpaqueTextAt, Text("AA", 10, 20));
     EXPECT_EQ(out.di, 14);  // the cell cut at the edge; the second A skipped there
     EXPECT_EQ(PixelRow(9, 20, 7), "2FFFF22");
@@ -172,7 +172,7 @@ TEST_F(ProportionalTextTest, XorTextTwiceRestoresAndShowsTheTextColourOnWhite) {
 }
 
 TEST_F(ProportionalTextTest, WithElementColoursOffTheInkIsTheMapMasksColour) {
-    State().context.elementColoursOn = 0;
+    State().contextBlock.elementColoursOn = 0;
     UseColour(9);
     Call(Function::DrawCharAt, Char('A', 0, 0));
     EXPECT_EQ(PixelRow(0, 4, 4), "9999");

@@ -59,13 +59,13 @@ TEST_F(SaveBufferTest, SetSaveBufferKeepsBothFormsAndChangesNoRegister) {
     EXPECT_EQ(out.AL(), 0x11);
     EXPECT_EQ(out.cx, 0x2222);
     EXPECT_EQ(out.si, 0x0567);
-    EXPECT_EQ(State().context.saveBuffer, (FarPtr{0x0007, 0x128A}));
-    EXPECT_EQ(State().context.saveBufferGiven, (FarPtr{0x0567, 0x1234}));
+    EXPECT_EQ(State().contextBlock.saveBuffer, (FarPtr{0x0007, 0x128A}));
+    EXPECT_EQ(State().contextBlock.saveBufferGiven, (FarPtr{0x0567, 0x1234}));
     out = Call(Function::GetSaveBuffer);
     EXPECT_EQ(out.di, 0x1234);
     EXPECT_EQ(out.si, 0x0567);
     Call(Function::ResetService);  // the reset forgets the buffer but not its given form
-    EXPECT_TRUE(State().context.saveBuffer.IsNull());
+    EXPECT_TRUE(State().contextBlock.saveBuffer.IsNull());
     EXPECT_EQ(Call(Function::GetSaveBuffer).si, 0x0567);
 }
 
@@ -215,7 +215,7 @@ TEST_F(SaveBufferTest, RestoreCellsMonoPutsPlaneZeroIntoAllPlanes) {
         memory().Write8(buffer.Linear() + i, i < 16 ? 0xF0 : 0x0F);
     Call(Function::RestoreCellsMono, Rect(0, 0, 2, 1));
     EXPECT_EQ(PixelRow(0, 3, 16), "FFFF0000FFFF0000");
-    EXPECT_EQ(State().mapMaskShadow, State().context.run.drawColour);
+    EXPECT_EQ(State().mapMaskShadow, State().contextBlock.run.drawColour);
 }
 
 TEST_F(SaveBufferTest, APlaneImageMayExceedASegmentAndPlanesFollowContiguously) {
@@ -224,7 +224,7 @@ TEST_F(SaveBufferTest, APlaneImageMayExceedASegmentAndPlanesFollowContiguously) 
     // 80 x 30 cells: P = 19200, 76800 bytes in all, from an unnormalised pointer.
     FarPtr at{0x0013, 0x3000};
     FarPtr buffer = Lend(4 * 19200, at);
-    EXPECT_EQ(State().context.saveBuffer, (FarPtr{0x0003, 0x3001}));
+    EXPECT_EQ(State().contextBlock.saveBuffer, (FarPtr{0x0003, 0x3001}));
     Call(Function::SaveCells, Rect(30, 0, 80, 30));
     EXPECT_EQ(At(buffer, 3 * 19200 + 19199), Plane(3, CellAddress(59, 79) + 7 * 80));
     EXPECT_EQ(At(buffer, 2 * 19200), Plane(2, CellAddress(30, 0)));

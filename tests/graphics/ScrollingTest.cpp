@@ -79,7 +79,7 @@ TEST_F(ScrollingTest, PixelScrollsMoveAllPlanesAndFillTheVacatedLines) {
     for (int y = 13; y <= 29; ++y)
         ASSERT_EQ(At(y, 3), before[static_cast<std::size_t>((y - 3) * 80 + 3)]) << y;
     for (int y = 10; y <= 12; ++y) EXPECT_EQ(At(y, 3), 0u) << y;
-    EXPECT_EQ(vga().MapMask(), State().context.run.drawColour & 0x0F);
+    EXPECT_EQ(vga().MapMask(), State().contextBlock.run.drawColour & 0x0F);
 }
 
 TEST_F(ScrollingTest, AmountsOfTheWholeWindowOrNoneAndScrollNoFill) {

@@ -11,15 +11,15 @@ class EventFunctionsTest : public EventTest {};
 
 struct Registration {
     Function function;
-    std::uint8_t InputContext::*on;
-    FarPtr InputContext::*pointer;
+    std::uint8_t InputSettings::*on;
+    FarPtr InputSettings::*pointer;
 };
 
 TEST_F(EventFunctionsTest, RegistrationsShareOneSubFunctionScheme) {
     const Registration registrations[] = {
-        {Function::RegisterRegionChain, &InputContext::regionChainOn, &InputContext::regionChain},
-        {Function::RegisterGridExport, &InputContext::gridExportOn, &InputContext::gridExport},
-        {Function::RegisterKeyHook, &InputContext::keyHookOn, &InputContext::keyHookList},
+        {Function::RegisterRegionChain, &InputSettings::regionChainOn, &InputSettings::regionChain},
+        {Function::RegisterGridExport, &InputSettings::gridExportOn, &InputSettings::gridExport},
+        {Function::RegisterKeyHook, &InputSettings::keyHookOn, &InputSettings::keyHookList},
     };
     for (const Registration& r : registrations) {
         SCOPED_TRACE(r.function);

@@ -195,7 +195,7 @@ TEST_F(EventRegionsTest, ShortcutsCountOnlyOnSimpleRegionsWithoutFlags0To5) {
 }
 
 TEST_F(EventRegionsTest, MenuBarTitlesHoldTheirColumnsAndTheSpaceAfterThem) {
-    MenuTitleTable& titles = State().context.run.menuTitles;
+    MenuTitleTable& titles = State().contextBlock.run.menuTitles;
     titles.menuTitleCount = 2;
     titles.menuTitleSpans[0] = {0, 4};
     titles.menuTitleSpans[1] = {6, 10};

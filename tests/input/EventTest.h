@@ -91,7 +91,7 @@ protected:
 
     HostInput& Input() { return machine->input(); }
     EventState& Events() { return State().events; }
-    InputContext& In() { return State().context.input; }
+    InputSettings& In() { return State().contextBlock.input; }
 
     // Press and hold; moves while held; release. Each is held for a while so
     // the polling wait sees it.

@@ -129,7 +129,7 @@ TEST_F(EventTrackingTest, ClicksOnNothingAndMotionAreKind2) {
 }
 
 TEST_F(EventTrackingTest, MenuBarTitlesAnswerWithTheirNumber) {
-    MenuTitleTable& titles = State().context.run.menuTitles;
+    MenuTitleTable& titles = State().contextBlock.run.menuTitles;
     titles.menuTitleCount = 3;
     titles.menuTitleSpans[0] = {0, 4};
     titles.menuTitleSpans[1] = {6, 10};
@@ -226,7 +226,7 @@ TEST_F(EventTrackingTest, DraggingToAnotherCellOfAGridReportsTheCell) {
 }
 
 TEST_F(EventTrackingTest, TheListBoxGridIsHitAsKind5AndAlwaysInverted) {
-    ListBoxRegions& own = State().context.listBoxRegions;
+    ListBoxRegions& own = State().contextBlock.listBoxRegions;
     own.gridRegion = GridRecord(Grid{.flags = 0,
                                      .left = 16,
                                      .top = 160,

@@ -157,12 +157,12 @@ protected:
 
 TEST_F(KeyHookTest, AHookedKeyIsConsumedWithTheRegistersOfTheContract) {
     ServiceState& s = State();
-    s.context.saveUnderOn = 1;
+    s.contextBlock.saveUnderOn = 1;
     s.menuRun.menuTitle = 2;
     s.menuRun.menuItem = 3;
-    s.context.listBox.currentItem = 4;
-    s.context.saveBufferGiven = FarPtr{0x0010, 0x7000};
-    s.context.run.fontSlots[0] = FarPtr{0x0020, 0x7100};
+    s.contextBlock.listBox.currentItem = 4;
+    s.contextBlock.saveBufferGiven = FarPtr{0x0010, 0x7000};
+    s.contextBlock.run.fontSlots[0] = FarPtr{0x0020, 0x7100};
     ASSERT_TRUE(Input().PushText("a"));
     next = "b";
     Registers r;
@@ -177,11 +177,11 @@ TEST_F(KeyHookTest, AHookedKeyIsConsumedWithTheRegistersOfTheContract) {
     EXPECT_EQ(h.CH(), 3);
     EXPECT_EQ(h.CL(), 3);
     EXPECT_EQ(h.dx, 5);
-    EXPECT_EQ(FarPtr(h.di, h.es), s.context.saveBufferGiven);
-    EXPECT_EQ(FarPtr(h.si, h.bp), s.context.run.fontSlots[0]);
+    EXPECT_EQ(FarPtr(h.di, h.es), s.contextBlock.saveBufferGiven);
+    EXPECT_EQ(FarPtr(h.si, h.bp), s.contextBlock.run.fontSlots[0]);
     EXPECT_EQ(h.ds, 0x4321);
     EXPECT_EQ(Events().waitOptions, WaitOption::TrackHits);
-    EXPECT_EQ(s.context.saveUnderOn, 1);
+    EXPECT_EQ(s.contextBlock.saveUnderOn, 1);
 }
 
 TEST_F(KeyHookTest, WhileAMenuWaitsAHookedKeyIsDeliveredAsTheNullEvent) {

@@ -76,8 +76,8 @@ protected:
 
 TEST_F(MachineWithoutMouseTest, ADriverWithoutAMouseLeavesThePointerOff) {
     Call(Function::ShowPointer);
-    EXPECT_EQ(State().context.input.mouseHooked, 0);
-    EXPECT_EQ(State().context.input.pointerCounter, 0);
+    EXPECT_EQ(State().contextBlock.input.mouseHooked, 0);
+    EXPECT_EQ(State().contextBlock.input.pointerCounter, 0);
     Registers read = Call(Function::ReadMouse);
     EXPECT_EQ((std::array{read.ax, read.bx, read.cx, read.dx}), (std::array<std::uint16_t, 4>{}));
 }

@@ -53,7 +53,7 @@ protected:
     // All four planes, one word per offset.
     std::vector<std::uint32_t> Planes() const;
 
-    InputContext& Input() { return State().context.input; }
+    InputSettings& Input() { return State().contextBlock.input; }
     PointerState& Pointer() { return State().pointer; }
 
     std::unique_ptr<FakeMouse> mouse;  // the stand-in, when there is one

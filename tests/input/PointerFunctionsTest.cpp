@@ -182,7 +182,7 @@ TEST_F(PointerFunctionsTest, ResetPointerLeavesTheAdapterPlainAndHooksTheDriverA
     in.si = 0x2222;
     in.di = 0x3333;
     Registers out = Call(Function::ResetPointer, in);  // the fixture checks the resting state
-    EXPECT_EQ(vga().MapMask(), State().context.run.drawColour & 0x0F);
+    EXPECT_EQ(vga().MapMask(), State().contextBlock.run.drawColour & 0x0F);
     EXPECT_EQ(out.cx, 0x1111);
     EXPECT_EQ(out.si, 0x2222);
     EXPECT_EQ(out.di, 0x3333);
@@ -222,7 +222,7 @@ TEST_F(PointerFunctionsTest, UnhookingTheServiceReleasesTheMouse) {
 TEST_F(PointerFunctionsTest, ResetServiceClearsTheRunAndKeepsTheDriverState) {
     Screen();
     Call(Function::ShowPointer);
-    InputContext& in = Input();
+    InputSettings& in = Input();
     in.softPointer = 1;
     in.inputContext = 2;
     in.menuBarKeys = 1;

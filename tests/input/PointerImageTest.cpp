@@ -122,10 +122,10 @@ protected:
         EXPECT_TRUE(Planes() ==
                     Expected(before, p.lines, p.x - p.hotX, p.y - p.hotY, andMask, xorMask))
             << "image wrong or bytes beside it touched";
-        EXPECT_EQ(vga().MapMask(), State().context.run.drawColour & 0x0F);
+        EXPECT_EQ(vga().MapMask(), State().contextBlock.run.drawColour & 0x0F);
         Call(Function::HidePointer);
         EXPECT_TRUE(Planes() == before) << "background not restored";
-        EXPECT_EQ(vga().MapMask(), State().context.run.drawColour & 0x0F);
+        EXPECT_EQ(vga().MapMask(), State().contextBlock.run.drawColour & 0x0F);
     }
 };
 
@@ -175,7 +175,7 @@ TEST_F(PointerPictureTest, HotSpotShiftsTheImageAndTheLeftEdgeClipsIt) {
 TEST_F(PointerPictureTest, MapMaskComesBackAsTheDrawingStateLeftIt) {
     PlainScreen();
     Context().SetPlaneMask(0x0B);
-    State().context.run.planeEnableMask = 0x0E;
+    State().contextBlock.run.planeEnableMask = 0x0E;
     mouse->x = 10;
     mouse->y = 10;
     Call(Function::ShowPointer);

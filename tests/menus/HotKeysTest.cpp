@@ -62,7 +62,7 @@ TEST_F(HotKeysTest, RangeModeMakesEveryCharacterOutsideTheRangesHot) {
                        {0x1E61, false},
                        {0x3920, false},
                        {0x2B7E, false}});
-    State().context.menus.hotKeyMode = 7;  // any larger mode reads ranges too
+    State().contextBlock.menus.hotKeyMode = 7;  // any larger mode reads ranges too
     ExpectFiltered(7, {{0x4800, true}, {0x1E61, false}});
 }
 
@@ -80,7 +80,7 @@ TEST_F(HotKeysTest, OnlyTheScanCodeFunctionClearsTheLastResult) {
     EXPECT_EQ(Run().exitReason, 0);
     Run().exitReason = 1;
     Call(Function::ClearHotKeys);
-    EXPECT_EQ(State().context.menus.hotKeyMode, 0);
+    EXPECT_EQ(State().contextBlock.menus.hotKeyMode, 0);
     EXPECT_EQ(Run().exitReason, 0);
 }
 
@@ -102,14 +102,14 @@ TEST_F(HotKeysTest, SettingsReadBack) {
 
 TEST_F(HotKeysTest, PlayedBackKeysAreNeverHotButTestHotKeyAlwaysTests) {
     UseList(Function::SetHotKeyList, arena->PutWords({0x011B, 0}));
-    State().context.input.eventFromPlayback = 1;
+    State().contextBlock.input.eventFromPlayback = 1;
     FilterHotKey(Context(), 0x011B);
     EXPECT_EQ(Run().exitReason, 0);
-    EXPECT_EQ(State().context.input.eventFromPlayback, 0) << "the flag serves one key";
+    EXPECT_EQ(State().contextBlock.input.eventFromPlayback, 0) << "the flag serves one key";
     FilterHotKey(Context(), 0x011B);
     EXPECT_EQ(Run().exitReason, 1);
 
-    State().context.input.eventFromPlayback = 1;
+    State().contextBlock.input.eventFromPlayback = 1;
     ExpectFiltered(2, {{0x011B, true}});
 }
 
@@ -129,7 +129,7 @@ TEST_F(HotKeysTest, ResetTurnsTheFilterOffAndKeepsItsLists) {
     Call(Function::SetHotKeyScanCodes, codes);
     Run().exitReason = 1;
     Call(Function::ResetService);
-    EXPECT_EQ(State().context.menus.hotKeyMode, 0);
+    EXPECT_EQ(State().contextBlock.menus.hotKeyMode, 0);
     EXPECT_EQ(Run().exitReason, 0);
     EXPECT_EQ(Call(Function::GetHotKeySettings).bx, 0x3C3B);
 }

@@ -11,7 +11,7 @@ class MenuBarTest : public MenuTest {};
 
 TEST_F(MenuBarTest, TitlesAreRunsOfNonSpacesAndOwnTheSpaceAfterThem) {
     Open();
-    const MenuTitleTable& t = State().context.run.menuTitles;
+    const MenuTitleTable& t = State().contextBlock.run.menuTitles;
     ASSERT_EQ(t.menuTitleCount, 2);
     EXPECT_EQ(t.menuTitleSpans[0].first, 0);
     EXPECT_EQ(t.menuTitleSpans[0].end, 4);
@@ -27,7 +27,7 @@ TEST_F(MenuBarTest, TitlesAreRunsOfNonSpacesAndOwnTheSpaceAfterThem) {
 
 TEST_F(MenuBarTest, LeadingSpacesAndATitleAtTheEnd) {
     Open(false, "  A BB");
-    const MenuTitleTable& t = State().context.run.menuTitles;
+    const MenuTitleTable& t = State().contextBlock.run.menuTitles;
     ASSERT_EQ(t.menuTitleCount, 2);
     EXPECT_EQ(t.menuTitleSpans[0].first, 2);
     EXPECT_EQ(t.menuTitleSpans[0].end, 3);
@@ -39,7 +39,7 @@ TEST_F(MenuBarTest, OnlyFortyTitlesAreRecorded) {
     std::string bar;
     for (int i = 0; i < 45; ++i) bar += "x ";
     Open(false, bar);
-    const MenuTitleTable& t = State().context.run.menuTitles;
+    const MenuTitleTable& t = State().contextBlock.run.menuTitles;
     EXPECT_EQ(t.menuTitleCount, MaxMenuTitles);
     EXPECT_EQ(t.menuTitleSpans[39].first, 78);
     EXPECT_EQ(t.menuTitleSpans[39].end, 79);
@@ -87,7 +87,7 @@ TEST_F(MenuBarTest, TextBarIsTheStringOverALineInTheBarAttribute) {
     EXPECT_EQ(TextCell(1, 79), std::make_pair('\xC4', std::uint8_t{0x71}));
 
     Call(Function::ElementColoursOff);  // element colours off: the text attribute
-    State().context.run.textModeAttribute = 0x1E;
+    State().contextBlock.run.textModeAttribute = 0x1E;
     DrawBar("Go");
     EXPECT_EQ(TextCell(0, 1), std::make_pair('o', std::uint8_t{0x1E}));
     EXPECT_EQ(TextCell(0, 2), std::make_pair(' ', std::uint8_t{0x1E}));
@@ -105,9 +105,9 @@ TEST_F(MenuBarTest, SwitchesAndTheMenuMemoryPointerReadBack) {
     EXPECT_EQ(Run().menuWrapItems, 0);
 
     Call(Function::MenuMemoryOn);
-    EXPECT_EQ(State().context.menus.menuMemoryOn, 1);
+    EXPECT_EQ(State().contextBlock.menus.menuMemoryOn, 1);
     Call(Function::MenuMemoryOff);
-    EXPECT_EQ(State().context.menus.menuMemoryOn, 0);
+    EXPECT_EQ(State().contextBlock.menus.menuMemoryOn, 0);
 
     Registers r;
     r.bx = 0x1234;
@@ -124,9 +124,9 @@ TEST_F(MenuBarTest, SwitchesAndTheMenuMemoryPointerReadBack) {
 
     Call(Function::MenuMemoryOn);
     Call(Function::ResetService);
-    EXPECT_EQ(State().context.menus.menuMemoryOn, 0) << "the reset clears both switches";
-    EXPECT_EQ(State().context.menus.menuMemoryRestore, 0);
-    EXPECT_EQ(State().context.menus.menuMemoryIndex, 7) << "but keeps the record";
+    EXPECT_EQ(State().contextBlock.menus.menuMemoryOn, 0) << "the reset clears both switches";
+    EXPECT_EQ(State().contextBlock.menus.menuMemoryRestore, 0);
+    EXPECT_EQ(State().contextBlock.menus.menuMemoryIndex, 7) << "but keeps the record";
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST_P(MenuKeysTest, KeysChoose) {
     EXPECT_EQ(RunMenu(), c.ax);
     EXPECT_EQ(Run().menuResultTitle, c.ax >> 8);
     EXPECT_EQ(Run().menuResultItem, c.ax & 0xFF);
-    EXPECT_EQ(State().context.input.inputContext, InputContextKind::Menu);
+    EXPECT_EQ(State().contextBlock.input.inputContext, InputContextKind::Menu);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -231,7 +231,7 @@ TEST_F(MenuPictureTest, TextPullDownIsDrawnAndTheScreenUnderItComesBack) {
     DrawBar("File  Edit");
     StandardList();
     const auto before = TextCells();
-    const std::uint8_t a = State().context.run.textModeAttribute;
+    const std::uint8_t a = State().contextBlock.run.textModeAttribute;
     const auto swapped = static_cast<std::uint8_t>((a << 4 | a >> 4) & 0xFF);
     look = [&](const Registers&) {
         EXPECT_EQ(TextCell(1, 6).first, '\xC2');
@@ -324,8 +324,8 @@ protected:
         Open();
         StandardList();
         Call(Function::ShowPointer);
-        ASSERT_EQ(State().context.input.pointerCounter, 1);
-        ASSERT_EQ(State().context.input.mouseActive, 1);
+        ASSERT_EQ(State().contextBlock.input.pointerCounter, 1);
+        ASSERT_EQ(State().contextBlock.input.mouseActive, 1);
         Input().PushMouseMove(320, 300);
         Input().PushPauseMs(10);
     }

@@ -183,7 +183,7 @@ TEST_F(DosConsoleTest, CtrlCEndsTheProgramUnlessItsHandlerReturns) {
     EXPECT_EQ(dos.ReturnCode(), 'a');
 }
 
-TEST_F(DosConsoleTest, KeysComeThroughTheKeyboardVector) {
+TEST_F(DosConsoleTest, KeysComeThroughTheKeyboardService) {
     machine.SetVector(0x16, machine.AddRomTrap([](Registers& regs) {
         if (regs.AH() == 0x00) regs.ax = 0x2C5A;  // always Z
         regs.SetZero(false);

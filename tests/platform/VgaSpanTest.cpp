@@ -196,17 +196,22 @@ TEST_F(VgaSpan, ByteBufferSpansEqualTheirByteLoops) {
             }
 }
 
-// Glyph tiles side by side, on the same offset again, a line apart (each
-// tile's rows written over by the next one's) and wrapping at 64 KiB.
+// Glyph tiles side by side (a line of them, and more than eight), on the same
+// offset again, a line apart (each tile's rows written over by the next
+// one's) and wrapping at 64 KiB.
 TEST_F(VgaSpan, GlyphTilesEqualTheirByteSequences) {
-    const std::pair<std::uint16_t, std::uint16_t> places[] = {
-        {0x0000, 1}, {0x1234, 0}, {0x1234, Vga::BytesPerLine}, {0xFE00, 7}};
+    struct Place {
+        std::uint16_t offset, advance;
+        std::size_t tiles;
+    };
+    const Place places[] = {{0x0000, 1, 80}, {0x0100, 1, 13}, {0x1234, 0, 5},
+                            {0x1234, Vga::BytesPerLine, 5}, {0xFE00, 7, 5}, {0xFDF0, 1, 20}};
     const Vga::TileWrite kinds[] = {Vga::TileWrite::Write, Vga::TileWrite::ReadWrite,
                                     Vga::TileWrite::Masked};
     for (const RegisterState& s : States)
-        for (auto [offset, advance] : places)
+        for (auto [offset, advance, count] : places)
             for (Vga::TileWrite how : kinds) {
-                std::vector<std::uint64_t> tiles(5);
+                std::vector<std::uint64_t> tiles(count);
                 for (auto& t : tiles) t = std::uint64_t{NextRandom(seed_)} << 32 | NextRandom(seed_);
                 const auto value = static_cast<std::uint8_t>(NextRandom(seed_) >> 24);
                 const std::string what = "WriteTiles" + Args(offset, advance, int(how));

@@ -68,7 +68,7 @@ TEST_F(AccessoryTest, UtilityPathComesFromTheConfigurationAndGetsTheTail) {
     std::string tail;
     Register("C:\\TOOLS\\SYSTEM\\RUNAUTIL.EXE", [&](ProgramContext& program) {
         tail = program.commandTail;
-        State().context.run.drawColour = 0x01;
+        State().contextBlock.run.drawColour = 0x01;
         return 0;
     });
     Registers drive;
@@ -142,7 +142,7 @@ TEST_F(AccessoryTest, ClipboardProgramReadsTheRequestAndReplies) {
     Register(ClipboardPath, [&](ProgramContext& program) {
         request = CallService(program.machine, Function::GetClipboardRequest, program.regs);
         seenText = program.machine.memory().ReadString(FarPtr{request.si, request.ds});
-        State().context.run.drawColour = 0x05;
+        State().contextBlock.run.drawColour = 0x05;
         Registers reply = program.regs;
         reply.ax = 0x0034;  // AH is SetClipboardReply's own number
         reply.bx = 0x5678;
@@ -236,7 +236,7 @@ TEST_F(AccessoryTest, WithAHostRequestsGoToInterruptF1) {
     std::vector<Registers> seen;
     InstallHost([&](Registers& regs) {
         seen.push_back(regs);
-        State().context.run.drawColour = 0x07;
+        State().contextBlock.run.drawColour = 0x07;
         State().altTap = 1;
         regs.ax = 0x5AA5;
         regs.bx = 0x1122;

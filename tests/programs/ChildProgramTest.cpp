@@ -60,15 +60,15 @@ TEST_F(ChildProgramTest, ChildGetsTailAndFcbsAndParentGetsItsContextBack) {
         fcb1 = FcbName(program.machine.memory(), program.psp, 0x5C);
         fcb2 = FcbName(program.machine.memory(), program.psp, 0x6C);
         // The child sees the state its parent left, changes it and draws.
-        EXPECT_EQ(service->State().context.run.drawColour, 0x0A);
+        EXPECT_EQ(service->State().contextBlock.run.drawColour, 0x0A);
         Machine& m = program.machine;
         CallService(m, Function::ResetService);       // colour, Polarity, clip windows
         CallService(m, Function::ElementColoursOff);  // element colours off
         Registers glyph;
         glyph.bx = 0x0202;  // glyph size 2 x 2
         CallService(m, Function::SetGlyphSize, glyph);
-        EXPECT_EQ(service->State().context.run.glyphCellWidth, 2);
-        EXPECT_EQ(service->State().context.elementColoursOn, 0);
+        EXPECT_EQ(service->State().contextBlock.run.glyphCellWidth, 2);
+        EXPECT_EQ(service->State().contextBlock.elementColoursOn, 0);
         Registers draw;
         draw.SetBH(3);
         draw.SetBL(4);
@@ -84,8 +84,8 @@ TEST_F(ChildProgramTest, ChildGetsTailAndFcbsAndParentGetsItsContextBack) {
     EXPECT_EQ(out.bx, 0);
     EXPECT_EQ(out.cx, 0);
     ExpectContextMarked();
-    const CommandListRun& run = State().context.run;
-    EXPECT_EQ(State().context.elementColoursOn, 1);
+    const CommandListRun& run = State().contextBlock.run;
+    EXPECT_EQ(State().contextBlock.elementColoursOn, 1);
     EXPECT_EQ(run.glyphCellWidth, 1);
     EXPECT_EQ(run.glyphCellHeight, 1);
     EXPECT_EQ(vga().Seq(SeqRegister::MapMask), 0x0A);  // at rest on the drawing colour
@@ -184,7 +184,7 @@ TEST_F(ChildProgramTest, TheServiceCannotRemoveItselfFromInsideItsOwnChild) {
     Registers cursor;
     cursor.bx = 0x0102;
     Call(Function::SetGlyphSize, cursor);  // the copy still serves its clients
-    EXPECT_EQ(State().context.run.glyphCellWidth, 2);
+    EXPECT_EQ(State().contextBlock.run.glyphCellWidth, 2);
 }
 
 TEST_F(ChildProgramTest, DosIsHandedTheParameterBlockInTheServicesImage) {

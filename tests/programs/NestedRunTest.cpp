@@ -66,8 +66,8 @@ TEST_F(NestedRunTest, LeaveReturnsToTheEnteringCallWithItsContext) {
     bool ranOn = false;
     RegisterEntry([&](Registers& regs) {
         seen = regs;
-        State().context.run.drawColour = 0x03;
-        State().context.run.normalPolarity = 1;
+        State().contextBlock.run.drawColour = 0x03;
+        State().contextBlock.run.normalPolarity = 1;
         State().statusCode = 0x21;
         State().textRow = 5;
         Registers leave = regs;
@@ -193,7 +193,7 @@ TEST_F(NestedRunTest, LeaveAtDepthZeroOnlyUnregistersThePoint) {
 
 TEST_F(NestedRunTest, CodeThatReturnsWithoutLeavingEndsItsRun) {
     RegisterEntry([&](Registers& regs) {
-        State().context.run.drawColour = 0x01;
+        State().contextBlock.run.drawColour = 0x01;
         regs.cx = 0x0C0C;
         regs.bp = 0x0B0B;
     });
@@ -211,7 +211,7 @@ TEST_F(NestedRunTest, LeavingFromInsideAChildProgramEndsTheChild) {
     bool childRanOn = false;
     Register("A:\\CHILD.EXE", [&](ProgramContext& program) {
         EXPECT_EQ(machine->dos().ProgramDepth(), 1);
-        State().context.run.drawColour = 0x02;
+        State().contextBlock.run.drawColour = 0x02;
         Leave(program.regs, 0x77);
         childRanOn = true;
         return 0;

@@ -51,7 +51,7 @@ protected:
     // A ContextBlock unlike the one a reset leaves: inverse Polarity, a
     // drawing colour, narrow clip windows; and the Alt watcher mid-tap.
     void MarkContext() {
-        CommandListRun& run = State().context.run;
+        CommandListRun& run = State().contextBlock.run;
         run.drawColour = 0x0A;
         run.normalPolarity = 0;
         run.clipLeft = 8;
@@ -66,7 +66,7 @@ protected:
         State().altTap = 2;
     }
     void ExpectContextMarked() {
-        const CommandListRun& run = State().context.run;
+        const CommandListRun& run = State().contextBlock.run;
         EXPECT_EQ(run.drawColour, 0x0A);
         EXPECT_EQ(run.normalPolarity, 0);
         EXPECT_EQ(run.clipLeft, 8);

@@ -73,7 +73,7 @@ TEST_F(BlittersTest, PolarityTableOfEveryBlitter) {
         Context().SetPlaneMask(0x0F);
         std::string mode = c.blitter;
         FarPtr base = CellFontBase(State(), FontSelector{0});
-        State().context.run.transparentText = mode == "transparent" ? 1 : 0;
+        State().contextBlock.run.transparentText = mode == "transparent" ? 1 : 0;
         if (mode == "opaque" || mode == "transparent") PlainBlitter(Context(), 0, base, 0x41);
         if (mode == "greyed") GreyedBlitter(Context(), 0, base, 0x41);
         if (mode == "xor") XorBlitter(Context(), 0, base, 0x41);
@@ -117,7 +117,7 @@ TEST_F(BlittersTest, TransparentInkTakesTheElementColourAndLeavesTheRest) {
 
 TEST_F(BlittersTest, TransparentRestoresTheCallersMapMask) {
     Context().SetPlaneMask(0x0B);
-    State().context.run.transparentText = 1;
+    State().contextBlock.run.transparentText = 1;
     PlainBlitter(Context(), 0, CellFontBase(State(), FontSelector{0}), 0x41);
     EXPECT_EQ(State().mapMaskShadow, 0x0B);
     EXPECT_EQ(vga().MapMask(), 0x0B);
@@ -159,33 +159,33 @@ TEST_F(BlittersTest, GlyphSizeSettings) {
         Registers size = Call(Function::GetGlyphSize);
         EXPECT_EQ(size.BL(), c.width) << c.bx;
         EXPECT_EQ(size.BH(), c.height) << c.bx;
-        EXPECT_EQ(State().context.run.glyphTileCount, c.width * c.height) << c.bx;
-        EXPECT_EQ(State().context.run.glyphBlitter, c.blitter) << c.bx;
+        EXPECT_EQ(State().contextBlock.run.glyphTileCount, c.width * c.height) << c.bx;
+        EXPECT_EQ(State().contextBlock.run.glyphBlitter, c.blitter) << c.bx;
     }
     Registers in;
     in.bx = 0x0202;
     Call(Function::SetGlyphSize, in);
     CallAL(Function::SetGreyedGlyphs, 1);
-    EXPECT_EQ(State().context.run.glyphBlitter, GlyphBlitter::Greyed);
+    EXPECT_EQ(State().contextBlock.run.glyphBlitter, GlyphBlitter::Greyed);
     EXPECT_EQ(Call(Function::GetGlyphSize).bx, 0x0202);
     EXPECT_EQ(CallAL(Function::SetGreyedGlyphs, 0).bx, 0x0101);
     EXPECT_EQ(Call(Function::GetGlyphSize).bx, 0x0101);
-    EXPECT_EQ(State().context.run.glyphBlitter, GlyphBlitter::Plain);
+    EXPECT_EQ(State().contextBlock.run.glyphBlitter, GlyphBlitter::Plain);
 }
 
 TEST_F(BlittersTest, TransparentSettingAndElementColourSwitch) {
     EXPECT_EQ(CallAL(Function::SetTransparentText, 0x7F).AL(), 0x7F);
     EXPECT_EQ(CallAL(Function::SetTransparentText, 0x80).AL(), 0x7F);
-    EXPECT_EQ(State().context.run.transparentText, 0x7F);
+    EXPECT_EQ(State().contextBlock.run.transparentText, 0x7F);
     EXPECT_EQ(CallAL(Function::SetTransparentText, 0x00).AL(), 0x00);
 
     Call(Function::ElementColoursOff);
-    EXPECT_EQ(State().context.elementColoursOn, 0);
+    EXPECT_EQ(State().contextBlock.elementColoursOn, 0);
     SetTextColour(4);
     Character(0, 0, 0x41);  // drawn in the drawing colour (0: all planes)
     EXPECT_TRUE(ShowsGlyph(0, 0, 0, 0x41));
     Call(Function::ElementColoursOn);
-    EXPECT_EQ(State().context.elementColoursOn, 1);
+    EXPECT_EQ(State().contextBlock.elementColoursOn, 1);
 }
 
 TEST_F(BlittersTest, GreyedGlyphsKeepTheInkOfEvenPixels) {
@@ -228,7 +228,7 @@ TEST_F(BlittersTest, FastPathMatchesTheAdaptersOwnReadsAndWrites) {
                             vga().SetPlaneWord(static_cast<std::uint16_t>(i), screen[i]);
                         vga().Read(0x8000);  // the same latches before both runs
                         SetPolarity(Context(), normal);
-                        State().context.run.planeEnableMask = enable;
+                        State().contextBlock.run.planeEnableMask = enable;
                         Context().SetPlaneMask(mask);
                         {
                             GlyphPainter painter(Context(), {mode, 1, 1, 1}, font.segment);

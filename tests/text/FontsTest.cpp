@@ -23,7 +23,7 @@ TEST_F(FontsTest, AccessFontSlotSetsAndGetsEverySlot) {
 }
 
 TEST_F(FontsTest, AccessFontSlotRefusesSlotsAboveThree) {
-    auto before = State().context.run.fontSlots;
+    auto before = State().contextBlock.run.fontSlots;
     for (std::uint8_t al : {0x04, 0x84, 0x7F, 0xFF}) {
         Registers in;
         in.es = 0x1234;
@@ -33,7 +33,7 @@ TEST_F(FontsTest, AccessFontSlotRefusesSlotsAboveThree) {
         EXPECT_EQ(State().statusCode, StatusCode::BadFontSlot) << int(al);
         EXPECT_EQ(out.si, 0x5678);
         EXPECT_EQ(out.di, 0x9ABC);
-        EXPECT_EQ(State().context.run.fontSlots, before);
+        EXPECT_EQ(State().contextBlock.run.fontSlots, before);
         CallAL(Function::GetStatus, 0);
     }
 }
@@ -51,7 +51,7 @@ TEST_F(FontsTest, MainFontAndFirstGlyphCode) {
     EXPECT_EQ(Call(Function::GetFirstGlyphCode).AL(), 0x20);
     Call(Function::ResetService);
     EXPECT_EQ(Call(Function::GetFirstGlyphCode).AL(), 0x00);
-    EXPECT_EQ(State().context.run.fontSlots[0], State().systemFont);
+    EXPECT_EQ(State().contextBlock.run.fontSlots[0], State().systemFont);
 }
 
 TEST(FontSelector, SlotAndBankBits) {

@@ -76,7 +76,7 @@ TEST_F(TextOutputTest, FontSelectorPicksSlotAndBankAndIgnoresBitSeven) {
     EXPECT_TRUE(ShowsGlyph(2, 0, 5, 'A'));
     EXPECT_TRUE(ShowsGlyph(2, 1, 5, 'B'));
     EXPECT_EQ(State().textAttribute, 0xE5);
-    EXPECT_EQ(State().glyphSegment, State().context.run.fontSlots[3].segment);
+    EXPECT_EQ(State().glyphSegment, State().contextBlock.run.fontSlots[3].segment);
 }
 
 TEST_F(TextOutputTest, PlainStringsTakeTheFontSegmentEvenWhenNothingIsDrawn) {
@@ -90,7 +90,7 @@ TEST_F(TextOutputTest, PlainStringsTakeTheFontSegmentEvenWhenNothingIsDrawn) {
     for (const auto& c : cases) {
         State().glyphSegment = 0x1234;
         String(c.function, 0, 0, c.text, 0x60);
-        EXPECT_EQ(State().glyphSegment, State().context.run.fontSlots[3].segment)
+        EXPECT_EQ(State().glyphSegment, State().contextBlock.run.fontSlots[3].segment)
             << "function " << int{Number(c.function)} << " on " << c.text.size() << " bytes";
         EXPECT_EQ(State().stringEnd, last.offset);
     }

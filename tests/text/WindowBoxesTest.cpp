@@ -34,8 +34,8 @@ TEST_F(WindowBoxesTest, BoxIsDrawnFromTheSystemFontInTheDrawingColour) {
                            {25, 5, 0xDD}, {25, 9, 0xDE}, {25, 14, 0xDF}};
         for (const auto& c : cells) EXPECT_TRUE(ShowsSystemGlyph(c.row, c.column, 0, c.code, 2));
         EXPECT_TRUE(CellShows(CellAddress(22, 9), 0, 0)) << "the inside is cleared";
-        EXPECT_EQ(State().context.run.fontSlots[0], clientFont);
-        EXPECT_EQ(MapMaskAtRest(), State().context.run.drawColour);
+        EXPECT_EQ(State().contextBlock.run.fontSlots[0], clientFont);
+        EXPECT_EQ(MapMaskAtRest(), State().contextBlock.run.drawColour);
     }
 }
 
@@ -47,7 +47,7 @@ TEST_F(WindowBoxesTest, RemovingTheBoxPutsTheScreenBack) {
     EXPECT_NE(Planes(), before);
     Call(Function::RemoveGlyphBox, Box(20, 5, 10, 6));
     EXPECT_EQ(Planes(), before);
-    EXPECT_EQ(MapMaskAtRest(), State().context.run.drawColour);
+    EXPECT_EQ(MapMaskAtRest(), State().contextBlock.run.drawColour);
     EXPECT_EQ(Status(), 0);
 }
 
@@ -70,8 +70,8 @@ TEST_F(WindowBoxesTest, IconsComeFromBankOneOfTheClientsSlotZero) {
         EXPECT_TRUE(CellShows(CellAddress(24, 13), Rows(1, c.firstCode + 27), c.clientColour));
         EXPECT_TRUE(ShowsSystemGlyph(21, 14, 0, 0xDC, 2)) << "the frame stays";
         EXPECT_EQ(State().textAttribute, 1);
-        EXPECT_EQ(State().context.run.fontSlots[0], clientFont);
-        EXPECT_EQ(MapMaskAtRest(), State().context.run.drawColour);
+        EXPECT_EQ(State().contextBlock.run.fontSlots[0], clientFont);
+        EXPECT_EQ(MapMaskAtRest(), State().contextBlock.run.drawColour);
     }
 }
 
@@ -100,7 +100,7 @@ TEST_F(WindowBoxesTest, EmptyBoxesLeaveTheirStatusAndDrawNothing) {
     Call(Function::DrawGlyphBox, Box(20, 5, 10, 0));
     EXPECT_EQ(Status(), 0x02);
     EXPECT_EQ(Planes(), before);
-    EXPECT_EQ(State().context.run.fontSlots[0], clientFont);
+    EXPECT_EQ(State().contextBlock.run.fontSlots[0], clientFont);
 }
 
 TEST_F(WindowBoxesTest, BoxesGoThroughTheSelectedBlitter) {
@@ -144,8 +144,8 @@ TEST_F(WindowBoxesTest, ButtonLabelIsFramedInTheIconColourAndLabelled) {
                 EXPECT_TRUE(CellShows(cell, Rows(1, "OK"[i]), 1)) << "character " << i;
             }
         }
-        EXPECT_EQ(State().context.run.fontSlots[0], clientFont);
-        EXPECT_EQ(MapMaskAtRest(), State().context.run.drawColour);
+        EXPECT_EQ(State().contextBlock.run.fontSlots[0], clientFont);
+        EXPECT_EQ(MapMaskAtRest(), State().contextBlock.run.drawColour);
     }
 }
 

@@ -47,7 +47,7 @@ TEST_F(WindowFramesTest, FrameIsDrawnFromTheSystemFontInTheFrameColour) {
     for (const Expected& e : cells)
         EXPECT_TRUE(ShowsSystemGlyph(e.row, e.column, e.bank, e.code, 1));
     EXPECT_TRUE(Marked(10, 30)) << "the inside is not touched";
-    EXPECT_EQ(MapMaskAtRest(), State().context.run.drawColour);
+    EXPECT_EQ(MapMaskAtRest(), State().contextBlock.run.drawColour);
 }
 
 TEST_F(WindowFramesTest, TitleBarStylesDifferOnlyInTheirGlyphs) {
@@ -118,7 +118,7 @@ TEST_F(WindowFramesTest, TitleIsCentredAcrossTheTitleBarInTheTitleColour) {
     EXPECT_EQ(State().textRow, 6);
     EXPECT_EQ(State().textColumn, 33);
     EXPECT_EQ(State().stringEnd, title.offset + 5);
-    EXPECT_EQ(MapMaskAtRest(), State().context.run.drawColour);
+    EXPECT_EQ(MapMaskAtRest(), State().contextBlock.run.drawColour);
 }
 
 TEST_F(WindowFramesTest, OpenAndCloseWithSaveUnderLeaveTheScreenAsItWas) {
@@ -150,7 +150,7 @@ TEST_F(WindowFramesTest, CloseWithoutSaveUnderPaintsTheDesktop) {
         EXPECT_EQ(Plane(3, at), pattern);
     }
     EXPECT_EQ(Plane(0, CellAddress(15, 51)), 0xFF) << "the desktop stops at the corner";
-    EXPECT_EQ(MapMaskAtRest(), State().context.run.drawColour);
+    EXPECT_EQ(MapMaskAtRest(), State().contextBlock.run.drawColour);
 }
 
 TEST_F(WindowFramesTest, SaveUnderWithoutABufferReportsAndStillDraws) {
@@ -184,7 +184,7 @@ TEST_F(WindowFramesTest, TheFunctionsKeepThePointerCount) {
     LendSaveBuffer();
     CallAL(Function::SetSaveUnder, 1);
     FarPtr title = arena->PutString("T");
-    const std::uint8_t before = State().context.input.pointerCounter;
+    const std::uint8_t before = State().contextBlock.input.pointerCounter;
     Call(Function::OpenWindow, Corners(5, 10, 15, 50));
     Call(Function::DrawWindowFrame, Corners(5, 10, 15, 50));
     Registers t = Corners(5, 10, 15, 50);
@@ -193,7 +193,7 @@ TEST_F(WindowFramesTest, TheFunctionsKeepThePointerCount) {
     Call(Function::DrawWindowTitle, t);
     CallAL(Function::DrawTitleBar, 1, Corners(5, 10, 15, 50));
     Call(Function::CloseWindow, Corners(5, 10, 15, 50));
-    EXPECT_EQ(State().context.input.pointerCounter, before);
+    EXPECT_EQ(State().contextBlock.input.pointerCounter, before);
 }
 
 }  // namespace

@@ -171,14 +171,14 @@ TEST_F(WindowTextScreenTest, ButtonLabelWritesItsLabelAlone) {
 
 TEST_F(WindowTextScreenTest, SettingsAreStoredAndReturned) {
     CallAL(Function::SetTextModeAttribute, 0x3B);
-    EXPECT_EQ(State().context.run.textModeAttribute, 0x3B);
+    EXPECT_EQ(State().contextBlock.run.textModeAttribute, 0x3B);
     EXPECT_EQ(CallAL(Function::GetTextModeAttribute, 0).AL(), 0x3B);
     CallAL(Function::SetSaveUnder, 1);
-    EXPECT_EQ(State().context.saveUnderOn, 1);
+    EXPECT_EQ(State().contextBlock.saveUnderOn, 1);
     CallAL(Function::SetSaveUnder, 7);
-    EXPECT_EQ(State().context.saveUnderOn, 7);
+    EXPECT_EQ(State().contextBlock.saveUnderOn, 7);
     Call(Function::ResetService);
-    EXPECT_EQ(State().context.saveUnderOn, 0);
+    EXPECT_EQ(State().contextBlock.saveUnderOn, 0);
     EXPECT_EQ(CallAL(Function::GetTextModeAttribute, 0).AL(), 0x70);
 }
 

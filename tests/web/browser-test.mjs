@@ -3,11 +3,13 @@
 // pixel as the native headless tour's screenshot (`VELMOR demo --headless`),
 // as many scenes as the native tour has, and two example scripts must pass in
 // the page: windows.vsc with its picture the one in docs/examples/, and
-// dialog.vsc printing what the native `velmor run` prints. Exit status 77
+// dialog.vsc printing what the native `velmor run` prints; where the page
+// has the processor, hello.com must run in exec-hello.vsc and end on a key
+// when started for the person. Exit status 77
 // (skipped) when the page, Chromium or Playwright's core package is missing.
 
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -90,10 +92,26 @@ try {
   const printed = native(['run', join(source, 'tests/scripts/dialog.vsc')]);
   if (dialog.out !== printed) fail(`dialog.vsc printed ${JSON.stringify(dialog.out)} in the page, ${JSON.stringify(printed)} natively`);
 
+  // Where the page has the processor: a real program in a script, and one
+  // started for the person that a key on the screen ends.
+  const programs = readFileSync(join(site, 'programs.txt'), 'utf8').split('\n').filter(Boolean);
+  if (programs.includes('hello.com')) {
+    const script = await page.evaluate(() => velmor.run('exec-hello.vsc'));
+    if (script.status !== 0) fail(`exec-hello.vsc: status ${script.status}: ${script.err}`);
+    const ended = page.evaluate(() => velmor.start('hello.com'));
+    await page.waitForFunction(() => Module.velmorServing === 'program hello.com');
+    await page.click('#screen');
+    await page.keyboard.press('Enter');
+    const run = await ended;
+    if (run.code !== 0 || !run.out.startsWith('hello: the window was closed with a key.'))
+      fail(`hello.com started in the page: ${JSON.stringify(run)}`);
+  }
+
   for (const error of errors) fail(`the page: ${error}`);
   if (failures.length === 0)
-    console.log(`web.page: the ${shots.length} tour scenes are the native tour's, windows.vsc and dialog.vsc pass ` +
-                `(${((Date.now() - started) / 1000).toFixed(1)} s in the browser)`);
+    console.log(`web.page: the ${shots.length} tour scenes are the native tour's, windows.vsc and dialog.vsc pass` +
+                (programs.length ? ', hello.com runs in a script and for a key' : ' (the page has no 16-bit programs)') +
+                ` (${((Date.now() - started) / 1000).toFixed(1)} s in the browser)`);
 } catch (error) {
   fail(error.stack || String(error));
 } finally {
