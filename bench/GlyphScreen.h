@@ -36,7 +36,8 @@ struct GraphicsSession {
         Call(Function::SetDisplayMode, r);
     }
     Registers Call(Function function, Registers regs = {}) {
-        return CallService(*machine, function, regs);
+        CallService(*machine, function, regs);
+        return regs;
     }
 
     std::unique_ptr<Machine> machine;

@@ -2,8 +2,10 @@
 // - ServiceCall/interrupt: through the vector table as 16-bit code's INT F3h
 //   reaches it (Machine::Interrupt: the trap, the dispatch and back), beside
 //   a plain call of a function that does the same work (x_plain);
-// - ServiceCall/client: the same through the client's CallService, beside
-//   the interrupt entered directly (x_interrupt, to stay within 1.5).
+// - ServiceCall/client: the same through the client's CallService on the
+//   client's registers, beside the interrupt entered directly (x_interrupt,
+//   to stay within 1.5); client_returned the form without registers, whose
+//   registers come back.
 
 #include <benchmark/benchmark.h>
 
@@ -44,7 +46,14 @@ struct Sides {
     }
     void ViaClient() {
         for (int i = 0; i < Calls; ++i) {
-            Registers regs = CallService(booted.machine, Function::GetStatus);
+            Registers regs;
+            CallService(booted.machine, Function::GetStatus, regs);
+            benchmark::DoNotOptimize(regs.AL());
+        }
+    }
+    void ViaClientReturned() {
+        for (int i = 0; i < Calls; ++i) {
+            const Registers regs = CallService(booted.machine, Function::GetStatus);
             benchmark::DoNotOptimize(regs.AL());
         }
     }
@@ -68,15 +77,21 @@ void ServiceCallInterrupt(benchmark::State& state) {
 }
 BENCHMARK(ServiceCallInterrupt)->Name("ServiceCall/interrupt")->Unit(benchmark::kMicrosecond);
 
+template <void (Sides::*Client)()>
 void ServiceCallClient(benchmark::State& state) {
     Sides sides;
-    for (auto _ : state) sides.ViaClient();
+    for (auto _ : state) (sides.*Client)();
     state.SetItemsProcessed(state.iterations() * Calls);
-    const double viaClient = bench::FastestNs([&] { sides.ViaClient(); });
+    const double viaClient = bench::FastestNs([&] { (sides.*Client)(); });
     state.counters["ns_per_call"] = viaClient / Calls;
     state.counters["x_interrupt"] = viaClient / bench::FastestNs([&] { sides.ViaVector(); });
 }
-BENCHMARK(ServiceCallClient)->Name("ServiceCall/client")->Unit(benchmark::kMicrosecond);
+BENCHMARK(ServiceCallClient<&Sides::ViaClient>)
+    ->Name("ServiceCall/client")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(ServiceCallClient<&Sides::ViaClientReturned>)
+    ->Name("ServiceCall/client_returned")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace velmor

@@ -47,7 +47,8 @@ struct Screen {
         service->Context().RestoreDrawColour();
     }
     Registers Call(Function function, Registers regs = {}) {
-        return CallService(machine, function, regs);
+        CallService(machine, function, regs);
+        return regs;
     }
 };
 

@@ -149,7 +149,8 @@ void Soak(benchmark::State& state) {
             Registers regs;
             const std::uint8_t function = mix.Next(regs, graphics, shown.text);
             const auto start = std::chrono::steady_clock::now();
-            CallService(shown.machine, function, regs);
+            Registers shownRegs = regs;
+            CallService(shown.machine, function, shownRegs);
             spent += std::chrono::steady_clock::now() - start;
             CallService(shadow.machine, function, regs);
             if ((call + 1) % CheckEvery != 0) continue;

@@ -34,24 +34,24 @@ std::string FlagMask(const Register& r) {
     return r.name == "CF" ? "Registers::CarryFlag" : "Registers::ZeroFlag";
 }
 
-// The statements that put `value` into the register of `regs`.
+// The statements that put `value` into the register of `out.registers`.
 std::string Store(const Register& r, const std::string& value) {
+    const std::string regs = "out.registers.";
     switch (r.kind) {
         case Register::Kind::Byte:
-            return "regs.Set" + r.name + "(" + value + ");";
+            return regs + "Set" + r.name + "(" + value + ");";
         case Register::Kind::Word:
-            return "regs." + Lower(r.name) + " = " + value + ";";
+            return regs + Lower(r.name) + " = " + value + ";";
         case Register::Kind::Flags:
-            return "regs.flags = " + value + ";";
+            return regs + "flags = " + value + ";";
         case Register::Kind::FarPointer: {
             auto colon = r.name.find(':');
-            return "regs." + Lower(r.name.substr(0, colon)) + " = " + value +
-                   ".segment;\n    regs." + Lower(r.name.substr(colon + 1)) + " = " + value +
-                   ".offset;";
+            return regs + Lower(r.name.substr(0, colon)) + " = " + value + ".segment;\n    " +
+                   regs + Lower(r.name.substr(colon + 1)) + " = " + value + ".offset;";
         }
         case Register::Kind::Flag:
-            return "regs.flags = static_cast<std::uint16_t>(" + value + " ? regs.flags | " +
-                   FlagMask(r) + " : regs.flags & ~" + FlagMask(r) + ");";
+            return regs + "flags = static_cast<std::uint16_t>(" + value + " ? " + regs +
+                   "flags | " + FlagMask(r) + " : " + regs + "flags & ~" + FlagMask(r) + ");";
     }
     return "";
 }
@@ -148,11 +148,12 @@ std::string ClientCallsSource(const Table& table) {
         if (f.Reserved()) continue;
         auto in = Members(f.in);
         auto out = Members(f.out);
-        o << "\n" << Signature(f, false) << " {\n";
+        // The inputs go into the result's own block, which the call changes in place.
+        o << "\n"
+          << Signature(f, false) << " {\n"
+          << "    " << f.name << "Out out;\n    out.registers = regs;\n";
         for (const RegisterLine& m : in) o << "    " << Store(m.reg, "in." + m.reg.Field()) << "\n";
-        o << "    " << f.name << "Out out;\n"
-          << "    out.registers = CallService(machine, Number(Function::" << f.name
-          << "), regs);\n";
+        o << "    CallService(machine, Function::" << f.name << ", out.registers);\n";
         for (const RegisterLine& m : out)
             o << "    out." << m.reg.Field() << " = " << Load(m.reg) << ";\n";
         o << "    return out;\n}\n";

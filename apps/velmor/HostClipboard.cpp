@@ -6,6 +6,7 @@
 
 #include "Cp437.h"
 #include "client/Client.h"
+#include "platform/Hardware.h"
 
 namespace velmor {
 
@@ -14,7 +15,6 @@ namespace {
 enum Request : std::uint8_t { PutText = 1, GetText = 2, TextLength = 3, Show = 4, Clear = 5 };
 constexpr std::uint16_t Done = 0;
 constexpr std::uint16_t NoSuchRequest = 1;
-constexpr std::uint8_t HostVector = 0xF1;
 constexpr std::uint8_t SetHostPresent = 0xBB;
 
 // The client's text (CR LF lines) as the host's (LF lines), and back.
@@ -104,7 +104,7 @@ void AttachHostClipboard(Session& session, ClipboardStore store) {
     Machine& machine = session.machine();
     const FarPtr entry = machine.AddRomTrap(
         [&machine, store = std::move(store)](Registers& regs) { Answer(machine, store, regs); });
-    machine.SetVector(HostVector, entry);
+    machine.SetVector(Vector::Host, entry);
     CallService(machine, SetHostPresent);
 }
 

@@ -241,7 +241,8 @@ void ScriptRunner::Do(const WriteCommand& c) {
 void ScriptRunner::Do(const CallCommand& c) {
     if (CallTrace* trace = session_.trace())
         trace->Note(fileName_ + ":" + std::to_string(current_->line) + ": " + current_->text);
-    last_ = CallService(session_.machine(), c.function, Load(c.regs));
+    last_ = Load(c.regs);
+    CallService(session_.machine(), c.function, last_);
 }
 
 void ScriptRunner::Do(const IntCommand& c) {

@@ -5,6 +5,7 @@
 #include "client/Host.h"
 #include "platform/Bios.h"
 #include "platform/Dos.h"
+#include "platform/Hardware.h"
 
 namespace velmor {
 
@@ -68,7 +69,7 @@ FarPtr Session::AllocateBlock(std::uint32_t bytes) {
     Registers regs;
     regs.ax = 0x4800;
     regs.bx = static_cast<std::uint16_t>(paragraphs);
-    machine_->Interrupt(0x21, regs);
+    machine_->Interrupt(Vector::DosService, regs);
     if (regs.Carry()) {
         throw SessionError("DOS has no memory block of " + std::to_string(bytes) +
                            " bytes (error " + std::to_string(regs.ax) + ", largest free " +

@@ -36,7 +36,8 @@ public:
     Machine& machine() { return machine_; }
 
     Registers Call(Function function, Registers regs = {}) {
-        return CallService(machine_, function, regs);
+        CallService(machine_, function, regs);
+        return regs;
     }
 
     // Every string goes through one buffer of the tour's own memory.

@@ -1,15 +1,15 @@
 #include "client/Client.h"
-#include "platform/Hardware.h"
 
 #include <stdexcept>
 #include <vector>
 
+#include "platform/Hardware.h"
+
 namespace velmor {
 
-Registers CallService(Machine& machine, std::uint8_t function, Registers regs) {
+void CallService(Machine& machine, std::uint8_t function, Registers& regs) {
     regs.SetAH(function);
     machine.Interrupt(Vector::Service, regs);
-    return regs;
 }
 
 ClientArena::ClientArena(Machine& machine, FarPtr base, std::uint32_t sizeBytes)

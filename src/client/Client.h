@@ -12,10 +12,23 @@
 
 namespace velmor {
 
-// Calls the service interrupt with AH = function; the registers come back.
-Registers CallService(Machine& machine, std::uint8_t function, Registers regs = {});
-inline Registers CallService(Machine& machine, Function function, Registers regs = {}) {
-    return CallService(machine, Number(function), regs);
+// Calls the service interrupt with AH = function on regs, which afterwards
+// hold the registers as the service left them, as a processor's registers
+// after INT F3h. The block is the caller's own, changed in place: handing it
+// back as a copy would read it whole just after the service wrote 16-bit
+// fields of it, and wait for those writes (some 10 ns a call).
+void CallService(Machine& machine, std::uint8_t function, Registers& regs);
+inline void CallService(Machine& machine, Function function, Registers& regs) {
+    CallService(machine, Number(function), regs);
+}
+// The same for a call that takes no registers: the registers come back.
+inline Registers CallService(Machine& machine, std::uint8_t function) {
+    Registers regs;
+    CallService(machine, function, regs);
+    return regs;
+}
+inline Registers CallService(Machine& machine, Function function) {
+    return CallService(machine, Number(function));
 }
 
 // A bump allocator over one block of client memory: structures a client

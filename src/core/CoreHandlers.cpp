@@ -1,5 +1,6 @@
 #include "core/HandlerList.h"
 #include "core/ServiceContext.h"
+#include "platform/Hardware.h"
 
 namespace velmor {
 
@@ -27,7 +28,7 @@ void PrintCharacterHandler(ServiceContext& ctx, Registers& regs) {
     bios.SetAH(0x00);
     bios.SetAL(regs.BH());
     bios.dx = regs.AL();
-    ctx.machine.Interrupt(0x17, bios);
+    ctx.machine.Interrupt(Vector::PrinterService, bios);
     regs.SetAH(bios.AH());
 }
 

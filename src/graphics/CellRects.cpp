@@ -127,6 +127,7 @@ bool CellFill(ServiceContext& ctx, const CellRect& rect, std::array<std::uint8_t
     std::uint8_t m = IsNormalPolarity(s) ? colour : static_cast<std::uint8_t>(~colour);
     // Set/reset forces the planes of m's 0 bits to ones; the others take the pattern.
     auto forced = static_cast<std::uint8_t>(~m & 0x0F);
+    const GcAtRest rest(vga, {GcRegister::SetReset, GcRegister::EnableSetReset});
     vga.SetGc(GcRegister::EnableSetReset, forced);
     vga.SetGc(GcRegister::SetReset, forced);
     ctx.SetPlaneMask(0x0F);
@@ -144,8 +145,6 @@ bool CellFill(ServiceContext& ctx, const CellRect& rect, std::array<std::uint8_t
         vga.FillRectAlternating(static_cast<std::uint16_t>(bytes.start), bytes.width, bytes.rows,
                                 written[0], written[1]);
     }
-    vga.SetGc(GcRegister::SetReset, 0);
-    vga.SetGc(GcRegister::EnableSetReset, 0);
     ctx.RestoreDrawColour();
     return true;
 }

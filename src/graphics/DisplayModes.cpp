@@ -2,6 +2,7 @@
 
 #include "core/HandlerList.h"
 #include "input/Pointer.h"
+#include "platform/Hardware.h"
 #include "platform/Registers.h"
 
 namespace velmor {
@@ -14,7 +15,7 @@ void BiosSetMode(ServiceContext& ctx, std::uint8_t mode) {
     Registers bios;
     bios.SetAH(0x00);
     bios.SetAL(mode);
-    ctx.machine.Interrupt(0x10, bios);
+    ctx.machine.Interrupt(Vector::VideoService, bios);
     DropPointerImage(ctx);
 }
 
@@ -97,7 +98,7 @@ void GetScreenLinesCodeHandler(ServiceContext& ctx, Registers& regs) {
 void GetVideoModeHandler(ServiceContext& ctx, Registers& regs) {
     Registers bios = regs;
     bios.SetAH(0x0F);
-    ctx.machine.Interrupt(0x10, bios);
+    ctx.machine.Interrupt(Vector::VideoService, bios);
     std::uint8_t mode = bios.AL();
     bool text = mode < 4 || mode == VideoMode::Monochrome;
     ctx.state.videoSegment = text ? TextSegment : GraphicsSegment;

@@ -170,10 +170,10 @@ void InvertPixels(ServiceContext& ctx, PixelRect rect) {
 void FillPixels(ServiceContext& ctx, PixelRect rect, std::uint8_t colour) {
     if (IsEmpty(rect)) return;
     PointerGuard guard(ctx);
+    const GcAtRest rest(ctx.vga, {GcRegister::Mode});
     SetWriteMode(ctx.vga, 2);
     ctx.SetPlaneMask(0x0F);
     ColourRect(ctx.vga, rect, colour);
-    SetWriteMode(ctx.vga, 0);
     ctx.RestoreDrawColour();
 }
 

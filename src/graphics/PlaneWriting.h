@@ -35,11 +35,16 @@ inline void SetWriteMode(Vga& vga, int mode) {
 class GcAtRest {
 public:
     GcAtRest(Vga& vga, std::initializer_list<GcRegister> registers) : vga_(vga) {
-        for (GcRegister r : registers) switched_ |= 1u << static_cast<unsigned>(r);
+        for (GcRegister r : registers) Add(r);
     }
-    ~GcAtRest() {
+    ~GcAtRest() { Restore(); }
+    // One more register the operation switches.
+    void Add(GcRegister r) { switched_ |= 1u << static_cast<unsigned>(r); }
+    // At rest now, for an operation that draws at rest before it ends.
+    void Restore() {
         for (unsigned r = 0; r <= static_cast<unsigned>(GcRegister::BitMask); ++r)
             if ((switched_ >> r & 1u) != 0) vga_.SetGc(static_cast<GcRegister>(r), RestValue(r));
+        switched_ = 0;
     }
     GcAtRest(const GcAtRest&) = delete;
     GcAtRest& operator=(const GcAtRest&) = delete;

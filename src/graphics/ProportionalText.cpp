@@ -60,6 +60,7 @@ private:
     std::int32_t startX_, x_, y_;
     std::uint8_t savedTextColour_ = 0, savedDrawColour_ = 0;
     std::array<std::uint8_t, MaxBitmapBytes> bitmap_;
+    GcAtRest rest_;
 };
 
 ProportionalWriter::ProportionalWriter(ServiceContext& ctx, TextStyle style, std::uint16_t x,
@@ -74,13 +75,16 @@ ProportionalWriter::ProportionalWriter(ServiceContext& ctx, TextStyle style, std
       spacing_(ctx.state.contextBlock.run.charSpacing),
       startX_(x),
       x_(x),
-      y_(y) {
+      y_(y),
+      rest_(ctx.vga, {GcRegister::SetReset, GcRegister::EnableSetReset, GcRegister::Mode,
+                      GcRegister::BitMask}) {
     std::uint8_t& textColour = ctx.state.colourScheme[TextColourSlot];
     std::uint8_t& drawColour = ctx.state.contextBlock.run.drawColour;
     savedTextColour_ = textColour;
     savedDrawColour_ = drawColour;
     if (style_ == TextStyle::Xor) {
         HidePointerForDrawing(ctx_);
+        rest_.Add(GcRegister::DataRotate);
         SetFunction(vga_, WriteFunction::Xor);
         // Complemented, the stored text colour becomes the ink: each ink pixel
         // is XORed with the client text colour XOR 0Fh.
@@ -101,15 +105,11 @@ ProportionalWriter::ProportionalWriter(ServiceContext& ctx, TextStyle style, std
 }
 
 ProportionalWriter::~ProportionalWriter() {
-    vga_.SetGc(GcRegister::BitMask, 0xFF);
-    SetWriteMode(vga_, 0);
-    vga_.SetGc(GcRegister::SetReset, 0);
-    vga_.SetGc(GcRegister::EnableSetReset, 0);
     if (style_ == TextStyle::Xor) {
         ctx_.state.colourScheme[TextColourSlot] = savedTextColour_;
         ctx_.state.contextBlock.run.drawColour = savedDrawColour_;
-        SetFunction(vga_, WriteFunction::Replace);
     }
+    rest_.Restore();  // before the pointer is drawn again
     ctx_.RestoreDrawColour();
     if (style_ == TextStyle::Xor) ShowPointerAfterDrawing(ctx_);
 }

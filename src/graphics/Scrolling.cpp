@@ -5,6 +5,7 @@
 #include "core/HandlerList.h"
 #include "graphics/PlaneWriting.h"
 #include "input/PointerGuard.h"
+#include "platform/Hardware.h"
 #include "platform/Registers.h"
 
 namespace velmor {
@@ -94,7 +95,7 @@ void TextVerticalScroll(ServiceContext& ctx, CellWindow window, std::uint8_t row
     regs.SetCL(window.left);
     regs.SetDH(window.bottom);
     regs.SetDL(window.right);
-    ctx.machine.Interrupt(0x10, regs);
+    ctx.machine.Interrupt(Vector::VideoService, regs);
 }
 
 void GraphicsHorizontalScroll(ServiceContext& ctx, CellWindow window, std::uint8_t columns,
@@ -109,6 +110,7 @@ void GraphicsHorizontalScroll(ServiceContext& ctx, CellWindow window, std::uint8
     const bool fills = FillsVacated(ctx);
     PointerGuard guard(ctx);
     Vga& vga = ctx.vga;
+    const GcAtRest rest(vga, {GcRegister::Mode});
     SetWriteMode(vga, 1);
     ctx.SetPlaneMask(0x0F);
     if (fills && kept > 0 && WholeLines(top, bottom, window.left, window.right)) {
@@ -138,7 +140,6 @@ void GraphicsHorizontalScroll(ServiceContext& ctx, CellWindow window, std::uint8
         vga.FillRect(LineAddress(top, vacated), static_cast<std::uint32_t>(n),
                      static_cast<std::uint32_t>(lines), colour);
     }
-    SetWriteMode(vga, 0);
     ctx.RestoreDrawColour();
 }
 

@@ -1,7 +1,9 @@
 #include "input/PointerImage.h"
-#include "platform/Hardware.h"
 
 #include <bit>
+
+#include "graphics/PlaneWriting.h"
+#include "platform/Hardware.h"
 
 namespace velmor {
 
@@ -11,7 +13,6 @@ constexpr int ScreenWidthPx = 640;
 constexpr int Rows = PointerState::Rows;
 constexpr int Slots = PointerState::BytesPerRow;
 constexpr std::uint8_t AllPlanes = 0x0F;
-// Data rotate register: function select in bits 4-3, no rotation.
 
 // Byte slot `slot` of drawn row `row`: index `row * Slots + slot`.
 std::uint16_t SlotOffset(const PointerState& p, int index) {
@@ -143,11 +144,13 @@ void DrawPointerImage(ServiceContext& ctx, std::uint16_t x, std::uint16_t y) {
     }
 
     vga.SetSeq(SeqRegister::MapMask, AllPlanes);
-    vga.SetGc(GcRegister::DataRotate, GcFunction::And);
-    MaskPass(vga, p, masks.andBytes, masks.changed, 0xFF);
-    vga.SetGc(GcRegister::DataRotate, GcFunction::Xor);
-    MaskPass(vga, p, masks.xorBytes, masks.changed, 0x00);
-    vga.SetGc(GcRegister::DataRotate, GcFunction::Replace);
+    {
+        const GcAtRest rest(vga, {GcRegister::DataRotate});
+        vga.SetGc(GcRegister::DataRotate, GcFunction::And);
+        MaskPass(vga, p, masks.andBytes, masks.changed, 0xFF);
+        vga.SetGc(GcRegister::DataRotate, GcFunction::Xor);
+        MaskPass(vga, p, masks.xorBytes, masks.changed, 0x00);
+    }
     RestoreMapMask(ctx);
     p.drawBusy = 0;
 }

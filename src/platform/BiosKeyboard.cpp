@@ -13,6 +13,7 @@
 
 #include "platform/Bios.h"
 #include "platform/Clock.h"
+#include "platform/Hardware.h"
 #include "platform/HostInput.h"
 #include "platform/Machine.h"
 
@@ -286,7 +287,7 @@ void Bios::SetFlag(std::uint16_t at, std::uint8_t bit, bool on) {
 // --- INT 09h --------------------------------------------------------------
 
 void Bios::KeyboardInterrupt(Registers&) {
-    std::uint8_t code = machine_.In(0x60);
+    std::uint8_t code = machine_.In(Port::KeyboardData);
     std::uint8_t status = Byte(BiosData::KeyboardStatus3);
     if (code == Scan::Extended) {
         SetByte(BiosData::KeyboardStatus3, static_cast<std::uint8_t>(status | LastWasE0));

@@ -17,6 +17,7 @@ inline constexpr std::uint8_t PrinterService = 0x17;
 inline constexpr std::uint8_t TimeService = 0x1A;  // the BIOS tick count
 inline constexpr std::uint8_t DosService = 0x21;
 inline constexpr std::uint8_t Mouse = 0x33;
+inline constexpr std::uint8_t Host = 0xF1;     // the host's own service, when one announced itself
 inline constexpr std::uint8_t Service = 0xF3;  // the service's own interrupt
 inline constexpr std::uint8_t Font = 0xF4;     // the font data the service hooks
 }  // namespace Vector
@@ -26,6 +27,7 @@ namespace Port {
 inline constexpr std::uint16_t TimerChannel0 = 0x40;
 inline constexpr std::uint16_t TimerChannel2 = 0x42;  // the speaker's tone
 inline constexpr std::uint16_t TimerControl = 0x43;
+inline constexpr std::uint16_t KeyboardData = 0x60;    // the scan code of the last key event
 inline constexpr std::uint16_t SpeakerControl = 0x61;  // bit 0 timer gate, bit 1 speaker data
 inline constexpr std::uint16_t SeqIndex = 0x3C4;
 inline constexpr std::uint16_t SeqData = 0x3C5;

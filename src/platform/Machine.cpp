@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Cpu.h"
 #include "platform/Dos.h"
+#include "platform/Hardware.h"
 #include "platform/HostInput.h"
 #include "platform/MouseDriver.h"
 #include "platform/Pit.h"
@@ -148,7 +149,7 @@ void Machine::Out(std::uint16_t port, std::uint8_t value) {
 std::uint8_t Machine::In(std::uint16_t port) {
     if (Vga::OwnsPort(port)) return vga_.InByte(port);
     if (Pit::OwnsPort(port)) return pit_->In(port);
-    if (port == 0x60) return keyboardData_;
+    if (port == Port::KeyboardData) return keyboardData_;
     return 0xFF;  // nothing answers on an unused port
 }
 

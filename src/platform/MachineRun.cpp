@@ -6,6 +6,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Cpu.h"
+#include "platform/Hardware.h"
 #include "platform/HostInput.h"
 #include "platform/Machine.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 constexpr std::uint16_t InterruptFlag = Registers::InterruptFlag;
 constexpr std::uint16_t TrapFlag = 0x0100;
-constexpr std::uint8_t TimerVector = 0x08;
 // Real time: about a millisecond of code between looks at the clock and the host.
 constexpr std::uint64_t RealTimeSlice = 32'768;
 constexpr std::uint64_t MinSlice = 1'024;
@@ -223,7 +223,7 @@ void Machine::DeliverTimerTicks() {
     while (timerTicks_ < now) {
         ++timerTicks_;
         Registers regs;
-        Interrupt(TimerVector, regs);
+        Interrupt(velmor::Vector::Timer, regs);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/Clock.h"
+#include "platform/Hardware.h"
 #include "platform/HostInput.h"
 #include "platform/Machine.h"
 
@@ -11,7 +12,6 @@ namespace velmor {
 
 namespace {
 
-constexpr std::uint8_t Vector = 0x33;
 constexpr int ButtonCount = 3;  // left, right, middle: buttons bit n, press condition bit 2n + 1
 constexpr std::uint16_t ReportedButtons = 2;
 
@@ -19,12 +19,12 @@ constexpr std::uint16_t ReportedButtons = 2;
 
 void MouseDriver::Boot() {
     if (machine_.Options().mouse == MouseOption::NoDriver) {
-        machine_.SetVector(Vector, FarPtr{0, 0});
+        machine_.SetVector(Vector::Mouse, FarPtr{0, 0});
         return;
     }
     installed_ = true;
     mousePresent_ = machine_.Options().mouse == MouseOption::Present;
-    machine_.SetVector(Vector, machine_.AddRomTrap([this](Registers& regs) { Int33(regs); }));
+    machine_.SetVector(Vector::Mouse, machine_.AddRomTrap([this](Registers& regs) { Int33(regs); }));
     machine_.input().SetMouseSink([this](const MouseEvent& e) {
         ++hostReports_;
         HostMouse(e.x, e.y, e.buttons, e.moved ? HostMotion::Move : HostMotion::IfMoved);

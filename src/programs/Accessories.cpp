@@ -10,6 +10,7 @@
 #include "core/HandlerList.h"
 #include "core/Service.h"
 #include "platform/DosMemory.h"
+#include "platform/Hardware.h"
 #include "programs/ChildPrograms.h"
 #include "programs/ProgramArea.h"
 
@@ -45,7 +46,6 @@ constexpr std::uint8_t RunAccessoryArgument = 0x1F;
 constexpr std::uint16_t FailedRequestAX = 0x0601;
 constexpr std::uint8_t FailedRequestBH = 6;
 
-constexpr std::uint8_t HostVector = 0xF1;
 
 // clipboardRequest, in its order.
 enum RequestWord { ReqAX, ReqBX, ReqCX, ReqDX, ReqDI, ReqSI, ReqDS, ReqES };
@@ -76,7 +76,7 @@ void CallHost(ServiceContext& ctx, Registers& regs) {
     const ContextBlock saved = ctx.state.contextBlock;
     Registers host = regs;
     host.SetAH(regs.BH());
-    ctx.machine.Interrupt(HostVector, host);
+    ctx.machine.Interrupt(Vector::Host, host);
     RestoreContext(ctx, saved);
     regs.ax = host.ax;
     regs.bx = host.bx;

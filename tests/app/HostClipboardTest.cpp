@@ -37,7 +37,8 @@ protected:
     }
     Registers Request(std::uint8_t code, Registers regs) {
         regs.SetBH(code);
-        return CallService(session.machine(), Function::ClipboardRequest, regs);
+        CallService(session.machine(), Function::ClipboardRequest, regs);
+        return regs;
     }
 
     Session session{SessionOptions{}};

@@ -27,7 +27,8 @@ public:
         : session_(session), machine_(session.machine()), text_(session.AllocateBlock(TextBytes)) {}
 
     Registers Call(Function function, Registers regs = {}) {
-        return CallService(machine_, function, regs);
+        CallService(machine_, function, regs);
+        return regs;
     }
     void CallAL(Function function, std::uint8_t al) {
         Registers r;

@@ -11,13 +11,6 @@ class ImageCaptureTest : public ServiceTest {
 protected:
     ImageCaptureTest() {
         OpenGraphics();
-        if (State().textMode != 0) {
-            State().textMode = 0;
-            Registers regs;
-            regs.ax = 0x0012;
-            machine->Interrupt(0x10, regs);
-            Context().RestoreDrawColour();
-        }
         std::mt19937 random(11);
         for (std::uint32_t at = 0; at < Vga::PlaneSize; ++at)
             vga().SetPlaneWord(static_cast<std::uint16_t>(at),

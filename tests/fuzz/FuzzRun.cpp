@@ -111,7 +111,8 @@ Registers FuzzRun::Call(std::uint8_t function, Registers regs) {
     } depth{++depth_};
     WorkCounter& work = service_->Context().work;
     work.ClearPeak();
-    const Registers out = CallService(*machine_, function, regs);
+    Registers out = regs;
+    CallService(*machine_, function, out);
     if (work.PeakCall() > WorkCounter::BoundPerCall)
         throw Finding("function " + FunctionName(function) + " did " +
                       std::to_string(work.PeakCall()) + " units of work, over the bound of a call");

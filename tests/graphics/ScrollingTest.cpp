@@ -46,12 +46,6 @@ protected:
     }
     void Text() {
         OpenText();
-        if (State().textMode == 0) {
-            State().textMode = 1;
-            Registers regs;
-            regs.ax = 0x0003;
-            machine->Interrupt(0x10, regs);
-        }
         for (int row = 0; row < 25; ++row)
             for (int column = 0; column < 80; ++column) {
                 vga().SetTextByte(static_cast<std::uint32_t>(row * 160 + column * 2),

@@ -140,7 +140,8 @@ TEST_F(AccessoryTest, ClipboardProgramReadsTheRequestAndReplies) {
     Registers request;
     std::string seenText;
     Register(ClipboardPath, [&](ProgramContext& program) {
-        request = CallService(program.machine, Function::GetClipboardRequest, program.regs);
+        request = program.regs;
+        CallService(program.machine, Function::GetClipboardRequest, request);
         seenText = program.machine.memory().ReadString(FarPtr{request.si, request.ds});
         State().contextBlock.run.drawColour = 0x05;
         Registers reply = program.regs;
@@ -204,7 +205,8 @@ TEST_F(AccessoryTest, ClipboardRequestWithoutTheProgramFails) {
 TEST_F(AccessoryTest, RunAccessoryOneIsAClipboardRequest) {
     Registers request;
     Register(ClipboardPath, [&](ProgramContext& program) {
-        request = CallService(program.machine, Function::GetClipboardRequest, program.regs);
+        request = program.regs;
+        CallService(program.machine, Function::GetClipboardRequest, request);
         Registers reply = program.regs;
         reply.ax = 0x0101;
         reply.bx = 0x0202;

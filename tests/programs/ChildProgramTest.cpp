@@ -130,7 +130,8 @@ TEST_F(ChildProgramTest, AtMostFiveChildProgramsRunInsideOneAnother) {
         Registers regs = program.regs;
         regs.bp = self.segment;
         regs.si = self.offset;
-        results.push_back(CallService(program.machine, Function::RunProgram, regs).bx);
+        CallService(program.machine, Function::RunProgram, regs);
+        results.push_back(regs.bx);
         return 0;
     });
     EXPECT_EQ(RunProgram(self).bx, 0);
@@ -156,7 +157,8 @@ TEST_F(ChildProgramTest, ChildsCallsAreOrdinaryServiceCalls) {
         CallService(program.machine, Function::SetCommandTail, regs);
         regs.bp = inner.segment;
         regs.si = inner.offset;
-        return CallService(program.machine, Function::RunProgram, regs).bx;
+        CallService(program.machine, Function::RunProgram, regs);
+        return regs.bx;
     });
     SetCommandTail("from the parent");
     EXPECT_EQ(RunProgram("A:\\OUTER.EXE").bx, 0);

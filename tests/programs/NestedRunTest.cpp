@@ -139,7 +139,8 @@ TEST_F(NestedRunTest, EightRunsNestOnStacksOfTheirOwnAndTheNinthIsRefused) {
     RegisterEntry([&](Registers& regs) {
         const std::uint16_t level = static_cast<std::uint16_t>(entries.size());
         entries.push_back(regs);
-        Registers back = CallService(*machine, Function::EnterReentryPoint, regs);
+        Registers back = regs;
+        CallService(*machine, Function::EnterReentryPoint, back);
         if (Reentry().reentryDepth == MaxNestedRuns) {
             refusal = back.AL();
         } else {

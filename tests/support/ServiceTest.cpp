@@ -27,12 +27,12 @@ ServiceTest::ServiceTest(MachineOptions options) : machine(std::make_unique<Mach
 }
 
 Registers ServiceTest::Call(std::uint8_t function, Registers regs) {
-    Registers out = CallService(*machine, function, regs);
+    CallService(*machine, function, regs);
     if (checkRest) {
         EXPECT_TRUE(machine->vga().AtRest())
             << "graphics controller left busy by function " << Machine::Hex(function);
     }
-    return out;
+    return regs;
 }
 
 Registers ServiceTest::CallAL(std::uint8_t function, std::uint8_t al, Registers regs) {
