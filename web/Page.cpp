@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "DrawStrings.h"
 #include "PageKeys.h"
 #include "platform/Clock.h"
 #include "platform/HostInput.h"
@@ -60,6 +61,8 @@ EM_JS(void, ShowProgramEnd, (const char* name, const char* out, const char* mess
 EM_JS(void, Serving, (const char* request), {
     Module.velmorServing = UTF8ToString(request).split('\n')[0];
 });
+// The benchmark page counts the screens rendered (a frame shown or not).
+EM_JS(void, Presented, (), { Module.velmorPresents = (Module.velmorPresents | 0) + 1; });
 EM_JS(int, RequestPending, (), { return Module.velmorRequestPending ? 1 : 0; });
 // The stepped tour: the scene it is asked to stop at, and where it stopped.
 EM_JS(int, SceneWanted, (), { return Module.velmorSceneWanted | 0; });
@@ -245,6 +248,7 @@ private:
         lastFrameMs_ = emscripten_get_now();
         const bool blinkOn = static_cast<long long>(lastFrameMs_ / BlinkMs) % 2 == 0;
         session_->machine().vga().Render(next_, blinkOn);
+        Presented();
         if (!force && next_.width == frame_.width && next_.height == frame_.height &&
             next_.pixels == frame_.pixels)
             return;
@@ -283,6 +287,12 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
 
 }  // namespace
 }  // namespace velmor
+
+// The benchmark page's DrawString figure: milliseconds for `calls` calls on a
+// machine of its own (bench/DrawStrings.h), beside whatever the page runs.
+extern "C" EMSCRIPTEN_KEEPALIVE double velmor_draw_strings(int calls) {
+    return velmor::bench::DrawStrings().FastestMs(calls);
+}
 
 int main() {
     using namespace velmor;

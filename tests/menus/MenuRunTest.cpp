@@ -356,6 +356,26 @@ TEST_F(MenuMouseTest, AReleaseOnASeparatorCancels) {
     EXPECT_EQ(RunMenu(), 0x0000);
 }
 
+// A release chooses as Enter and cancels as Esc, and goes through the hot-key
+// filter as those keys do.
+TEST_F(MenuMouseTest, AReleaseIsTakenAsEnterOrEscByTheHotKeys) {
+    OpenWithPointer();
+    Registers r;
+    r.bx = 0x1C01;  // Enter and Esc among the six
+    r.cx = 0x1C01;
+    r.dx = 0x1C01;
+    Call(Function::SetHotKeyScanCodes, r);
+    Input().PushClick(16, ItemY(3));
+    EXPECT_EQ(RunMenu(), 0x0103);
+    EXPECT_EQ(State().controlRun.exitReason, 1);
+    EXPECT_EQ(State().controlRun.exitCode, Keys::Enter);
+
+    Input().PushClick(7 * 8 + 3, ItemY(1));
+    EXPECT_EQ(RunMenu(), 0x0000);
+    EXPECT_EQ(State().controlRun.exitReason, 1);
+    EXPECT_EQ(State().controlRun.exitCode, Keys::Esc);
+}
+
 TEST_F(MenuMouseTest, MovingOntoAnotherTitleOpensItWithoutAClick) {
     OpenWithPointer();
     Input().PushMouseMove(7 * 8, 3);
