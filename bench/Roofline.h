@@ -102,6 +102,13 @@ public:
     void Copy(std::size_t bytes) {
         Passes(bytes, [&](std::size_t n) { std::memcpy(to_.data(), from_.data(), n); });
     }
+    // Every byte complemented where it lies, as an invert reads and writes it.
+    void Invert(std::size_t bytes) {
+        Passes(bytes, [&](std::size_t n) {
+            std::uint8_t* p = to_.data();
+            for (std::size_t i = 0; i < n; ++i) p[i] ^= 0xFF;
+        });
+    }
     // Within one buffer, to a place `distance` bytes lower, as a scroll moves.
     void Move(std::size_t bytes, std::size_t distance) {
         Passes(

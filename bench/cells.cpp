@@ -2,11 +2,11 @@
 // on the 480-line screen: clearing the screen (00h), painting the desktop from
 // row 2 (42h), inverting the whole screen (0Eh), and saving and restoring a
 // window's area of 40 x 30 cells (0Fh, 10h). Each beside its roofline in the
-// same run, memset or memcpy of the plane bytes it must write: the clear 61
-// rows (the 60 and the one below them), the desktop 59 rows, the invert 60
-// rows, the save and restore 40 x 240 bytes, each in four planes. The counter
-// x_roofline is the operation's time divided by the roofline's (fastest of
-// several timings of each).
+// same run, memset, memcpy or an in-place complement (the invert) of the plane
+// bytes it must write: the clear 61 rows (the 60 and the one below them), the
+// desktop 59 rows, the invert 60 rows, the save and restore 40 x 240 bytes,
+// each in four planes. The counter x_roofline is the operation's time divided
+// by the roofline's (fastest of several timings of each).
 
 #include <benchmark/benchmark.h>
 
@@ -66,6 +66,7 @@ struct Copy {
     explicit Copy(std::size_t bytes) : bytes(bytes), floor(bytes) {}
     void Set() { floor.Set(bytes); }
     void Move() { floor.Copy(bytes); }
+    void Invert() { floor.Invert(bytes); }
     std::size_t bytes;
     bench::MemoryFloor floor;
 };
@@ -100,7 +101,8 @@ void BM_InvertScreen(benchmark::State& state) {
     all.cx = 80;
     all.dx = 60;
     Run(
-        state, InvertBytes, [&] { screen.Call(Function::InvertCells, all); }, [&] { copy.Move(); });
+        state, InvertBytes, [&] { screen.Call(Function::InvertCells, all); },
+        [&] { copy.Invert(); });
 }
 BENCHMARK(BM_InvertScreen);
 

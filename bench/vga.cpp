@@ -227,7 +227,8 @@ BENCHMARK(BM_RestoreRectPlaneByPlane)
     ->Args({40, 240})
     ->ArgNames({"bytes", "lines"});
 
-// Inverting a rectangle as cells are inverted: XOR, a read and a write per byte.
+// Inverting a rectangle as cells are inverted: XOR, a read and a write per
+// byte; the roofline complements the same bytes of plain memory in place.
 void BM_InvertRect(benchmark::State& state) {
     const auto width = static_cast<std::uint32_t>(state.range(0));
     const auto lines = static_cast<std::uint32_t>(state.range(1));
@@ -236,7 +237,8 @@ void BM_InvertRect(benchmark::State& state) {
     auto op = [&] { vga.ReadWriteRect(0, width, lines, 0xFF); };
     for (auto _ : state) op();
     Buffers b;
-    ReportRatio(state, op, [&] { b.Copy(4 * std::size_t{width} * lines); });
+    bench::MemoryFloor floor;
+    ReportRatio(state, op, [&] { floor.Invert(4 * std::size_t{width} * lines); });
     state.SetBytesProcessed(state.iterations() * 4 * width * lines);
 }
 BENCHMARK(BM_InvertRect)->Args({80, 480})->Args({40, 240})->ArgNames({"bytes", "lines"});
