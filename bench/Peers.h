@@ -17,8 +17,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <opencv2/core.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,8 +84,21 @@ inline void RunSide(benchmark::State& state, const Workload& w, const Side& side
     }
 }
 
+// The workload, or none when setting it up found the sides disagree (the
+// benchmark then reports why and is skipped).
+inline std::optional<Workload> Make(benchmark::State& state, MakeWorkload make) {
+    try {
+        return make();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return std::nullopt;
+    }
+}
+
 inline void RunVelmor(benchmark::State& state, MakeWorkload make) {
-    const Workload w = make();
+    const std::optional<Workload> made = Make(state, make);
+    if (!made) return;
+    const Workload& w = *made;
     RunSide(state, w, w.velmor);
     const double ours = FastestSideNs(w.velmor);
     double best = 1e300;
@@ -106,14 +121,13 @@ inline int RegisterWorkload(const char* name, MakeWorkload make, std::vector<std
     for (const std::string& peer : peers) {
         benchmark::RegisterBenchmark((base + "/" + peer).c_str(), [make,
                                                                    peer](benchmark::State& state) {
-            const Workload w = make();
-            for (const auto& [n, side] : w.peers)
-                if (n == peer) RunSide(state, w, side);
+            if (const std::optional<Workload> w = Make(state, make))
+                for (const auto& [n, side] : w->peers)
+                    if (n == peer) RunSide(state, *w, side);
         })->Unit(benchmark::kMicrosecond);
     }
     benchmark::RegisterBenchmark((base + "/roofline").c_str(), [make](benchmark::State& state) {
-        const Workload w = make();
-        RunSide(state, w, w.roofline);
+        if (const std::optional<Workload> w = Make(state, make)) RunSide(state, *w, w->roofline);
     })->Unit(benchmark::kMicrosecond);
     return 0;
 }

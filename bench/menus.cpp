@@ -3,7 +3,8 @@
 // the same run (x_roofline = the operation's time / the roofline's, fastest
 // of several timings each). A roofline counts what the operation must do at
 // the least: its glyphs' stores (bench::GlyphStores, 8 a glyph a plane) and
-// memcpy or memset of the rest of its plane bytes.
+// memcpy or memset of the rest of its plane bytes; x_memcpy and x_memset
+// set the operation beside a plain memcpy or memset of all of its bytes.
 //
 // - BM_OpenPullDown: RunMenu (05h) under the bar "File  Edit  View  Help"
 //   opens the first title's pull-down of n = 10 items, 14 characters wide
@@ -143,6 +144,8 @@ void BM_OpenPullDown(benchmark::State& state) {
     };
     for (auto _ : state) open();
     ReportRatio(state, open, roofline);
+    state.counters["x_memcpy"] =
+        bench::FastestNs(open) / bench::FastestNs([&] { floor.Copy(3 * PullBoxBytes); });
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 3 * PullBoxBytes));
 }
 BENCHMARK(BM_OpenPullDown)->Unit(benchmark::kMicrosecond);
@@ -231,6 +234,8 @@ void BM_ShowListBox(benchmark::State& state) {
     };
     for (auto _ : state) show();
     ReportRatio(state, show, roofline);
+    state.counters["x_memset"] =
+        bench::FastestNs(show) / bench::FastestNs([&] { floor.Set(ListBoxBytes); });
     state.SetItemsProcessed(state.iterations() * ListItems);
 }
 BENCHMARK(BM_ShowListBox)->Unit(benchmark::kMicrosecond);

@@ -284,10 +284,7 @@ void SpanFiller::WriteMasked(std::uint16_t at, std::uint8_t mask) {
         vga_.Write(at, fill_.fillColour);
         return;
     }
-    vga_.SetGc(GcRegister::BitMask, mask);
-    vga_.Read(at);
-    vga_.Write(at, fill_.fillColour);
-    vga_.SetGc(GcRegister::BitMask, AllBits);
+    vga_.WriteThroughBits(at, mask, fill_.fillColour);
 }
 
 // Inverts the span's pattern pixels: XOR with FFh through a bit mask of the
@@ -315,11 +312,9 @@ bool SpanFiller::PatternSpan(const Span& span) {
     return true;
 }
 
+// The bit mask goes back to FFh when the span is done.
 void SpanFiller::InvertMasked(std::uint16_t at, std::uint8_t mask) {
-    if (mask == 0) return;
-    vga_.SetGc(GcRegister::BitMask, mask);
-    vga_.Read(at);
-    vga_.Write(at, AllBits);
+    if (mask != 0) vga_.WriteThroughBits(at, mask, AllBits);
 }
 
 // A full buffer signals the error; the fill goes on and the span stays solid.

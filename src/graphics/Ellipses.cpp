@@ -1,6 +1,7 @@
 #include "graphics/Ellipses.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 #include "core/HandlerList.h"
@@ -50,37 +51,45 @@ struct Position {
     void Down() { address = static_cast<std::uint16_t>(address + Vga::BytesPerLine); }
 };
 
+// One traversal inside the adapter's masked walk: each byte written is a
+// put (see Vga::MaskedWalk).
+template <class Put>
 class Traversal {
 public:
-    Traversal(ServiceContext& ctx, ShapeOperation operation)
-        : ctx_(ctx),
-          vga_(ctx.vga),
-          operation_(operation),
-          bitMask_(ctx.vga),
-          colour_(static_cast<std::uint8_t>(~ctx.state.contextBlock.run.drawColour)) {}
+    Traversal(ServiceContext& ctx, ShapeOperation operation, Put& put)
+        : ctx_(ctx), operation_(operation), put_(put) {}
 
     std::uint16_t Run(std::uint16_t centreX, std::uint16_t centreY, std::uint16_t a,
                       std::uint16_t b, std::optional<FarPtr> records);
 
 private:
+    // The point plot's bits of one plotting position that share its byte,
+    // written when the position leaves the byte: in the flat region the
+    // outline moves along a scan line, and its pixels there go a byte at a
+    // time. The pixels of one position never repeat, and the function and
+    // the colour are the same for every write, so the order and the grouping
+    // of the writes do not change the planes.
+    struct Pending {
+        std::uint16_t address = 0;
+        std::uint8_t bits = 0;
+    };
+    enum Corner { UpperRight, LowerRight, UpperLeft, LowerLeft };
+
     void Plot();
     void PointPlot();
+    void Gather(Corner corner, Position at);
+    void Flush(Corner corner);
+    void FinishOutline();
     void SpanFill();
     void Span(Position left, Position right);
     void BrushStamp();
     void Stamp(Position at, std::uint32_t block, int lines, int lineStep);
-    void WriteMasked(std::uint16_t address, std::uint8_t mask) {
-        bitMask_.Set(mask);
-        vga_.Read(address);
-        vga_.Write(address, colour_);
-    }
 
     ServiceContext& ctx_;
-    Vga& vga_;
     ShapeOperation operation_;
-    BitMaskSetter bitMask_;
-    std::uint8_t colour_;  // the byte written in write mode 2
+    Put& put_;
     Position upperRight_, lowerRight_, upperLeft_, lowerLeft_;
+    std::array<Pending, 4> pending_{};
     // Span fill: the upper right address at the last span-fill call that changed it.
     bool firstSpan_ = true;
     std::uint16_t spanAddress_ = 0;
@@ -88,7 +97,8 @@ private:
     std::uint8_t stampCount_ = 0;
 };
 
-std::uint16_t Traversal::Run(std::uint16_t centreX, std::uint16_t centreY, std::uint16_t a,
+template <class Put>
+std::uint16_t Traversal<Put>::Run(std::uint16_t centreX, std::uint16_t centreY, std::uint16_t a,
                              std::uint16_t b, std::optional<FarPtr> records) {
     // The decision values are 32-bit and wrap as the 32-bit arithmetic does.
     const std::uint32_t a2 = std::uint32_t{a} * a, b2 = std::uint32_t{b} * b;
@@ -102,15 +112,22 @@ std::uint16_t Traversal::Run(std::uint16_t centreX, std::uint16_t centreY, std::
     upperLeft_ = lowerLeft_ = Position::At(std::int32_t{centreX} - a, centreY);
     const bool xorOutline = operation_ == ShapeOperation::XorOutline;
     if (xorOutline) {
-        WriteMasked(upperRight_.address, upperRight_.bit);
-        WriteMasked(upperLeft_.address, upperLeft_.bit);
+        put_(upperRight_.address, upperRight_.bit);
+        put_(upperLeft_.address, upperLeft_.bit);
     }
+    // Records that may reach the adapter's window find it as each plot left it.
+    const bool recordsSeeTheScreen =
+        records && FarPtr{0, records->segment}.Linear() + 0x10000 > Memory::GraphicsBase;
 
     std::uint16_t count = 0;
     std::uint16_t line = 0;
     FarPtr record = records.value_or(FarPtr{});
     auto step = [&] {
         if (records) {
+            if (recordsSeeTheScreen) {
+                for (Corner corner : {UpperRight, LowerRight, UpperLeft, LowerLeft}) Flush(corner);
+                put_.Sync();
+            }
             ctx_.memory.Write16(record, static_cast<std::uint16_t>(x));
             ctx_.memory.Write16(record.Advanced(2), line);
             record = record.Advanced(4);
@@ -161,14 +178,16 @@ std::uint16_t Traversal::Run(std::uint16_t centreX, std::uint16_t centreY, std::
         }
     }
 
+    FinishOutline();
     if (xorOutline) {
-        WriteMasked(upperRight_.address, upperRight_.bit);
-        WriteMasked(lowerRight_.address, lowerRight_.bit);
+        put_(upperRight_.address, upperRight_.bit);
+        put_(lowerRight_.address, lowerRight_.bit);
     }
     return count;
 }
 
-void Traversal::Plot() {
+template <class Put>
+void Traversal<Put>::Plot() {
     switch (operation_) {
         case ShapeOperation::Outline:
         case ShapeOperation::XorOutline:
@@ -183,16 +202,50 @@ void Traversal::Plot() {
     }
 }
 
-void Traversal::PointPlot() {
-    WriteMasked(upperRight_.address, upperRight_.bit);
-    WriteMasked(lowerRight_.address, lowerRight_.bit);
-    WriteMasked(upperLeft_.address, upperLeft_.bit);
-    WriteMasked(lowerLeft_.address, lowerLeft_.bit);
+template <class Put>
+void Traversal<Put>::PointPlot() {
+    Gather(UpperRight, upperRight_);
+    Gather(LowerRight, lowerRight_);
+    Gather(UpperLeft, upperLeft_);
+    Gather(LowerLeft, lowerLeft_);
+}
+
+template <class Put>
+void Traversal<Put>::Gather(Corner corner, Position at) {
+    Pending& pending = pending_[corner];
+    if (pending.bits != 0 && pending.address == at.address) {
+        pending.bits = static_cast<std::uint8_t>(pending.bits | at.bit);
+        return;
+    }
+    Flush(corner);
+    pending = {at.address, at.bit};
+}
+
+template <class Put>
+void Traversal<Put>::Flush(Corner corner) {
+    Pending& pending = pending_[corner];
+    if (pending.bits != 0) put_(pending.address, pending.bits);
+    pending.bits = 0;
+}
+
+// The last pixel of the point plot goes alone and last, so that the bit mask
+// and the latches end as with one write per pixel.
+template <class Put>
+void Traversal<Put>::FinishOutline() {
+    Flush(UpperRight);
+    Flush(LowerRight);
+    Flush(UpperLeft);
+    Pending& last = pending_[LowerLeft];
+    if (last.bits == 0) return;
+    last.bits = static_cast<std::uint8_t>(last.bits & ~lowerLeft_.bit);
+    Flush(LowerLeft);
+    put_(lowerLeft_.address, lowerLeft_.bit);
 }
 
 // One span per scan line, at its first and widest step: a later step on the
 // same line leaves the upper right address as it was or one byte to the left.
-void Traversal::SpanFill() {
+template <class Put>
+void Traversal<Put>::SpanFill() {
     const std::uint16_t address = upperRight_.address;
     if (!firstSpan_) {
         if (address == spanAddress_) return;
@@ -207,23 +260,19 @@ void Traversal::SpanFill() {
     firstSpan_ = false;
 }
 
-void Traversal::Span(Position left, Position right) {
+template <class Put>
+void Traversal<Put>::Span(Position left, Position right) {
     const auto fromLeft = static_cast<std::uint8_t>(left.bit | (left.bit - 1));
     const auto toRight = static_cast<std::uint8_t>(~(right.bit - 1));
-    if (left.address == right.address) {
-        WriteMasked(left.address, fromLeft & toRight);
-        return;
-    }
-    WriteMasked(left.address, fromLeft);
-    const auto middle = static_cast<std::uint16_t>(right.address - left.address - 1);
-    if (middle > 0) {
-        bitMask_.Set(0xFF);
-        vga_.ReadWriteSpan(static_cast<std::uint16_t>(left.address + 1), middle, colour_);
-    }
-    WriteMasked(right.address, toRight);
+    if (left.address == right.address) return put_(left.address, fromLeft & toRight);
+    put_(left.address, fromLeft);
+    for (auto at = static_cast<std::uint16_t>(left.address + 1); at != right.address; ++at)
+        put_(at, std::uint8_t{0xFF});
+    put_(right.address, toRight);
 }
 
-void Traversal::BrushStamp() {
+template <class Put>
+void Traversal<Put>::BrushStamp() {
     const Brush& brush = ctx_.state.contextBlock.run.brush;
     stampCount_ =
         stampCount_ == 0xFF ? brush.brushHeight : static_cast<std::uint8_t>(stampCount_ + 1);
@@ -244,13 +293,14 @@ void Traversal::BrushStamp() {
 
 // A block four bytes wide from at.address (its first byte is the block's bits
 // 31-24), `lines` lines high, stepping lineStep bytes per line.
-void Traversal::Stamp(Position at, std::uint32_t block, int lines, int lineStep) {
+template <class Put>
+void Traversal<Put>::Stamp(Position at, std::uint32_t block, int lines, int lineStep) {
     for (int byte = 0; byte < 4; ++byte) {
         auto mask = static_cast<std::uint8_t>(block >> (24 - 8 * byte));
         if (mask == 0) continue;
         auto address = static_cast<std::uint16_t>(at.address + byte);
         for (int line = 0; line < lines; ++line) {
-            WriteMasked(address, mask);
+            put_(address, mask);
             address = static_cast<std::uint16_t>(address + lineStep);
         }
     }
@@ -303,7 +353,10 @@ std::uint16_t DrawEllipse(ServiceContext& ctx, ShapeOperation operation, std::ui
     }
     SetWriteMode(ctx.vga, 2);
     ctx.SetPlaneMask(0x0F);
-    std::uint16_t count = Traversal(ctx, operation).Run(centreX, centreY, a, b, records);
+    std::uint16_t count = 0;
+    ctx.vga.MaskedWalk(static_cast<std::uint8_t>(~drawColour), [&](auto& put) {
+        count = Traversal(ctx, operation, put).Run(centreX, centreY, a, b, records);
+    });
     drawColour = savedColour;
     SetWriteMode(ctx.vga, 0);
     ctx.vga.SetGc(GcRegister::BitMask, 0xFF);

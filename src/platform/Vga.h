@@ -109,6 +109,17 @@ public:
         planes_[offset] = pipe_.Written(planes_[offset], latches_, value);
     }
 
+    // One byte through a bit mask of its own, the register keeping its value:
+    //   SetGc(BitMask, bits); Read(offset); Write(offset, value); SetGc(BitMask, as before)
+    void WriteThroughBits(std::uint16_t offset, std::uint8_t bits, std::uint8_t value) {
+        const MaskedOperand op = MaskedOperandFor(value);
+        std::uint32_t& word = planes_[offset];
+        const std::uint32_t old = word;
+        const std::uint32_t mask = SpreadByte(bits) & op.through;
+        latches_ = old;
+        word = (old & ~mask) | (VgaPipeline::Combine(pipe_.function, op.data, old) & mask);
+    }
+
     // Span helpers: each gives exactly the planes, latches and registers that
     // the byte loop it names leaves, offsets wrapping at 64 KiB.
     // for i < count: Write(offset + i, value)
@@ -126,6 +137,19 @@ public:
     void WriteBytes(std::uint16_t offset, std::span<const std::uint8_t> values);
     // for i < values.size(): Read(offset + i); Write(offset + i, values[i])
     void ReadWriteBytes(std::uint16_t offset, std::span<const std::uint8_t> values);
+private:
+    // A masked write's data and the planes' bits it may change, for a bit
+    // mask of FFh; the write modes that store the latches change none, and in
+    // write mode 3 the rotated CPU byte masks further.
+    struct MaskedOperand {
+        std::uint32_t data;
+        std::uint32_t through;
+    };
+    MaskedOperand MaskedOperandFor(std::uint8_t value) const {
+        const VgaPipeline::Operand op = pipe_.OperandWith(value, ~0u);
+        return {op.data, op.mask & pipe_.mapMask};
+    }
+public:
     // Single pixels and short runs of them, each byte with its own bit mask,
     // for drawing code that finds its bytes one at a time: with
     // `MaskedWriter w = vga.MaskedWrites(value)`, each w.Put(offset, bits) is
@@ -184,6 +208,63 @@ public:
                     std::span<const std::uint64_t> tiles, TileWrite how, std::uint8_t value);
     // One row byte by that sequence itself, for rows read one at a time.
     void WriteTileRow(std::uint16_t at, std::uint8_t b, TileWrite how, std::uint8_t value);
+    // The same for drawing code that walks its bytes in one loop (lines,
+    // outlines, the ends of spans): MaskedWalk(value, walk) calls walk(put),
+    // and each put(offset, bits) the walk makes is
+    //   SetGc(BitMask, bits); Read(offset); Write(offset, value)
+    // the bit mask and the latches ending as that loop leaves them. The walk
+    // may not change a register. Each function select has its own copy of the
+    // walk, so that a put is a load, a few mask operations and a store.
+    template <WriteFunction F>
+    class MaskedPut {
+    public:
+        void operator()(std::uint16_t offset, std::uint8_t bits) {
+            std::uint32_t& word = planes_[offset];
+            const std::uint32_t old = word;
+            const std::uint32_t mask = SpreadByte(bits) & through_;
+            if constexpr (F == WriteFunction::Replace) word = (old & ~mask) | (data_ & mask);
+            if constexpr (F == WriteFunction::And) word = old & (data_ | ~mask);
+            if constexpr (F == WriteFunction::Or) word = old | (data_ & mask);
+            if constexpr (F == WriteFunction::Xor) word = old ^ (data_ & mask);
+            lastBits_ = bits;
+            lastOld_ = old;
+        }
+        // Puts the bit mask and the latches where the puts so far leave
+        // them, for an access to the adapter between two puts.
+        void Sync() {
+            vga_.SetGc(GcRegister::BitMask, lastBits_);
+            vga_.latches_ = lastOld_;
+        }
+
+    private:
+        friend class Vga;
+        MaskedPut(Vga& vga, MaskedOperand op)
+            : vga_(vga),
+              planes_(vga.planes_.data()),
+              through_(op.through),
+              data_(op.data & op.through),
+              lastBits_(vga.BitMask()),  // with no put they stay as they are
+              lastOld_(vga.latches_) {}
+        Vga& vga_;
+        std::uint32_t* const planes_;
+        const std::uint32_t through_, data_;
+        std::uint8_t lastBits_;
+        std::uint32_t lastOld_;
+    };
+    template <class Walk>
+    void MaskedWalk(std::uint8_t value, Walk&& walk) {
+        const MaskedOperand op = MaskedOperandFor(value);
+        switch (pipe_.function) {
+            case WriteFunction::Replace:
+                return MaskedWalkWith<WriteFunction::Replace>(op, walk);
+            case WriteFunction::And:
+                return MaskedWalkWith<WriteFunction::And>(op, walk);
+            case WriteFunction::Or:
+                return MaskedWalkWith<WriteFunction::Or>(op, walk);
+            case WriteFunction::Xor:
+                return MaskedWalkWith<WriteFunction::Xor>(op, walk);
+        }
+    }
     // Rectangles of byte columns on the 80-byte lines:
     // for r < rows: FillSpan(offset + r * 80, widthBytes, value)
     void FillRect(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t rows,
@@ -316,6 +397,13 @@ public:
     static const std::array<std::uint32_t, 16>& Palette();
 
 private:
+    template <WriteFunction F, class Walk>
+    void MaskedWalkWith(MaskedOperand op, Walk& walk) {
+        MaskedPut<F> put(*this, op);
+        walk(put);
+        put.Sync();
+    }
+
     void RecomputeMasks();
     void RenderPlanar(Rgba& out) const;
     void RenderText(Rgba& out, bool blinkPhase) const;

@@ -27,25 +27,9 @@ protected:
     }
 };
 
-// The rule as written: d = 2 minor - major; a d of 0 steps the minor axis.
 PixelSet Bresenham(int x1, int y1, int x2, int y2) {
-    int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-    int sx = x2 < x1 ? -1 : 1, sy = y2 < y1 ? -1 : 1;
-    bool xMajor = dx >= dy;
-    int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-    int d = 2 * minor - major, x = x1, y = y1;
-    PixelSet set;
-    for (int i = 0; i <= major; ++i) {
-        set.insert({x, y});
-        (xMajor ? x : y) += xMajor ? sx : sy;
-        if (d < 0) {
-            d += 2 * minor;
-        } else {
-            d += 2 * minor - 2 * major;
-            (xMajor ? y : x) += xMajor ? sy : sx;
-        }
-    }
-    return set;
+    const auto pixels = LinePixels(x1, y1, x2, y2);
+    return PixelSet(pixels.begin(), pixels.end());
 }
 
 TEST_F(LinesTest, BresenhamStepsTheMinorAxisAtZero) {

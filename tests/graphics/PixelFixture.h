@@ -3,6 +3,7 @@
 // with helpers to set the drawing state and to compare whole planes.
 
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <utility>
@@ -13,6 +14,28 @@
 namespace velmor::test {
 
 using PixelSet = std::set<std::pair<int, int>>;
+
+// The pixels of a line by the rule as written, in the order it plots them:
+// d = 2 minor - major; a d of 0 steps the minor axis.
+inline std::vector<std::pair<int, int>> LinePixels(int x1, int y1, int x2, int y2) {
+    int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    int sx = x2 < x1 ? -1 : 1, sy = y2 < y1 ? -1 : 1;
+    bool xMajor = dx >= dy;
+    int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    int d = 2 * minor - major, x = x1, y = y1;
+    std::vector<std::pair<int, int>> pixels;
+    for (int i = 0; i <= major; ++i) {
+        pixels.push_back({x, y});
+        (xMajor ? x : y) += xMajor ? sx : sy;
+        if (d < 0) {
+            d += 2 * minor;
+        } else {
+            d += 2 * minor - 2 * major;
+            (xMajor ? y : x) += xMajor ? sy : sx;
+        }
+    }
+    return pixels;
+}
 
 class PixelTest : public ServiceTest {
 protected:
