@@ -129,14 +129,15 @@ private:
         // The tour and a program run for the person, on the real-time clock;
         // scripts and the stepped tour on the machine's own time, as `velmor
         // run` and the headless tour do.
-        const bool tour = request == "tour" || program;
+        const bool tour = request == "tour";
         SessionOptions options;
-        options.realTime = tour;
+        options.realTime = tour || program;
         session_ = std::make_unique<Session>(options);
         mouseX_ = mouseY_ = -1;
         buttons_ = 0;
         Machine& machine = session_->machine();
-        machine.clock().SetIdleHook([this, tour] { Turn(tour ? 4 : 0); });
+        // Waiting for the person, the machine sleeps; on its own time it only gives the browser turns.
+        machine.clock().SetIdleHook([this, realTime = options.realTime] { Turn(realTime ? 4 : 0); });
         machine.clock().SetBusyHook([this] { Turn(0); });
         Serving(request.c_str());
         Present(true);
@@ -207,6 +208,7 @@ private:
     void Program(const std::string& name) {
         std::ostringstream out;
         const ProgramOutcome outcome = RunProgramFile(*session_, "/examples/" + name, "", &out);
+        if (RequestPending()) return;  // ended for the next request
         const bool exited = outcome.end == ProgramOutcome::End::Exited;
         ShowProgramEnd(name.c_str(), out.str().c_str(), outcome.message.c_str(),
                        exited ? outcome.exitCode : -1);
