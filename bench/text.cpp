@@ -3,7 +3,8 @@
 // same with 80 different codes in every line (each glyph read afresh), and
 // the XOR glyph block over the whole screen, each beside a roofline measured
 // in the same run: 8 plain byte stores per glyph for each enabled plane
-// (x_roofline), and a memcpy of the same bytes (x_memcpy).
+// (x_roofline), and a memcpy of the same bytes (x_memcpy); and DrawString's
+// fixed cost per call apart from its glyphs.
 
 #include <benchmark/benchmark.h>
 
@@ -119,6 +120,29 @@ void BM_XorGlyphBlockScreen(benchmark::State& state) {
         state, screen, [](Screen& s) { s.XorScreen(); }, 40);
 }
 
+// DrawString's cost apart from its glyphs: strings of 1 and of 65 characters
+// timed alike, the difference giving the cost of a glyph and the rest the
+// fixed cost of a call (the service call's entry included).
+void BM_DrawStringFixedCost(benchmark::State& state) {
+    Screen screen;
+    const FarPtr one = screen.arena->PutString("W");
+    const FarPtr many = screen.arena->PutString(std::string(65, 'W'));
+    auto draw = [&](FarPtr text) {
+        Registers r;
+        r.SetBH(5);
+        r.es = text.segment;
+        r.si = text.offset;
+        screen.Call(Function::DrawString, r);
+    };
+    for (auto _ : state) draw(one);
+    const double oneNs = bench::FastestNs([&] { draw(one); });
+    const double manyNs = bench::FastestNs([&] { draw(many); });
+    const double glyphNs = (manyNs - oneNs) / 64;
+    state.counters["ns_per_glyph"] = glyphNs;
+    state.counters["fixed_ns"] = oneNs - glyphNs;
+}
+
+BENCHMARK(BM_DrawStringFixedCost);
 BENCHMARK(BM_DrawStringScreenOpaque)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawStringScreenOpaqueDifferentCodes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawStringScreenTransparent)->Unit(benchmark::kMicrosecond);

@@ -61,7 +61,6 @@ constexpr int ScreenRows = 60;  // the tour's 480-line screen
 constexpr std::uint64_t SceneTimeUs = 6'000'000;
 // Bound on polls of one wait, for a machine whose keyboard service answers nothing.
 constexpr int MaxPollsPerWait = 100'000;
-constexpr std::uint16_t EscKey = 0x011B;
 
 // The scaled font the tour builds: the system font's 8 x 8 glyphs doubled
 // both ways, 2 x 2 tiles a glyph, for the codes of a whole bank.

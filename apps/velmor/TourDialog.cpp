@@ -40,7 +40,6 @@ constexpr std::string_view EditText = "velmor tour";
 // ItemTable (no icons: it only ends the items) and labels, the edit buffer.
 constexpr std::uint16_t BarAt = 0, PullDownsAt = 32, ItemTableAt = 128, LabelsAt = 148,
                         EditAt = 256, DataBytes = 320;
-constexpr std::uint16_t EditBytes = 40;
 constexpr std::uint32_t SaveBufferBytes = 0x2000;  // the area under the largest pull-down
 
 // The list box: rows 12 to 16, columns 4 to 51, items of 11 x 1 cells, one

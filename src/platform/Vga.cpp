@@ -112,8 +112,9 @@ void Vga::SetGc(GcRegister index, std::uint8_t value) {
 
 void Vga::SetSeq(SeqRegister index, std::uint8_t value) {
     auto i = static_cast<std::size_t>(index);
-    seq_[i] = value & SeqBits[i];
-    if (index == SeqRegister::MapMask) pipe_.mapMask = NibbleToPlanes(MapMask());
+    const auto stored = static_cast<std::uint8_t>(value & SeqBits[i]);
+    seq_[i] = stored;
+    if (index == SeqRegister::MapMask) pipe_.mapMask = NibbleToPlanes(stored & 0x0F);
 }
 
 void Vga::RecomputeMasks() {

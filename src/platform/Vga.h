@@ -147,9 +147,8 @@ private:
         std::uint32_t through;
     };
     MaskedOperand MaskedOperandFor(std::uint8_t value) const {
-        std::uint32_t through = pipe_.writeMode == 1 ? 0 : pipe_.mapMask;
-        if (pipe_.writeMode == 3) through &= SpreadByte(RotateRight(value, pipe_.rotate));
-        return {pipe_.OperandFor(value).data, through};
+        const VgaPipeline::Operand op = pipe_.OperandWith(value, ~0u);
+        return {op.data, op.mask & pipe_.mapMask};
     }
 public:
     // Single pixels and short runs of them, each byte with its own bit mask,
@@ -176,27 +175,13 @@ public:
 
     private:
         friend class Vga;
+        // Each put reads just before it writes: the masks of VgaPipeline::ReadModify.
         MaskedWriter(Vga& vga, std::uint8_t value) : vga_(&vga), planes_(vga.planes_.data()) {
-            // With the latches equal to the old word, each function reduces to
-            // masks on the bits the write may change.
-            const MaskedOperand op = vga.MaskedOperandFor(value);
-            through_ = op.through;
-            switch (vga.pipe_.function) {
-                case WriteFunction::Replace:
-                    set_ = op.data;
-                    break;
-                case WriteFunction::And:
-                    keep_ = op.data;
-                    break;
-                case WriteFunction::Or:
-                    keep_ = ~0u;
-                    set_ = op.data;
-                    break;
-                case WriteFunction::Xor:
-                    keep_ = ~0u;
-                    flip_ = op.data;
-                    break;
-            }
+            const VgaPipeline::ReadModify r = vga.pipe_.ReadModifyFor(value);
+            through_ = r.through;
+            keep_ = r.keep;
+            set_ = r.set;
+            flip_ = r.flip;
         }
         struct Last {
             std::uint16_t offset;
@@ -205,13 +190,25 @@ public:
         };
         Vga* vga_;
         std::uint32_t* planes_;
-        // new word = ((old AND (NOT mask OR keep)) OR (set AND mask)) XOR (flip AND mask),
-        // mask = the bit mask in every plane AND through.
         std::uint32_t through_ = 0, keep_ = 0, set_ = 0, flip_ = 0;
         Last last_{};
         bool used_ = false;
     };
     MaskedWriter MaskedWrites(std::uint8_t value) { return MaskedWriter(*this, value); }
+    // Glyph tiles for the cell blitters. A tile is eight row bytes (row r in
+    // byte r of its word) at at, at + 80, ..., at + 560; tile t of `tiles`
+    // lies at offset + t x advance (offsets wrapping at 64 KiB). Each row byte
+    // b at its offset goes through the write path by the byte sequence `how`
+    // names, tile after tile and row after row:
+    enum class TileWrite : std::uint8_t {
+        Write,      // Write(at, b)                                (opaque)
+        ReadWrite,  // Read(at); Write(at, b)                      (XOR)
+        Masked,     // SetGc(BitMask, b); Read(at); Write(at, value)  (transparent)
+    };
+    void WriteTiles(std::uint16_t offset, std::uint16_t advance,
+                    std::span<const std::uint64_t> tiles, TileWrite how, std::uint8_t value);
+    // One row byte by that sequence itself, for rows read one at a time.
+    void WriteTileRow(std::uint16_t at, std::uint8_t b, TileWrite how, std::uint8_t value);
     // The same for drawing code that walks its bytes in one loop (lines,
     // outlines, the ends of spans): MaskedWalk(value, walk) calls walk(put),
     // and each put(offset, bits) the walk makes is

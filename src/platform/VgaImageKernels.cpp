@@ -29,27 +29,13 @@ std::uint32_t JoinedWord(const std::uint8_t* const in[4], std::ptrdiff_t at) {
     return in[0][at] | in[1][at] << 8 | in[2][at] << 16 | std::uint32_t{in[3][at]} << 24;
 }
 
-// V(i) of a shifted image line, the bytes outside `have` counting 0.
-[[gnu::always_inline]] inline std::uint32_t ShiftedWord(const std::uint8_t* const line[4],
-                                                        std::ptrdiff_t i, int shift,
-                                                        LineBytes have) {
-    auto joined = [&](std::ptrdiff_t at) {
-        return at >= have.first && at < have.end ? JoinedWord(line, at) : 0u;
-    };
-    return ((joined(i - 1) << (8 - shift)) & KeptLeft(8 - shift)) |
-           ((joined(i) >> shift) & BroughtRight(8 - shift));
+// J(at) of a line, 0 outside `have`.
+std::uint32_t JoinedOrNone(const std::uint8_t* const line[4], std::ptrdiff_t at, LineBytes have) {
+    return at >= have.first && at < have.end ? JoinedWord(line, at) : 0u;
 }
 
 std::uint32_t ThroughAt(EdgeBits through, std::uint32_t i, std::uint32_t width) {
     return i == 0 ? through.first : i + 1 == width ? through.last : through.middle;
-}
-
-[[gnu::always_inline]] inline void PutShiftedWord(std::uint32_t* p,
-                                                  const std::uint8_t* const line[4],
-                                                  std::uint32_t i, std::uint32_t width, int shift,
-                                                  LineBytes have, EdgeBits through) {
-    const std::uint32_t t = ThroughAt(through, i, width);
-    p[i] = (p[i] & ~t) | (ShiftedWord(line, i, shift, have) & t);
 }
 
 // A join's arguments as local copies: a store could write what the
@@ -255,27 +241,43 @@ VELMOR_AVX2 void JoinShiftedPlanesAvx2(std::uint32_t* p, const ShiftedLines& lin
 
 namespace portable {
 
+// Each word is read once (it is the next word of the one before), and the
+// plane lines go through pointers of the loop's own.
 void SplitShiftedPlanes(std::uint8_t* const out[4], const std::uint32_t* p, const Runs& shape,
                         std::size_t outLine, int shift) {
     const Runs runs = shape;  // a local copy: a store could write what shape points at
+    std::array<std::uint8_t*, 4> line{out[0], out[1], out[2], out[3]};
     const std::uint32_t keptLeft = KeptLeft(shift), broughtRight = BroughtRight(shift);
-    for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride)
+    for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride) {
+        std::uint32_t next = p[0];
         for (std::uint32_t i = 0; i < runs.width; ++i) {
+            const std::uint32_t here = next;
+            next = p[i + 1];
             const std::uint32_t word =
-                ((p[i] << shift) & keptLeft) | ((p[i + 1] >> (8 - shift)) & broughtRight);
+                ((here << shift) & keptLeft) | ((next >> (8 - shift)) & broughtRight);
             for (int plane = 0; plane < 4; ++plane)
-                out[plane][r * outLine + i] = static_cast<std::uint8_t>(word >> (8 * plane));
+                line[plane][i] = static_cast<std::uint8_t>(word >> (8 * plane));
         }
+        for (auto& plane : line) plane += outLine;
+    }
 }
 
+// J(i - 1) is the J(i) of the word before.
 void JoinShiftedPlanes(std::uint32_t* p, const ShiftedLines& lines, const Runs& shape,
                        const EdgeBits& bits) {
-    const auto [in, inLine, shift, have, runs, through] = JoinCopies(lines, shape, bits);
-    for (std::uint32_t r = 0; r < runs.rows; ++r, p += runs.stride) {
-        const std::uint8_t* const line[4] = {in[0] + r * inLine, in[1] + r * inLine,
-                                             in[2] + r * inLine, in[3] + r * inLine};
-        for (std::uint32_t i = 0; i < runs.width; ++i)
-            PutShiftedWord(p, line, i, runs.width, shift, have, through);
+    const JoinArguments k = JoinCopies(lines, shape, bits);
+    const std::uint32_t left = KeptLeft(8 - k.shift), right = BroughtRight(8 - k.shift);
+    std::array<const std::uint8_t*, 4> line = k.in;
+    for (std::uint32_t r = 0; r < k.runs.rows; ++r, p += k.runs.stride) {
+        std::uint32_t before = JoinedOrNone(line.data(), -1, k.have);
+        for (std::uint32_t i = 0; i < k.runs.width; ++i) {
+            const std::uint32_t here = JoinedOrNone(line.data(), i, k.have);
+            const std::uint32_t v = ((before << (8 - k.shift)) & left) | ((here >> k.shift) & right);
+            const std::uint32_t t = ThroughAt(k.through, i, k.runs.width);
+            p[i] = (p[i] & ~t) | (v & t);
+            before = here;
+        }
+        for (auto& plane : line) plane += k.inLine;
     }
 }
 

@@ -287,13 +287,23 @@ VELMOR_WIDE_CLONES void Modify(std::uint32_t* p, Runs runs, std::uint32_t a, std
         for (std::uint32_t i = 0; i < runs.width; ++i) p[i] = ((p[i] & a) | o) ^ x;
 }
 
+// With every plane taken and no overlap that the loop's order would show
+// (a forward copy to a higher start repeats the source), a merge is a move.
 VELMOR_WIDE_CLONES void MergeForward(std::uint32_t* dst, const std::uint32_t* src, std::uint32_t n,
                                      std::uint32_t keep) {
+    if (keep == 0 && (dst <= src || dst >= src + n)) {
+        std::memmove(dst, src, std::size_t{n} * sizeof *dst);
+        return;
+    }
     for (std::uint32_t i = 0; i < n; ++i) dst[i] = (dst[i] & keep) | (src[i] & ~keep);
 }
 
 VELMOR_WIDE_CLONES void MergeBackward(std::uint32_t* dst, const std::uint32_t* src, std::uint32_t n,
                                       std::uint32_t keep) {
+    if (keep == 0 && (dst >= src || dst + n <= src)) {
+        std::memmove(dst, src, std::size_t{n} * sizeof *dst);
+        return;
+    }
     for (std::uint32_t i = n; i-- > 0;) dst[i] = (dst[i] & keep) | (src[i] & ~keep);
 }
 

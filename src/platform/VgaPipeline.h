@@ -76,18 +76,20 @@ struct VgaPipeline {
     int readPlaneShift = 0;  // 8 x read map select
     WriteFunction function = WriteFunction::Replace;
 
-    Operand OperandFor(std::uint8_t v) const {
+    Operand OperandFor(std::uint8_t v) const { return OperandWith(v, bitMask); }
+    // The same with `bits` in place of the bit mask.
+    Operand OperandWith(std::uint8_t v, std::uint32_t bits) const {
         switch (writeMode) {
             case 1:
                 return {0, 0};
             case 2:
-                return {NibbleToPlanes(v & 0x0F), bitMask};
+                return {NibbleToPlanes(v & 0x0F), bits};
             case 3:
-                return {setReset, bitMask & SpreadByte(RotateRight(v, rotate))};
+                return {setReset, bits & SpreadByte(RotateRight(v, rotate))};
             default:
                 return {(SpreadByte(RotateRight(v, rotate)) & ~enableSetReset) |
                             (setReset & enableSetReset),
-                        bitMask};
+                        bits};
         }
     }
 
@@ -113,6 +115,56 @@ struct VgaPipeline {
     // The plane word after writing v over `old` with the given latches.
     std::uint32_t Written(std::uint32_t old, std::uint32_t latches, std::uint8_t v) const {
         return (old & ~mapMask) | (Result(OperandFor(v), latches) & mapMask);
+    }
+
+    // A write of v just after a read of its offset, the latches being the old
+    // word: each function reduces to masks on the bits m that the write may
+    // change, m = the bit mask in every plane AND `through`:
+    //   new = ((old AND (NOT m OR keep)) OR (set AND m)) XOR (flip AND m)
+    struct ReadModify {
+        std::uint32_t through, keep, set, flip;
+        // new = ((old AND a) OR o) XOR x for the bit mask `bits`.
+        struct Masks {
+            std::uint32_t a, o, x;
+        };
+        Masks With(std::uint32_t bits) const {
+            const std::uint32_t m = bits & through;
+            return {~m | keep, set & m, flip & m};
+        }
+    };
+    ReadModify ReadModifyFor(std::uint8_t v) const {
+        const Operand op = OperandWith(v, ~0u);
+        ReadModify r{op.mask & mapMask, 0, 0, 0};
+        switch (function) {
+            case WriteFunction::Replace:
+                r.set = op.data;
+                break;
+            case WriteFunction::And:
+                r.keep = op.data;
+                break;
+            case WriteFunction::Or:
+                r.keep = ~0u;
+                r.set = op.data;
+                break;
+            case WriteFunction::Xor:
+                r.keep = ~0u;
+                r.flip = op.data;
+                break;
+        }
+        return r;
+    }
+
+    // A plain write takes the CPU byte as it is (write mode 0, replace, no
+    // rotate, no set/reset): then new = (old AND keep) OR (the byte in every
+    // plane AND through) OR fixed, whatever the byte.
+    struct PlainWrite {
+        bool plain;
+        std::uint32_t keep, through, fixed;
+    };
+    PlainWrite PlainWriteWith(std::uint32_t latches) const {
+        return {writeMode == 0 && enableSetReset == 0 && rotate == 0 &&
+                    function == WriteFunction::Replace,
+                ~mapMask, bitMask & mapMask, latches & ~bitMask & mapMask};
     }
 
     std::uint8_t ReadValue(std::uint32_t latches) const {

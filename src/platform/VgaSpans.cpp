@@ -103,31 +103,9 @@ bool PlainRect(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_t row
 }
 
 // With the latches equal to the old word, every function becomes
-// new = ((old AND a) OR o) XOR x on the bits that the masks let through.
-struct ReadWriteMasks {
-    std::uint32_t a = ~0u, o = 0, x = 0;
-};
-
-ReadWriteMasks MasksFor(const VgaPipeline& pipe, std::uint8_t value) {
-    const VgaPipeline::Operand op = pipe.OperandFor(value);
-    const std::uint32_t through = op.mask & pipe.mapMask;
-    ReadWriteMasks m;
-    switch (pipe.function) {
-        case WriteFunction::Replace:
-            m.a = ~through;
-            m.o = op.data & through;
-            break;
-        case WriteFunction::And:
-            m.a = ~through | op.data;
-            break;
-        case WriteFunction::Or:
-            m.o = op.data & through;
-            break;
-        case WriteFunction::Xor:
-            m.x = op.data & through;
-            break;
-    }
-    return m;
+// new = ((old AND a) OR o) XOR x.
+VgaPipeline::ReadModify::Masks MasksFor(const VgaPipeline& pipe, std::uint8_t value) {
+    return pipe.ReadModifyFor(value).With(pipe.bitMask);
 }
 
 // Reads of a kernel-sized piece; the latches are the caller's to set.
@@ -139,16 +117,8 @@ void ReadRuns(const VgaPipeline& pipe, std::uint8_t* out, const std::uint32_t* p
 
 // Whether a write of any byte is the byte itself replacing (restoring a saved
 // plane), which a kernel does; the masks it needs.
-struct PlainWrite {
-    bool plain;
-    std::uint32_t keep, through, fixed;
-};
-
-PlainWrite PlainWriteOf(const VgaPipeline& pipe, std::uint32_t latches) {
-    const std::uint32_t take = pipe.mapMask;
-    return {pipe.writeMode == 0 && pipe.enableSetReset == 0 && pipe.rotate == 0 &&
-                pipe.function == WriteFunction::Replace,
-            ~take, pipe.bitMask & take, latches & ~pipe.bitMask & take};
+VgaPipeline::PlainWrite PlainWriteOf(const VgaPipeline& pipe, std::uint32_t latches) {
+    return pipe.PlainWriteWith(latches);
 }
 
 // The last byte a buffer of this layout needs, plus one, for the planes named.
@@ -173,7 +143,7 @@ void Vga::FillSpan(std::uint16_t offset, std::uint32_t count, std::uint8_t value
 
 void Vga::ReadWriteSpan(std::uint16_t offset, std::uint32_t count, std::uint8_t value) {
     if (count == 0) return;
-    const ReadWriteMasks m = MasksFor(pipe_, value);
+    const auto m = MasksFor(pipe_, value);
     std::uint32_t* planes = planes_.data();
     ForEachRun(offset, count - 1, [&](std::uint32_t at, std::uint32_t length) {
         k::Modify(planes + at, Span(length), m.a, m.o, m.x);
@@ -247,7 +217,7 @@ void Vga::ReadBytes(std::uint16_t offset, std::span<std::uint8_t> out) {
 void Vga::WriteBytes(std::uint16_t offset, std::span<const std::uint8_t> values) {
     const VgaPipeline pipe = pipe_;
     const std::uint32_t latches = latches_;
-    const PlainWrite plain = PlainWriteOf(pipe, latches);
+    const VgaPipeline::PlainWrite plain = PlainWriteOf(pipe, latches);
     std::uint32_t* planes = planes_.data();
     const std::uint8_t* src = values.data();
     ForEachRun(offset, values.size(), [&](std::uint32_t at, std::uint32_t length) {
@@ -337,7 +307,7 @@ void Vga::ReadWriteRect(std::uint16_t offset, std::uint32_t widthBytes, std::uin
     if (widthBytes == Line && rows <= PlaneSize)
         return ReadWriteSpan(offset, widthBytes * rows, value);
     if (PlainRect(offset, widthBytes, rows)) {
-        const ReadWriteMasks m = MasksFor(pipe_, value);
+        const auto m = MasksFor(pipe_, value);
         std::uint32_t* p = planes_.data() + offset;
         k::Modify(p, {widthBytes, rows - 1, Line}, m.a, m.o, m.x);
         k::Modify(p + Line * (rows - 1), Span(widthBytes - 1), m.a, m.o, m.x);
@@ -370,7 +340,7 @@ void Vga::WriteRect(std::uint16_t offset, std::uint32_t widthBytes, std::uint32_
     const std::size_t bytes = std::size_t{widthBytes} * rows;
     assert(in.size() >= bytes);
     if (widthBytes == Line) return WriteBytes(offset, in.first(bytes));
-    const PlainWrite plain = PlainWriteOf(pipe_, latches_);
+    const VgaPipeline::PlainWrite plain = PlainWriteOf(pipe_, latches_);
     if (plain.plain && PlainRect(offset, widthBytes, rows)) {
         return k::StoreSpreadBytes(planes_.data() + offset, in.data(), {widthBytes, rows, Line},
                                    plain.keep, plain.through, plain.fixed);
@@ -417,7 +387,7 @@ void Vga::WriteRectPlanes(std::uint16_t offset, std::uint32_t widthBytes, std::u
         in[p] = image.data() + ((planeMask >> p) & 1 ? p : firstPlane) * layout.planeBytes;
     // The passes write different plane bytes and read nothing, so they can be one.
     const std::uint32_t planes = NibbleToPlanes(planeMask);
-    const PlainWrite plain = PlainWriteOf(pipe_, latches_);
+    const VgaPipeline::PlainWrite plain = PlainWriteOf(pipe_, latches_);
     if (plain.plain && PlainRect(offset, widthBytes, rows)) {
         const std::uint32_t bitMask = pipe_.bitMask;
         k::JoinPlanes(planes_.data() + offset, in, {widthBytes, rows, Line}, layout.lineBytes,
@@ -474,7 +444,7 @@ bool Vga::WriteRectPlanesShifted(std::uint16_t offset, std::uint32_t widthBytes,
                                  const ShiftedImage& image, std::uint8_t firstMask,
                                  std::uint8_t lastMask, std::uint8_t planeMask) {
     assert(image.shift >= 0 && image.shift < 8);
-    const PlainWrite plain = PlainWriteOf(pipe_, latches_);
+    const VgaPipeline::PlainWrite plain = PlainWriteOf(pipe_, latches_);
     if (!plain.plain || pipe_.bitMask != ~0u || pipe_.readMode != 0 ||
         !PlainRect(offset, widthBytes, rows))
         return false;

@@ -1,86 +1,70 @@
 #include "text/Blitters.h"
-#include "platform/Hardware.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 #include "graphics/CellWalks.h"
+#include "platform/Hardware.h"
 
 namespace velmor {
 
 namespace {
 
-constexpr std::uint32_t Spread(std::uint8_t b) {
-    return SpreadByte(b);
-}
-constexpr std::uint32_t NibbleWord(std::uint8_t nibble) {
-    return NibbleToPlanes(nibble);
-}
-
-// The greyed pattern: rows 0, 2, 4, 6 take 55h, rows 1, 3, 5, 7 take AAh.
-constexpr std::uint64_t GreyPattern = 0xAA55AA55AA55AA55ull;
-
 constexpr std::uint8_t ModeWrite2 = 0x02;
 constexpr std::uint8_t ModeRest = 0x00;
 
-// Whether the 64 KiB window of a segment overlaps the graphics window
-// A0000h-AFFFFh, where every read loads the latches.
-bool TouchesPlanes(std::uint16_t segment) {
-    std::uint32_t start = std::uint32_t{segment} << 4;
-    return start <= 0xAFFFF && start + 0xFFFF >= 0xA0000;
-}
+// A bank of one-tile glyphs: 256 tiles of eight bytes.
+constexpr std::size_t BankBytes = 256 * 8;
+// The tiles handed to the adapter at a time.
+constexpr std::size_t TilesAtOnce = Vga::BytesPerLine;
 
-std::uint64_t PackRows(const std::array<std::uint8_t, 8>& bytes) {
+std::uint64_t PackRows(const std::uint8_t* bytes) {
     std::uint64_t rows = 0;
-    for (int r = 0; r < 8; ++r) rows |= std::uint64_t{bytes[r]} << (8 * r);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&rows, bytes, sizeof rows);
+    } else {
+        for (int r = 0; r < 8; ++r) rows |= std::uint64_t{bytes[r]} << (8 * r);
+    }
     return rows;
 }
 
 }  // namespace
 
-BlitterChoice PlainChoice(const ServiceState& state) {
-    return {state.contextBlock.run.transparentText ? TileMode::Transparent : TileMode::Opaque, 1,
-            1, 1};
+GlyphPainter::~GlyphPainter() {
+    if (armed_) RestoreModeRegisters();
 }
 
-BlitterChoice SelectedBlitter(const ServiceState& state) {
-    const CommandListRun& run = state.contextBlock.run;
-    switch (run.glyphBlitter) {
-        case GlyphBlitter::Scaled:
-            return {PlainChoice(state).mode, run.glyphCellWidth, run.glyphCellHeight,
-                    run.glyphTileCount};
-        case GlyphBlitter::Greyed:
-            return {TileMode::Greyed, 1, 1, 1};
-        case GlyphBlitter::Plain:
+void GlyphPainter::Arm() {
+    if (armed_) return;
+    armed_ = true;
+    SetTileModeRegisters();
+}
+
+void GlyphPainter::SetTileModeRegisters() {
+    Vga& vga = ctx_.vga;
+    switch (choice_.mode) {
+        case TileMode::Transparent:
+            callerMask_ = ctx_.state.mapMaskShadow;
+            vga.SetGc(GcRegister::Mode, ModeWrite2);
+            ctx_.SetPlaneMask(0x0F);
+            ink_ = (callerMask_ ^ 0x0F) & 0x0F;
+            break;
+        case TileMode::Xor:
+            vga.SetGc(GcRegister::DataRotate, GcFunction::Xor);
+            break;
+        case TileMode::Opaque:
+        case TileMode::Greyed:
             break;
     }
-    return PlainChoice(state);
 }
 
-GlyphPainter::GlyphPainter(ServiceContext& ctx, BlitterChoice choice, std::uint16_t fontSegment,
-                           std::optional<std::uint16_t> textSegment)
-    : ctx_(ctx),
-      choice_(choice),
-      normal_(ctx.state.contextBlock.run.normalPolarity != 0),
-      exact_(!ctx.vga.AtRest() || ctx.vga.RotateCount() != 0 || TouchesPlanes(fontSegment) ||
-             (textSegment && TouchesPlanes(*textSegment))),
-      firstGlyphCode_(ctx.state.firstGlyphCode) {
-    bool complement =
-        (choice.mode == TileMode::Opaque || choice.mode == TileMode::Greyed) ? normal_ : !normal_;
-    complementMask_ = complement ? ~0ull : 0;
-    patternMask_ = choice.mode == TileMode::Greyed ? GreyPattern : 0;
-}
-
-GlyphPainter::~GlyphPainter() {
-    if (!armed_) return;
-    RestoreModeRegisters();
-    SettleLatches();
-}
-
-// The registers the blitter's mode changed, back at rest.
 void GlyphPainter::RestoreModeRegisters() {
     switch (choice_.mode) {
         case TileMode::Transparent:
+            // The rows were the bit mask, byte by byte.
+            ctx_.vga.SetGc(GcRegister::BitMask, 0xFF);
             ctx_.vga.SetGc(GcRegister::Mode, ModeRest);
             ctx_.SetPlaneMask(callerMask_);
             break;
@@ -97,96 +81,27 @@ std::uint64_t GlyphPainter::Transformed(std::uint64_t storedRows) const {
     return (storedRows ^ complementMask_) | patternMask_;
 }
 
-void GlyphPainter::UseCacheFor(FarPtr fontBase) {
-    if (fontBase == cacheBase_) return;
-    cacheBase_ = fontBase;
-    cached_.fill(0);
+void GlyphPainter::UseBank(FarPtr fontBase) {
+    if (fontBase == bankBase_) return;
+    bankBase_ = fontBase;
+    bank_ = nullptr;
+    // The bank's tiles are read in place when none of them wraps in the segment.
+    if (fontBase.offset <= 0x10000 - BankBytes)
+        bank_ = ctx_.memory.PlainRamView(fontBase.Linear(), BankBytes).data();
 }
 
-inline std::uint64_t GlyphPainter::CachedRows(std::uint8_t code) {
+std::uint64_t GlyphPainter::GlyphRows(std::uint8_t code) const {
     auto number = static_cast<std::uint8_t>(code - firstGlyphCode_);
-    if (cached_[number >> 6] & (std::uint64_t{1} << (number & 63))) return cache_[number];
-    return FetchRows(code);
-}
-
-std::uint64_t GlyphPainter::FetchRows(std::uint8_t code) {
-    auto number = static_cast<std::uint8_t>(code - firstGlyphCode_);
+    if (bank_ != nullptr) return PackRows(bank_ + 8 * number);
     std::array<std::uint8_t, 8> bytes;
-    ctx_.memory.ReadBlock(CellGlyphAddress(cacheBase_, code, firstGlyphCode_), bytes);
-    cached_[number >> 6] |= std::uint64_t{1} << (number & 63);
-    return cache_[number] = PackRows(bytes);
-}
-
-namespace {
-
-// The eight rows of one tile written as the adapter combines them in the
-// mode armed: write mode 0 replace; write mode 2 through the row as bit mask
-// after a read; write mode 0 XOR after a read. Gives the last word read.
-template <TileMode Mode>
-inline std::uint32_t PaintRows(Vga& vga, std::uint16_t offset, std::uint64_t rows,
-                               std::uint32_t mapMask, std::uint32_t inkWord) {
-    std::uint32_t word = 0;
-    for (int r = 0; r < 8; ++r, offset = static_cast<std::uint16_t>(offset + Vga::BytesPerLine)) {
-        word = vga.PlaneWord(offset);
-        std::uint32_t data = Spread(static_cast<std::uint8_t>(rows >> (8 * r)));
-        if constexpr (Mode == TileMode::Transparent) {
-            std::uint32_t mask = data & mapMask;
-            vga.SetPlaneWord(offset, (word & ~mask) | (inkWord & mask));
-        } else if constexpr (Mode == TileMode::Xor) {
-            vga.SetPlaneWord(offset, word ^ (data & mapMask));
-        } else {
-            vga.SetPlaneWord(offset, (word & ~mapMask) | (data & mapMask));
-        }
-    }
-    return word;
-}
-
-// Opaque with every plane selected: the rows replace the four planes whole.
-inline void StoreRows(Vga& vga, std::uint16_t offset, std::uint64_t rows) {
-    for (int r = 0; r < 8; ++r, offset = static_cast<std::uint16_t>(offset + Vga::BytesPerLine))
-        vga.SetPlaneWord(offset, Spread(static_cast<std::uint8_t>(rows >> (8 * r))));
-}
-
-constexpr bool ReadsRows(TileMode mode) {
-    return mode == TileMode::Transparent || mode == TileMode::Xor;
-}
-
-}  // namespace
-
-template <TileMode Mode>
-std::uint16_t GlyphPainter::RunFast(std::uint16_t cellOffset, std::uint8_t advance,
-                                    std::span<const std::uint8_t> codes) {
-    Vga& vga = ctx_.vga;
-    const std::uint32_t mapMask = mapMaskWord_;
-    const std::uint32_t inkWord = inkWord_;
-    std::uint16_t cell = cellOffset;
-    std::uint16_t lastCell = cell;
-    std::uint32_t lastWord = 0;
-    if (Mode == TileMode::Opaque && mapMask == 0xFFFFFFFF) {
-        for (std::uint8_t code : codes) {
-            StoreRows(vga, cell, Transformed(CachedRows(code)));
-            cell = static_cast<std::uint16_t>(cell + advance);
-        }
-        return cell;
-    }
-    for (std::uint8_t code : codes) {
-        std::uint64_t rows = Transformed(CachedRows(code));
-        lastWord = PaintRows<Mode>(vga, cell, rows, mapMask, inkWord);
-        lastCell = cell;
-        cell = static_cast<std::uint16_t>(cell + advance);
-    }
-    if constexpr (ReadsRows(Mode)) {
-        latchPending_ = true;
-        latchOffset_ = static_cast<std::uint16_t>(lastCell + 7 * Vga::BytesPerLine);
-        latchWord_ = lastWord;
-    }
-    return cell;
+    ctx_.memory.ReadBlock(CellGlyphAddress(bankBase_, code, firstGlyphCode_), bytes);
+    return PackRows(bytes.data());
 }
 
 std::uint16_t GlyphPainter::PaintRun(std::uint16_t cellOffset, std::uint8_t advance,
                                      FarPtr fontBase, std::span<const std::uint8_t> codes) {
     if (codes.empty()) return cellOffset;
-    if (exact_ || choice_.tileCount != 1 || choice_.widthTiles != 1 || choice_.heightTiles != 1) {
+    if (rowByRow_ || !oneTile_) {
         for (std::uint8_t code : codes) {
             PaintGlyph(cellOffset, fontBase, code);
             cellOffset = static_cast<std::uint16_t>(cellOffset + advance);
@@ -197,15 +112,14 @@ std::uint16_t GlyphPainter::PaintRun(std::uint16_t cellOffset, std::uint8_t adva
     ctx_.state.glyphSegment = fontBase.segment;
     ctx_.work.Count(codes.size());
     Arm();
-    UseCacheFor(fontBase);
-    switch (choice_.mode) {
-        case TileMode::Opaque:
-        case TileMode::Greyed:
-            return RunFast<TileMode::Opaque>(cellOffset, advance, codes);
-        case TileMode::Transparent:
-            return RunFast<TileMode::Transparent>(cellOffset, advance, codes);
-        case TileMode::Xor:
-            return RunFast<TileMode::Xor>(cellOffset, advance, codes);
+    UseBank(fontBase);
+    std::array<std::uint64_t, TilesAtOnce> tiles;
+    while (!codes.empty()) {
+        const std::size_t n = std::min(codes.size(), tiles.size());
+        for (std::size_t i = 0; i < n; ++i) tiles[i] = Transformed(GlyphRows(codes[i]));
+        ctx_.vga.WriteTiles(cellOffset, advance, std::span(tiles.data(), n), how_, ink_);
+        cellOffset = static_cast<std::uint16_t>(cellOffset + n * advance);
+        codes = codes.subspan(n);
     }
     return cellOffset;
 }
@@ -213,11 +127,12 @@ std::uint16_t GlyphPainter::PaintRun(std::uint16_t cellOffset, std::uint8_t adva
 void GlyphPainter::PaintGlyph(std::uint16_t cellOffset, FarPtr fontBase, std::uint8_t code) {
     ctx_.state.glyphCode = code;
     ctx_.state.glyphSegment = fontBase.segment;
-    if (!exact_ && choice_.tileCount == 1 && choice_.widthTiles == 1 && choice_.heightTiles == 1) {
+    if (!rowByRow_ && oneTile_) {
         ctx_.work.Count(1);
         Arm();
-        UseCacheFor(fontBase);
-        PaintFast(cellOffset, Transformed(CachedRows(code)));
+        UseBank(fontBase);
+        const std::uint64_t rows = Transformed(GlyphRows(code));
+        ctx_.vga.WriteTiles(cellOffset, 0, std::span(&rows, 1), how_, ink_);
         return;
     }
     FarPtr glyph = CellGlyphAddress(fontBase, code, firstGlyphCode_, choice_.tileCount);
@@ -229,12 +144,11 @@ void GlyphPainter::PaintGlyph(std::uint16_t cellOffset, FarPtr fontBase, std::ui
         }
     }
 }
-
 void GlyphPainter::PaintGlyphs(std::span<const PlacedGlyph> glyphs) {
     if (glyphs.empty()) return;
     const std::uint64_t tiles = std::uint64_t{choice_.widthTiles} * choice_.heightTiles;
     const bool opaque = choice_.mode == TileMode::Opaque || choice_.mode == TileMode::Greyed;
-    if (!exact_ && opaque && tiles > 1 && glyphs.size() * tiles > Vga::PlaneSize) {
+    if (!rowByRow_ && opaque && tiles > 1 && glyphs.size() * tiles > Vga::PlaneSize) {
         PaintLastTiles(glyphs);
         return;
     }
@@ -299,125 +213,22 @@ void GlyphPainter::PaintLastTiles(std::span<const PlacedGlyph> glyphs) {
 
 void GlyphPainter::PaintTileAt(std::uint16_t cellOffset, FarPtr tile) {
     ctx_.work.Count(1);
-    if (!exact_) {
+    Arm();
+    if (!rowByRow_) {
         std::array<std::uint8_t, 8> bytes;
         ctx_.memory.ReadBlock(tile, bytes);
-        Arm();
-        PaintFast(cellOffset, Transformed(PackRows(bytes)));
+        const std::uint64_t rows = Transformed(PackRows(bytes.data()));
+        ctx_.vga.WriteTiles(cellOffset, 0, std::span(&rows, 1), how_, ink_);
         return;
     }
     // Each row byte is read just before its row is drawn, as the blitter's
     // loop does: a font in the graphics window sees the rows already written.
-    BeginExactTile();
     for (int r = 0; r < 8; ++r) {
         std::uint64_t stored = std::uint64_t{ctx_.memory.Read8(tile.Advanced(r))} << (8 * r);
         auto row = static_cast<std::uint8_t>(Transformed(stored) >> (8 * r));
-        ExactRow(static_cast<std::uint16_t>(cellOffset + r * Vga::BytesPerLine), row);
+        ctx_.vga.WriteTileRow(static_cast<std::uint16_t>(cellOffset + r * Vga::BytesPerLine), row,
+                              how_, ink_);
     }
-    EndExactTile();
-}
-
-void GlyphPainter::PaintTile(std::uint16_t cellOffset, std::uint64_t storedRows) {
-    ctx_.work.Count(1);
-    std::uint64_t rows = Transformed(storedRows);
-    if (!exact_) {
-        Arm();
-        PaintFast(cellOffset, rows);
-        return;
-    }
-    BeginExactTile();
-    for (int r = 0; r < 8; ++r)
-        ExactRow(static_cast<std::uint16_t>(cellOffset + r * Vga::BytesPerLine),
-                 static_cast<std::uint8_t>(rows >> (8 * r)));
-    EndExactTile();
-}
-
-void GlyphPainter::Arm() {
-    if (armed_) return;
-    armed_ = true;
-    SetTileModeRegisters();
-    mapMaskWord_ = NibbleWord(ctx_.vga.MapMask());
-}
-
-void GlyphPainter::SetTileModeRegisters() {
-    Vga& vga = ctx_.vga;
-    switch (choice_.mode) {
-        case TileMode::Transparent:
-            callerMask_ = ctx_.state.mapMaskShadow;
-            vga.SetGc(GcRegister::Mode, ModeWrite2);
-            ctx_.SetPlaneMask(0x0F);
-            ink_ = (callerMask_ ^ 0x0F) & 0x0F;
-            inkWord_ = NibbleWord(ink_);
-            break;
-        case TileMode::Xor:
-            vga.SetGc(GcRegister::DataRotate, GcFunction::Xor);
-            break;
-        case TileMode::Opaque:
-        case TileMode::Greyed:
-            break;
-    }
-}
-
-void GlyphPainter::PaintFast(std::uint16_t cellOffset, std::uint64_t rows) {
-    Vga& vga = ctx_.vga;
-    std::uint32_t word = 0;
-    switch (choice_.mode) {
-        case TileMode::Opaque:
-        case TileMode::Greyed:
-            PaintRows<TileMode::Opaque>(vga, cellOffset, rows, mapMaskWord_, 0);
-            return;
-        case TileMode::Transparent:
-            word = PaintRows<TileMode::Transparent>(vga, cellOffset, rows, mapMaskWord_, inkWord_);
-            break;
-        case TileMode::Xor:
-            word = PaintRows<TileMode::Xor>(vga, cellOffset, rows, mapMaskWord_, 0);
-            break;
-    }
-    latchPending_ = true;
-    latchOffset_ = static_cast<std::uint16_t>(cellOffset + 7 * Vga::BytesPerLine);
-    latchWord_ = word;
-}
-
-void GlyphPainter::BeginExactTile() {
-    SettleLatches();
-    SetTileModeRegisters();
-}
-
-void GlyphPainter::ExactRow(std::uint16_t offset, std::uint8_t row) {
-    Vga& vga = ctx_.vga;
-    switch (choice_.mode) {
-        case TileMode::Opaque:
-        case TileMode::Greyed:
-            vga.Write(offset, row);
-            break;
-        case TileMode::Transparent:
-            vga.SetGc(GcRegister::BitMask, row);
-            vga.Read(offset);
-            vga.Write(offset, ink_);
-            break;
-        case TileMode::Xor:
-            vga.Read(offset);
-            vga.Write(offset, row);
-            break;
-    }
-}
-
-void GlyphPainter::EndExactTile() {
-    // The transparent tile set the bit mask byte by byte.
-    if (choice_.mode == TileMode::Transparent) ctx_.vga.SetGc(GcRegister::BitMask, 0xFF);
-    RestoreModeRegisters();
-}
-
-// The adapter has no way to load its latches but a read; the last row's
-// plane word is put back for the moment of that read.
-void GlyphPainter::SettleLatches() {
-    if (!latchPending_) return;
-    latchPending_ = false;
-    Vga& vga = ctx_.vga;
-    std::uint32_t current = vga.PlaneWord(latchOffset_);
-    vga.SetPlaneWord(latchOffset_, latchWord_);
-    vga.Read(latchOffset_);
-    vga.SetPlaneWord(latchOffset_, current);
 }
 
 namespace {

@@ -30,6 +30,7 @@
 #include "core/ServiceContext.h"
 #include "graphics/Addresses.h"
 #include "platform/FarPtr.h"
+#include "platform/Vga.h"
 #include "text/Fonts.h"
 
 namespace velmor {
@@ -44,23 +45,54 @@ struct BlitterChoice {
     std::uint16_t tileCount = 1;
 };
 
-// The blitter named by `glyphBlitter`, opaque or transparent by `transparentText`.
-BlitterChoice SelectedBlitter(const ServiceState& state);
 // The PlainBlitter (1 x 1, opaque or transparent by `transparentText`).
-BlitterChoice PlainChoice(const ServiceState& state);
+// (Inline, as the next: built in registers where it is used, the choice is
+// not stored byte by byte and read back whole.)
+inline BlitterChoice PlainChoice(const ServiceState& state) {
+    return {state.contextBlock.run.transparentText ? TileMode::Transparent : TileMode::Opaque, 1, 1, 1};
+}
+// The blitter named by `glyphBlitter`, opaque or transparent by `transparentText`.
+inline BlitterChoice SelectedBlitter(const ServiceState& state) {
+    const CommandListRun& run = state.contextBlock.run;
+    switch (run.glyphBlitter) {
+        case GlyphBlitter::Scaled:
+            return {PlainChoice(state).mode, run.glyphCellWidth, run.glyphCellHeight,
+                    run.glyphTileCount};
+        case GlyphBlitter::Greyed:
+            return {TileMode::Greyed, 1, 1, 1};
+        case GlyphBlitter::Plain:
+            break;
+    }
+    return PlainChoice(state);
+}
 
 // Draws the glyphs of one output operation with one blitter. It programs the
 // graphics controller once for the blitter's mode when the first tile is
-// drawn and puts it back at rest when it ends, with the latches as the last
-// row read left them: the planes, the registers and `mapMaskShadow` end as
-// after the blitter's own per-glyph sequence. Rows are written through the
-// adapter's rules for the mode in force. When a font or string it reads lies
-// in the graphics window, or the controller is not at rest, it runs the
-// per-glyph register sequence with the adapter's own reads and writes.
+// drawn and puts it back at rest when it ends: the planes, the latches, the
+// registers and `mapMaskShadow` end as after the blitter's own per-glyph
+// sequence. The rows go to the adapter as whole tiles (Vga::WriteTiles),
+// which applies them by the registers in force. A font that lies in the
+// graphics window, where each read loads the latches and sees the rows just
+// written, is read and drawn row by row.
 class GlyphPainter {
 public:
+    // (Inline: built where it is used, the choice and the text segment stay
+    // in registers instead of being stored byte by byte and read back whole,
+    // which stalls every output.)
     GlyphPainter(ServiceContext& ctx, BlitterChoice choice, std::uint16_t fontSegment,
-                 std::optional<std::uint16_t> textSegment = std::nullopt);
+                 std::optional<std::uint16_t> textSegment = std::nullopt)
+        : ctx_(ctx),
+          choice_(choice),
+          oneTile_(choice.tileCount == 1 && choice.widthTiles == 1 && choice.heightTiles == 1),
+          rowByRow_(TouchesPlanes(fontSegment)),
+          takesRuns_(!rowByRow_ && !(textSegment && TouchesPlanes(*textSegment))),
+          how_(TileWriteOf(choice.mode)),
+          firstGlyphCode_(ctx.state.firstGlyphCode) {
+        const bool normal = ctx.state.contextBlock.run.normalPolarity != 0;
+        const bool opaque = choice.mode == TileMode::Opaque || choice.mode == TileMode::Greyed;
+        complementMask_ = (opaque ? normal : !normal) ? ~0ull : 0;
+        patternMask_ = choice.mode == TileMode::Greyed ? GreyPattern : 0;
+    }
     ~GlyphPainter();
     GlyphPainter(const GlyphPainter&) = delete;
     GlyphPainter& operator=(const GlyphPainter&) = delete;
@@ -84,62 +116,60 @@ public:
     void PaintGlyphs(std::span<const PlacedGlyph> glyphs);
     // Whether the caller may read ahead and hand over runs of glyphs: not
     // when reads of client memory load the latches.
-    bool TakesRuns() const { return !exact_; }
+    bool TakesRuns() const { return takesRuns_; }
     std::uint32_t TilesPerGlyph() const {
         return std::uint32_t{choice_.widthTiles} * choice_.heightTiles;
     }
     // One tile read from client memory at `tile`.
     void PaintTileAt(std::uint16_t cellOffset, FarPtr tile);
-    // One tile given as its eight stored row bytes, row 0 in the low byte.
-    void PaintTile(std::uint16_t cellOffset, std::uint64_t storedRows);
 
-    // Per-glyph register sequences and the adapter's own reads and writes,
-    // whatever the fonts and the controller are (the reference the fast path
-    // is checked against).
-    void ForceExact() { exact_ = true; }
+    // Reads and draws every font row by row, wherever the font lies (the
+    // reference the tile path is checked against).
+    void ForceExact() { rowByRow_ = true; }
 
 private:
+    // The greyed pattern: rows 0, 2, 4, 6 take 55h, rows 1, 3, 5, 7 take AAh.
+    static constexpr std::uint64_t GreyPattern = 0xAA55AA55AA55AA55ull;
+    // Whether the 64 KiB window of a segment overlaps the graphics window
+    // A0000h-AFFFFh, where every read loads the latches.
+    static constexpr bool TouchesPlanes(std::uint16_t segment) {
+        const std::uint32_t start = std::uint32_t{segment} << 4;
+        return start <= 0xAFFFF && start + 0xFFFF >= 0xA0000;
+    }
+    // The byte sequence each blitter writes a row with (above).
+    static constexpr Vga::TileWrite TileWriteOf(TileMode mode) {
+        return mode == TileMode::Transparent ? Vga::TileWrite::Masked
+               : mode == TileMode::Xor       ? Vga::TileWrite::ReadWrite
+                                             : Vga::TileWrite::Write;
+    }
     std::uint64_t Transformed(std::uint64_t storedRows) const;
-    void UseCacheFor(FarPtr fontBase);
-    std::uint64_t CachedRows(std::uint8_t code);
-    std::uint64_t FetchRows(std::uint8_t code);
-    template <TileMode Mode>
-    std::uint16_t RunFast(std::uint16_t cellOffset, std::uint8_t advance,
-                          std::span<const std::uint8_t> codes);
+    void UseBank(FarPtr fontBase);
+    std::uint64_t GlyphRows(std::uint8_t code) const;
     void Arm();
     // The write mode, function and plane mask of the chosen renderer (and,
-    // for the transparent one, its ink).
+    // for the transparent one, its ink), and back at rest.
     void SetTileModeRegisters();
-    void PaintFast(std::uint16_t cellOffset, std::uint64_t rows);
-    void PaintLastTiles(std::span<const PlacedGlyph> glyphs);
-    void BeginExactTile();
-    void ExactRow(std::uint16_t offset, std::uint8_t row);
-    void EndExactTile();
     void RestoreModeRegisters();
-    void SettleLatches();
+    void PaintLastTiles(std::span<const PlacedGlyph> glyphs);
 
     ServiceContext& ctx_;
     BlitterChoice choice_;
-    bool normal_;
-    bool exact_;
+    // Tested on its own, not as part of the choice read back whole.
+    bool oneTile_;
+    bool rowByRow_;
+    bool takesRuns_;
     bool armed_ = false;
+    Vga::TileWrite how_;
     std::uint8_t firstGlyphCode_;
     // The Polarity and the grey pattern as masks over the eight row bytes.
     std::uint64_t complementMask_;
     std::uint64_t patternMask_;
     std::uint8_t callerMask_ = 0;  // M of the transparent blitter
     std::uint8_t ink_ = 0;
-    std::uint32_t mapMaskWord_ = 0;
-    std::uint32_t inkWord_ = 0;
-    // The latches as the last row read of the fast path left them.
-    bool latchPending_ = false;
-    std::uint16_t latchOffset_ = 0;
-    std::uint32_t latchWord_ = 0;
-    // Tiles already read during this output (client memory does not change
-    // while it runs); keyed by glyph number in the bank of `cacheBase_`.
-    FarPtr cacheBase_{0xFFFF, 0xFFFF};
-    std::array<std::uint64_t, 4> cached_{};
-    std::array<std::uint64_t, 256> cache_;  // valid where `cached_` has its bit
+    // The bank glyphs are read from, and its 256 tiles when they lie whole in
+    // ordinary RAM (client memory does not change while an output runs).
+    FarPtr bankBase_{0xFFFF, 0xFFFF};
+    const std::uint8_t* bank_ = nullptr;
 };
 
 // One glyph at a cell offset, each through its own blitter, in the map mask

@@ -1,6 +1,7 @@
 // Characters and plain strings: DrawCharacter, DrawString, DrawStringToControl,
 // the raised outputs, WriteTextString and the cursor query.
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <vector>
@@ -30,6 +31,35 @@ std::uint8_t RaiseLines(std::uint16_t di) {
     unsigned lines = di / Vga::BytesPerLine;
     return static_cast<std::uint8_t>(lines > 0xFF ? 0xFF : lines);
 }
+
+// A string's bytes one after another: read ahead a run at a time where they
+// lie in ordinary RAM (reads there have no effect) and the caller allows it,
+// else one at a time.
+class StringBytes {
+public:
+    StringBytes(Memory& memory, bool ahead) : memory_(memory), ahead_(ahead) {}
+    std::uint8_t At(FarPtr at) {
+        if (left_ == 0 && ahead_) ReadAhead(at);
+        if (left_ == 0) return memory_.Read8(at);
+        --left_;
+        return *next_++;
+    }
+
+private:
+    // Up to a run, not past the end of the segment, where the offsets wrap.
+    void ReadAhead(FarPtr at) {
+        const std::size_t room = std::min<std::size_t>(RunBytes, 0x10000 - at.offset);
+        const std::span<const std::uint8_t> view = memory_.PlainRamView(at.Linear(), room);
+        next_ = view.data();
+        left_ = view.size();
+        ahead_ = !view.empty();
+    }
+
+    Memory& memory_;
+    bool ahead_;
+    const std::uint8_t* next_ = nullptr;
+    std::size_t left_ = 0;
+};
 
 void StoreCursor(ServiceState& s, std::uint8_t row, std::uint8_t column, std::uint8_t attribute) {
     s.textRow = row;
@@ -69,9 +99,10 @@ std::uint16_t PlainStringLoop(ServiceContext& ctx, std::uint8_t row, std::uint8_
     // draws only what shows of glyphs that cover each other.
     std::vector<GlyphPainter::PlacedGlyph> glyphs;
     const bool whole = painter.TakesRuns() && painter.TilesPerGlyph() > 1;
+    StringBytes bytes(ctx.memory, painter.TakesRuns());
     FarPtr at = text;
     for (std::uint32_t n = 0; n < MaxStringBytes; ++n, at = at.Advanced(1)) {
-        std::uint8_t code = ctx.memory.Read8(at);
+        std::uint8_t code = bytes.At(at);
         if (code == 0) break;
         if (stopAtControls && (code < 0x20 || code == 0xFF)) break;
         if (whole) {

@@ -196,6 +196,39 @@ TEST_F(VgaSpan, ByteBufferSpansEqualTheirByteLoops) {
             }
 }
 
+// Glyph tiles side by side (a line of them, and more than eight), on the same
+// offset again, a line apart (each tile's rows written over by the next
+// one's) and wrapping at 64 KiB.
+TEST_F(VgaSpan, GlyphTilesEqualTheirByteSequences) {
+    struct Place {
+        std::uint16_t offset, advance;
+        std::size_t tiles;
+    };
+    const Place places[] = {{0x0000, 1, 80}, {0x0100, 1, 13}, {0x1234, 0, 5},
+                            {0x1234, Vga::BytesPerLine, 5}, {0xFE00, 7, 5}, {0xFDF0, 1, 20}};
+    const Vga::TileWrite kinds[] = {Vga::TileWrite::Write, Vga::TileWrite::ReadWrite,
+                                    Vga::TileWrite::Masked};
+    for (const RegisterState& s : States)
+        for (auto [offset, advance, count] : places)
+            for (Vga::TileWrite how : kinds) {
+                std::vector<std::uint64_t> tiles(count);
+                for (auto& t : tiles) t = std::uint64_t{NextRandom(seed_)} << 32 | NextRandom(seed_);
+                const auto value = static_cast<std::uint8_t>(NextRandom(seed_) >> 24);
+                const std::string what = "WriteTiles" + Args(offset, advance, int(how));
+                Check(
+                    s, what, [&](Vga& v) { v.WriteTiles(offset, advance, tiles, how, value); },
+                    [&](Vga& v) {
+                        for (std::size_t t = 0; t < tiles.size(); ++t)
+                            for (int r = 0; r < 8; ++r)
+                                v.WriteTileRow(
+                                    static_cast<std::uint16_t>(offset + t * advance +
+                                                               r * Vga::BytesPerLine),
+                                    static_cast<std::uint8_t>(tiles[t] >> (8 * r)), how, value);
+                    });
+                EXPECT_EQ(fast_.BitMask(), slow_.BitMask()) << s.name << "; " << what;
+            }
+}
+
 TEST_F(VgaSpan, RectanglesAreSpansEightyBytesApart) {
     const std::uint16_t offsets[] = {0x0000, 0x0A2B, 0xFF00};
     const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{0, 5},   {3, 0},  {1, 1},
