@@ -15,6 +15,7 @@
 // marked items show by the exchange of their attributes' halves.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/ApiTable.h"
 #include "core/ServiceContext.h"
@@ -107,6 +108,18 @@ struct ItemBlock {
 void DrawListItems(ServiceContext& ctx, const ItemBlock& block);
 // Whether item `index` (0-based) is in the MarkedList.
 bool IsMarkedItem(ServiceContext& ctx, std::uint16_t index);
+// The MarkedList read once, for a drawing of many items: a list as long as
+// its segment would otherwise be read again for every item.
+class MarkedItems {
+public:
+    explicit MarkedItems(ServiceContext& ctx);
+    bool Has(std::uint16_t index) const {
+        return !marked_.empty() && marked_[static_cast<std::uint16_t>(index + 1u)];
+    }
+
+private:
+    std::vector<bool> marked_;  // by item number; empty without a list
+};
 // Inverts the item cell at a screen cell with the colour rule of marked items.
 void InvertItemCell(ServiceContext& ctx, std::uint8_t row, std::uint8_t column);
 

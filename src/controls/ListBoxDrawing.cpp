@@ -14,6 +14,13 @@ namespace velmor {
 
 namespace {
 
+// A view of more items than the screen has cells, of icons larger than the
+// screen, paints the planes over and over (a state read back from the
+// client's memory may hold one): its drawing ends once the call has done
+// 2^20 units of work, the planes' 64 Ki offsets sixteen times over. A view
+// that fits the screen, of icons that fit their items, stays far below.
+constexpr std::uint64_t DrawingWorkLimit = std::uint64_t{1} << 20;
+
 constexpr std::uint8_t AlignStart = 0;
 constexpr std::uint8_t AlignEnd = 1;
 
@@ -107,17 +114,36 @@ std::uint16_t LabelsBack(ServiceContext& ctx, std::uint16_t label, std::uint32_t
     return Word(start + at);
 }
 
-bool IsMarkedItem(ServiceContext& ctx, std::uint16_t index) {
+namespace {
+// Calls `number` with each item number of the MarkedList in order, until it
+// returns true (then true) or the list ends.
+template <typename Number>
+bool ScanMarkedList(ServiceContext& ctx, Number number) {
     const ListBoxState& b = ctx.state.contextBlock.listBox;
     if (b.markedListOffset == NoMarkedList) return false;
-    const auto number = Word(index + 1u);
     FarPtr at{b.markedListOffset, b.listSegment};
     for (std::uint32_t i = 0; i < MaxMarkedListWords; ++i, at = at.Advanced(2)) {
+        ctx.work.Count(1);
         const std::uint16_t word = ctx.memory.Read16(at);
         if (word == 0xFFFF) return false;
-        if (word == number) return true;
+        if (number(word)) return true;
     }
     return false;
+}
+}  // namespace
+
+bool IsMarkedItem(ServiceContext& ctx, std::uint16_t index) {
+    const auto wanted = Word(index + 1u);
+    return ScanMarkedList(ctx, [wanted](std::uint16_t number) { return number == wanted; });
+}
+
+MarkedItems::MarkedItems(ServiceContext& ctx) {
+    if (ctx.state.contextBlock.listBox.markedListOffset == NoMarkedList) return;
+    marked_.assign(0x10000, false);
+    ScanMarkedList(ctx, [this](std::uint16_t number) {
+        marked_[number] = true;
+        return false;
+    });
 }
 
 void InvertItemCell(ServiceContext& ctx, std::uint8_t row, std::uint8_t column) {
@@ -148,11 +174,13 @@ void DrawListItems(ServiceContext& ctx, const ItemBlock& block) {
     const auto columnStep = Byte(b.itemWidth + b.columnGap);
     const auto skipped = Byte(b.gridColumns - block.columns);
 
+    const MarkedItems marked(ctx);
     auto cellRow = block.screenRow;
     std::uint16_t left = EntriesLeft(b, entry);
     for (int r = 0; r < block.rows && left != 0; ++r) {
         auto cellColumn = block.screenColumn;
         for (int c = 0; c < block.columns; ++c) {
+            if (ctx.work.CallUnits() > DrawingWorkLimit) left = 0;
             if (left == 0) break;
             if (graphics && b.iconWidth != 0)
                 DrawIcon(ctx, ctx.memory.Read16(FarPtr{entry, b.listSegment}), cellRow, cellColumn);
@@ -160,7 +188,7 @@ void DrawListItems(ServiceContext& ctx, const ItemBlock& block) {
                 label = graphics ? DrawLabels(ctx, label, cellRow, cellColumn)
                                  : LabelsForward(ctx, label, 1);
             }
-            if (IsMarkedItem(ctx, index)) InvertItemCell(ctx, cellRow, cellColumn);
+            if (marked.Has(index)) InvertItemCell(ctx, cellRow, cellColumn);
             entry = Word(entry + 2u);
             index = Word(index + 1u);
             --left;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/HandlerList.h"
+#include "platform/KeptState.h"
 
 namespace velmor {
 
@@ -14,6 +15,13 @@ Service::Service(Machine& machine, std::uint16_t segment)
 Service::~Service() {
     machine_.RemoveTrapsIn(FarPtr{0, segment_}.Linear(),
                            FarPtr{ResidentImage::KeepBytes, segment_}.Linear());
+}
+
+std::function<void()> Service::KeepState() {
+    return KeepFields([this] {
+        return std::tie(state_, table_, context_.work, context_.returnSegments, observer_,
+                        callsInProgress_);
+    });
 }
 
 void Service::Dispatch(Registers& regs) {

@@ -56,6 +56,7 @@ public:
     ServiceContext& Context() { return context_; }
     ApiTable& Table() { return table_; }
     Machine& machine() { return machine_; }
+    std::function<void()> KeepState() override;
 
 private:
     Machine& machine_;

@@ -30,6 +30,8 @@ public:
     }
     // Every unit since the machine started.
     std::uint64_t Units() const { return units_; }
+    // The units of the call in progress so far.
+    std::uint64_t CallUnits() const { return call_; }
     // The most units one call did on its own since the last ClearPeak.
     std::uint64_t PeakCall() const { return peak_; }
     void ClearPeak() { peak_ = 0; }

@@ -40,6 +40,26 @@ bool IsEmpty(PixelRect rect) {
     return rect.width == 0 || rect.height == 0;
 }
 
+// Line l of a walk lies where line l + LinePeriod does: 4096 lines of 80
+// bytes wrap the 64 KiB planes exactly five times. Walking a period again
+// changes nothing more where every write sets, clears or writes the same bits
+// whatever the order (OR, AND, a colour under a mask), and two periods cancel
+// in an XOR. So a walk of more lines takes only what can still change: the
+// lines of one period (two for an XOR), then those up to its own end (at
+// least one), so that it ends on the line it would, reads it as it would
+// find it and leaves the latches it would.
+constexpr std::uint32_t LinePeriod = 4096;
+static_assert(LinePeriod * Vga::BytesPerLine % Vga::PlaneSize == 0);
+
+std::uint32_t LinesThatChange(std::uint32_t height, WriteFunction function) {
+    if (function == WriteFunction::Xor) {
+        const std::uint32_t cancelling = 2 * LinePeriod;
+        return height <= cancelling ? height
+                                    : (height % cancelling == 0 ? cancelling : height % cancelling);
+    }
+    return height <= LinePeriod ? height : LinePeriod + (height - 1) % LinePeriod + 1;
+}
+
 // Reads and writes every byte of the rectangle under function `function`; the
 // byte written carries the rectangle's pixels: valueFor(mask of those pixels).
 // The function select goes back to what lines rest at (XOR while XOR drawing).
@@ -51,7 +71,9 @@ void ReadWriteRect(ServiceContext& ctx, PixelRect rect, WriteFunction function, 
     const std::uint8_t firstValue = valueFor(b.firstMask);
     const std::uint8_t middleValue = valueFor(0xFF);
     const std::uint8_t lastValue = valueFor(b.lastMask);
-    for (std::uint32_t line = 0; line < rect.height; ++line) {
+    const std::uint32_t lines = LinesThatChange(rect.height, function);
+    ctx.work.Count(std::uint64_t{lines} * b.count);
+    for (std::uint32_t line = 0; line < lines; ++line) {
         auto at = static_cast<std::uint16_t>(b.offset + line * Vga::BytesPerLine);
         vga.Read(at);
         vga.Write(at, firstValue);
@@ -67,12 +89,15 @@ void ReadWriteRect(ServiceContext& ctx, PixelRect rect, WriteFunction function, 
 // Write mode 2 over the rectangle: the bit mask selects its pixels and every
 // byte is written with `colour`. Column by column, so that the bit mask is
 // programmed three times rather than three times per line.
-void ColourRect(Vga& vga, PixelRect rect, std::uint8_t colour) {
+void ColourRect(ServiceContext& ctx, PixelRect rect, std::uint8_t colour) {
+    Vga& vga = ctx.vga;
     const RectBytes b = BytesOf(rect);
     const GcAtRest rest(vga, {GcRegister::BitMask});
+    const std::uint32_t lines = LinesThatChange(rect.height, WriteFunction::Replace);
+    ctx.work.Count(std::uint64_t{lines} * b.count);
     auto column = [&](std::uint32_t index, std::uint8_t mask) {
         vga.SetGc(GcRegister::BitMask, mask);
-        for (std::uint32_t line = 0; line < rect.height; ++line) {
+        for (std::uint32_t line = 0; line < lines; ++line) {
             auto at = static_cast<std::uint16_t>(b.offset + index + line * Vga::BytesPerLine);
             vga.Read(at);
             vga.Write(at, colour);
@@ -82,7 +107,7 @@ void ColourRect(Vga& vga, PixelRect rect, std::uint8_t colour) {
     if (b.count > 1) {
         column(b.count - 1, b.lastMask);
         vga.SetGc(GcRegister::BitMask, 0xFF);
-        for (std::uint32_t line = 0; line < rect.height; ++line) {
+        for (std::uint32_t line = 0; line < lines; ++line) {
             auto at = static_cast<std::uint16_t>(b.offset + 1 + line * Vga::BytesPerLine);
             vga.ReadWriteSpan(at, b.count - 2, colour);
         }
@@ -173,7 +198,7 @@ void FillPixels(ServiceContext& ctx, PixelRect rect, std::uint8_t colour) {
     const GcAtRest rest(ctx.vga, {GcRegister::Mode});
     SetWriteMode(ctx.vga, 2);
     ctx.SetPlaneMask(0x0F);
-    ColourRect(ctx.vga, rect, colour);
+    ColourRect(ctx, rect, colour);
     ctx.RestoreDrawColour();
 }
 

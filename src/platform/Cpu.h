@@ -21,6 +21,7 @@
 // of the one behind MakeCpu.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/Registers.h"
@@ -65,6 +66,8 @@ public:
     // that an outer run called: Save before, Restore after, in stack order.
     virtual void Save() = 0;
     virtual void Restore() = 0;
+    // For Machine::Snapshot: the whole state as it is now, as a call that puts it back.
+    virtual std::function<void()> KeepState() = 0;
 };
 
 std::unique_ptr<Cpu> MakeCpu(Machine& machine);

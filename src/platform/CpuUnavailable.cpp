@@ -2,6 +2,7 @@
 // so 16-bit code ends in a machine fault that says so, while everything the
 // host calls natively (the service, scripts, the tour) works as ever.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ public:
     void Restore() override {
         regs_ = saved_.back();
         saved_.pop_back();
+    }
+    std::function<void()> KeepState() override {
+        return [this, regs = regs_, stack = saved_] {
+            regs_ = regs;
+            saved_ = stack;
+        };
     }
 
 private:

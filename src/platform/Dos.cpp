@@ -8,6 +8,7 @@
 #include "platform/Bios.h"
 #include "platform/Clock.h"
 #include "platform/DosFileName.h"
+#include "platform/KeptState.h"
 #include "platform/Machine.h"
 
 namespace velmor {
@@ -89,6 +90,20 @@ Dos::Dos(Machine& machine) : machine_(machine), memory_(machine) {
 }
 
 Dos::~Dos() = default;
+
+std::function<void()> Dos::KeepState() {
+    // Everything but the machine and the arena, whose state lies in memory.
+    auto fields = KeepFields([this] {
+        return std::tie(programs_, driveFolders_, driveMask_, currentDrive_, currentDirectory_,
+                        rootPsp_, currentPsp_, running_, loadedOnly_, depth_, returnCode_, dta_,
+                        breakChecking_, pendingScan_, conInput_, searches_, nextSearch_, bootDays_,
+                        outputSink_, unsupported_, unsupportedHook_);
+    });
+    return [fields = std::move(fields), files = files_.KeepState()] {
+        files();
+        fields();
+    };
+}
 
 void Dos::Boot() {
     memory_.Format();

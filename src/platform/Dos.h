@@ -211,6 +211,9 @@ public:
     // Formats memory, opens the standard devices, builds the root program (the
     // host's shell, whose environment holds PATH=A:\) and installs the vectors.
     void Boot();
+    // For Machine::Snapshot: DOS's state as it is now, as a call that puts it
+    // back. No host file may be open (the standard devices are).
+    std::function<void()> KeepState();
 
     // Registers a program under a DOS path (drive letter included, or relative
     // to the current drive and directory). sizeParagraphs is its block,

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <ctime>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/Dos.h"
@@ -110,6 +111,16 @@ int DosFileTable::OpenCount() const {
     int count = 0;
     for (const OpenFile& file : files_) count += file.device == FileDevice::None && file.refs > 0;
     return count;
+}
+
+std::function<void()> DosFileTable::KeepState() {
+    for (const OpenFile& file : files_)
+        if (file.fd >= 0) throw std::logic_error("a snapshot of DOS with a host file open");
+    return [this, saved = files_] {
+        for (OpenFile& file : files_)
+            if (file.fd >= 0) ::close(file.fd);
+        files_ = saved;
+    };
 }
 
 std::uint32_t DosStamp(std::time_t seconds) {

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace velmor {
@@ -62,6 +63,9 @@ public:
     // Drops one ref; the last one closes the host file.
     void Release(int index);
     int OpenCount() const;
+    // For Dos::KeepState: the entries as they are now (no host file open)
+    // and, when put back, every host file opened since closed.
+    std::function<void()> KeepState();
 
 private:
     std::array<OpenFile, Capacity> files_;

@@ -60,7 +60,13 @@ public:
 class Resident {
 public:
     virtual ~Resident() = default;
+    // For Machine::Snapshot: the host-side state as it is now, as a call that
+    // puts it back (none when the program keeps nothing that changes).
+    virtual std::function<void()> KeepState() { return {}; }
 };
+
+// The whole state of a machine at one moment (Machine::Snapshot).
+struct MachineSnapshot;
 
 enum class MouseOption { Present, NoDriver, DriverWithoutMouse };
 
@@ -160,6 +166,15 @@ public:
     void KeepResident(std::uint16_t segment, std::shared_ptr<Resident> resident);
     Resident* FindResident(std::uint16_t segment) const;
     void DropResident(std::uint16_t segment);
+
+    // The whole state as it is now: memory, the adapter, the devices, DOS,
+    // the traps and the host-side state of resident programs. Restore puts
+    // the machine back to it exactly, as if what happened since never had: a
+    // fuzzer boots once and starts every input from the same booted machine.
+    // Both only between runs (no code and no trap running) and while DOS
+    // holds no host file open.
+    std::shared_ptr<const MachineSnapshot> Snapshot();
+    void Restore(const MachineSnapshot& snapshot);
 
     // The name of the service function now running, for messages.
     void SetRunningFunction(const char* name) { runningFunction_ = name; }

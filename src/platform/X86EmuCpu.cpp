@@ -108,6 +108,14 @@ public:
         lastPushSs_ = s.lastPushSs;
         saved_.pop_back();
     }
+    std::function<void()> KeepState() override {
+        return [this, kept = Saved{emu_->x86, lastPushSp_, lastPushSs_}, stack = saved_] {
+            emu_->x86 = kept.regs;
+            lastPushSp_ = kept.lastPushSp;
+            lastPushSs_ = kept.lastPushSs;
+            saved_ = stack;
+        };
+    }
 
 private:
     static constexpr std::uint32_t NoPush = 0x10000;

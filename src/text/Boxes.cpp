@@ -1,5 +1,7 @@
 // Glyph boxes (plain and with an icon), their removal, and button labels.
 
+#include <vector>
+
 #include "graphics/CellRects.h"
 #include "graphics/DrawingState.h"
 #include "graphics/SaveBuffer.h"
@@ -114,16 +116,22 @@ void DrawButtonLabelAt(ServiceContext& ctx, std::uint8_t top, std::uint8_t left,
         s.textAttribute = 0;
         const FarPtr base = CellFontBase(s, FontSelector{0});
         const std::uint8_t end = Offset(left, innerColumns + 1u);
-        GlyphPainter painter(ctx, SelectedBlitter(s), base.segment);
-        painter.PaintGlyph(CellAddress(top, left), base, SystemGlyph::ButtonUpper.left);
-        painter.PaintGlyph(CellAddress(lower, left), base, SystemGlyph::ButtonLower.left);
+        // The whole button to the painter at once: glyphs of many tiles
+        // cover each other, and it draws only what shows.
+        std::vector<GlyphPainter::PlacedGlyph> glyphs;
+        const auto place = [&](std::uint8_t row, std::uint8_t column, std::uint8_t code) {
+            glyphs.push_back({CellAddress(row, column), code, base});
+        };
+        place(top, left, SystemGlyph::ButtonUpper.left);
+        place(lower, left, SystemGlyph::ButtonLower.left);
         for (std::uint32_t i = 0; i < innerColumns; ++i) {
-            std::uint8_t column = Offset(first, i);
-            painter.PaintGlyph(CellAddress(top, column), base, SystemGlyph::ButtonUpper.middle);
-            painter.PaintGlyph(CellAddress(lower, column), base, SystemGlyph::ButtonLower.middle);
+            const std::uint8_t column = Offset(first, i);
+            place(top, column, SystemGlyph::ButtonUpper.middle);
+            place(lower, column, SystemGlyph::ButtonLower.middle);
         }
-        painter.PaintGlyph(CellAddress(top, end), base, SystemGlyph::ButtonUpper.right);
-        painter.PaintGlyph(CellAddress(lower, end), base, SystemGlyph::ButtonLower.right);
+        place(top, end, SystemGlyph::ButtonUpper.right);
+        place(lower, end, SystemGlyph::ButtonLower.right);
+        GlyphPainter(ctx, SelectedBlitter(s), base.segment).PaintGlyphs(glyphs);
     }
     RaisedStringLoop(ctx, lower, first, FontSelector{attribute}, label, DecorationRaiseLines);
     ctx.RestoreDrawColour();

@@ -24,7 +24,7 @@ namespace {
 class ScreenClient {
 public:
     explicit ScreenClient(Session& session)
-        : session_(session), machine_(session.machine()), text_(session.AllocateBlock(TextBytes)) {}
+        : machine_(session.machine()), text_(session.AllocateBlock(TextBytes)) {}
 
     Registers Call(Function function, Registers regs = {}) {
         CallService(machine_, function, regs);
@@ -165,7 +165,6 @@ public:
 
 private:
     static constexpr std::uint32_t TextBytes = 128;
-    Session& session_;
     Machine& machine_;
     FarPtr text_;
 };

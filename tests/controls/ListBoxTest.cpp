@@ -477,6 +477,29 @@ TEST_F(ListBoxTest, SaveImageAndRestore) {
     EXPECT_EQ(GlyphAt(1, 2), 0x10);
 }
 
+TEST_F(ListBoxTest, AHugeViewOfHugeIconsDrawsWithinTheBoundOfACall) {
+    // A view far larger than the screen, of icons far larger than an item,
+    // as a state read back from the client's memory may hold.
+    PutItems(12);
+    SetIcons(1, 1);
+    SetItems(4, 12);
+    Show(1, 2, 9, 30, 2, 1, 1, 1);
+    ListBoxState& b = State().contextBlock.listBox;
+    b.iconWidth = b.iconHeight = 255;
+    b.gridColumns = b.visibleColumns = b.visibleRows = 255;
+    b.itemCount = 0xFFFF;
+    b.itemTableEnd = static_cast<std::uint16_t>(b.itemTableOffset - 2);  // the whole segment
+    const FarPtr image = arena->Alloc(128);
+    Registers r;
+    r.es = image.segment;
+    r.di = image.offset;
+    Call(Function::SaveListBox, r);
+    r.SetAL(1);
+    Context().work.ClearPeak();
+    Call(Function::RestoreListBox, r);
+    EXPECT_LE(Context().work.PeakCall(), WorkCounter::BoundPerCall);
+}
+
 TEST_F(ListBoxTest, GridExportAndTheClientsBuffer) {
     const FarPtr exportBuffer = arena->Alloc(24);
     State().contextBlock.input.gridExportOn = 1;

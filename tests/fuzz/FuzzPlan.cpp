@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "commands/CommandTable.h"
 #include "core/Catalogue.h"
 #include "platform/FarPtr.h"
 
@@ -153,10 +154,13 @@ private:
             const std::uint16_t offset = in_.Word();
             const int count = 1 + in_.Byte() % 8;
             for (int i = 0; i < count; ++i) {
-                step.bytes.push_back(in_.Byte() % 0x40);
+                const std::uint8_t code = in_.Byte() % CommandCount;
+                const std::size_t at = step.bytes.size();
+                step.bytes.push_back(code);
                 step.bytes.push_back(0);
-                for (std::uint8_t byte : in_.Bytes(14)) step.bytes.push_back(byte);
-                step.bytes.resize(16 * (i + 1));
+                for (std::uint8_t byte : in_.Bytes(MaxCommandBytes - 2)) step.bytes.push_back(byte);
+                // Each command as long as its code says, so that the end code follows the last.
+                step.bytes.resize(at + Commands[code].lengthBytes);
             }
             step.bytes.push_back(0xFF);
             step.linear = PlaceIn(b, offset, step.bytes.size());

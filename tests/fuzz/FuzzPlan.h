@@ -20,7 +20,8 @@
 //     11    far pointer: block, offset word, then a value pair (which block
 //           and where in it) written as offset word and segment word
 //     12    command list: block, offset word, count (1 + b % 8), per command
-//           its code (b % 40h) and 14 bytes of words; then RunCommandList
+//           its code (b % 40h) and 14 bytes of words, of which the list takes
+//           as many as the command's length; then RunCommandList
 //     13    child program: how many of the following steps it runs (b % 8)
 //     14    nested run: how many following steps it runs (b % 8), whether it
 //           leaves through LeaveNestedRun (b & 80h)

@@ -1,5 +1,7 @@
 #include "fuzz/FuzzRun.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -23,6 +25,9 @@ constexpr std::uint8_t EnterReentryPoint = 0x84;
 constexpr std::uint16_t ChildParagraphs = 0x100;
 constexpr std::uint16_t EntryOffset = 0x0010;
 constexpr std::uint16_t RecordOffset = 0x0020;
+
+// The run has spent its work budget.
+struct BudgetSpent {};
 
 std::string FunctionName(std::uint8_t function) {
     return Machine::Hex(function) + " " +
@@ -74,13 +79,25 @@ FuzzRun::FuzzRun() {
     });
     writes_ = std::make_unique<WriteCheck>(*machine_, areaSegment_, ClientAreaParagraphs,
                                            fontSegment_);
+    // Every call, a command of a list too, ends the run once the budget is spent.
+    service_->SetCallObserver([this](const Registers&, const Registers&) {
+        if (service_->Context().work.Units() - unitsAtStart_ > InputWorkBudget) throw BudgetSpent{};
+    });
+    booted_ = machine_->Snapshot();
 }
 
 FuzzRun::~FuzzRun() = default;
 
 int FuzzRun::Run(const FuzzPlan& plan) {
+    machine_->Restore(*booted_);
     plan_ = &plan;
     next_ = 0;
+    calls_ = 0;
+    returns_.clear();
+    innerToRun_ = 0;
+    leave_ = false;
+    held_ = 0;
+    unitsAtStart_ = service_->Context().work.Units();
     std::vector<WriteCheck::Range> blocks;
     for (const FuzzBlock& block : plan.blocks) {
         const std::uint32_t at = FarPtr{0, block.segment}.Linear();
@@ -93,6 +110,7 @@ int FuzzRun::Run(const FuzzPlan& plan) {
         RunSteps(static_cast<int>(plan.steps.size()));
     } catch (const MachineFault&) {
     } catch (const InputStarved&) {
+    } catch (const BudgetSpent&) {
     }
     return calls_;
 }
@@ -111,13 +129,25 @@ Registers FuzzRun::Call(std::uint8_t function, Registers regs) {
     } depth{++depth_};
     WorkCounter& work = service_->Context().work;
     work.ClearPeak();
+    const auto started = std::chrono::steady_clock::now();
+    const std::uint64_t unitsBefore = work.Units();
     Registers out = regs;
     CallService(*machine_, function, out);
+    if (outermost) {
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        CallTime& time = times_[function];
+        ++time.calls;
+        time.seconds += seconds;
+        time.units += work.Units() - unitsBefore;
+        time.slowest = std::max(time.slowest, seconds);
+    }
     if (work.PeakCall() > WorkCounter::BoundPerCall)
         throw Finding("function " + FunctionName(function) + " did " +
                       std::to_string(work.PeakCall()) + " units of work, over the bound of a call");
     if (!machine_->vga().AtRest())
         throw Finding("function " + FunctionName(function) + " left the graphics controller busy");
+    returns_.push_back(out);
     if (outermost)
         if (auto unexplained = writes_->Explain(function)) throw Finding(*unexplained);
     return out;

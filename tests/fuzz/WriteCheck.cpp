@@ -66,8 +66,8 @@ void WriteCheck::BeginCall(const Registers& regs, bool outermost) {
     if (outermost) {
         kept_.clear();
         children_.clear();
-        segments_.clear();
         pointersRead_ = false;
+        chainStale_ = true;  // the machine may have been put back since
         chainBefore_ = machine_.dos().arena().Blocks();
         vectorsBefore_.clear();
         for (int v = 0; v < 256; ++v) vectorsBefore_.push_back(machine_.Vector(static_cast<std::uint8_t>(v)));
@@ -88,9 +88,10 @@ bool WriteCheck::InServiceMemory(FarPtr vector) const {
 }
 
 bool WriteCheck::InGivenSegment(std::uint32_t linear) const {
+    // A segment near the top of the address space runs on past 1 MiB to its
+    // start, as on the machine (the vector table from FFFF:0010h on).
     const auto covers = [linear](std::uint16_t segment) {
-        const std::uint32_t base = segment * 16u;
-        return linear >= base && linear < base + SegmentBytes;
+        return ((linear - segment * 16u) & (Memory::Size - 1)) < SegmentBytes;
     };
     return std::any_of(segments_.begin(), segments_.end(), covers) ||
            std::any_of(pointerSegments_.begin(), pointerSegments_.end(), covers);

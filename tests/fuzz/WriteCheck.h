@@ -12,8 +12,10 @@
 //     buffers, the blocks of the child programs it starts);
 //   - memory a child program the call ran was given (its environment and block);
 //   - a segment the client handed over: the 64 KiB from any register value
-//     of the calls made, or from a far pointer with a segment other than 0 in
-//     the client's blocks (the pointers inside its structures).
+//     of the calls the input has made so far (the service keeps pointers the
+//     client gave, as the save buffer), or from a far pointer with a segment
+//     other than 0 in the client's blocks (the pointers inside its
+//     structures); a segment from FFFF:0010h on runs on at 0:0.
 // Anything else is a finding that names the function and the address.
 
 #include <cstdint>
@@ -38,8 +40,12 @@ public:
 
     void Wrote(std::uint32_t linear, std::size_t count, Writer writer) override;
 
-    // The client's blocks, whose far pointers the service may follow.
-    void SetBlocks(std::vector<Range> blocks) { blocks_ = std::move(blocks); }
+    // A new input: the client's blocks, whose far pointers the service may
+    // follow; no segment is given yet.
+    void SetBlocks(std::vector<Range> blocks) {
+        blocks_ = std::move(blocks);
+        segments_.clear();
+    }
     // A client call begins (the outermost one clears what the last kept).
     void BeginCall(const Registers& regs, bool outermost);
     void GiveChild(std::uint32_t begin, std::uint32_t end) { children_.push_back({begin, end}); }
@@ -57,7 +63,7 @@ private:
     std::vector<bool> open_;  // by paragraph: always open to the service
     std::vector<Range> kept_;
     std::vector<Range> children_;
-    std::vector<std::uint16_t> segments_;  // register values of the calls
+    std::vector<std::uint16_t> segments_;  // register values of the input's calls
     std::vector<DosMemory::Block> chainBefore_, chainAfter_, chainNow_;
     bool chainStale_ = true;
     std::vector<FarPtr> vectorsBefore_;

@@ -1,7 +1,8 @@
 #!/bin/sh
 # run-corpus.sh FUZZER CORPUS: every input of the corpus, then VELMOR_FUZZ_RUNS
-# inputs the fuzzer makes from them (a fixed seed; none unless asked), in a
-# scratch folder. Exit status 77 (skipped) when the fuzzer is not built.
+# inputs the fuzzer makes from them (a fixed seed; 1000 unless asked, a few
+# seconds), in a scratch folder. Exit status 77 (skipped) when the fuzzer is
+# not built.
 fuzzer=$1
 corpus=$2
 if [ ! -x "$fuzzer" ]; then
@@ -10,8 +11,8 @@ if [ ! -x "$fuzzer" ]; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-VELMOR_FUZZ_FINDING="$work/finding.vsc" "$fuzzer" "$work" "$corpus" -runs="${VELMOR_FUZZ_RUNS:-0}" -seed=1 \
-    -timeout=120 -artifact_prefix="$work/" -print_final_stats=1 2>&1 | grep -v '^#[0-9]' || true
+VELMOR_FUZZ_FINDING="$work/finding.vsc" "$fuzzer" "$work" "$corpus" -runs="${VELMOR_FUZZ_RUNS:-1000}" -seed=1 \
+    -timeout=10 -artifact_prefix="$work/" -print_final_stats=1 2>&1 | grep -v '^#[0-9]' || true
 status=0
 for artefact in "$work"/crash-* "$work"/timeout-* "$work"/leak-* "$work"/oom-*; do
     [ -e "$artefact" ] || continue

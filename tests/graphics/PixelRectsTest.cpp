@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "PixelFixture.h"
 
 namespace velmor::test {
@@ -101,6 +104,60 @@ TEST_F(PixelRectsTest, PlotAndXorPixel) {
     EXPECT_EQ(Pixel(400, 17), 15);
     EXPECT_EQ(State().shape.xorDrawing, 0);
     EXPECT_EQ(State().contextBlock.run.drawColour, 6 ^ 0x0F);
+}
+
+// A rectangle taller than the planes wraps onto lines it has drawn: the
+// result is that of every line drawn in turn, with the latches its last read
+// left, however the walk takes it. The model walks every line.
+TEST_F(PixelRectsTest, RectanglesTallerThanThePlanesEndAsEveryLineDrawnInTurn) {
+    constexpr std::uint16_t X = 3, Y = 7, Width = 20;  // bytes 0-2: masks 1Fh, FFh, FEh
+    constexpr std::uint8_t Masks[3] = {0x1F, 0xFF, 0xFE};
+    const auto spread = [](std::uint8_t byte) { return std::uint32_t{byte} * 0x01010101u; };
+    enum class Op { Or, And, Xor, Fill };
+    struct Case {
+        Function function;
+        Op op;
+    };
+    const Case cases[] = {{Function::ClearPixels, Op::Or},
+                          {Function::PaintPixels, Op::And},
+                          {Function::InvertPixels, Op::Xor},
+                          {Function::FillPixels, Op::Fill}};
+    constexpr std::uint8_t Colour = 0x05;
+    for (const Case& c : cases) {
+        for (std::uint16_t height : {4095, 4096, 4097, 8191, 8192, 8193, 12288, 12290, 16384, 16385, 65535}) {
+            FillRandom(height);
+            UseColour(0);
+            std::vector<std::uint32_t> model = Planes();
+            std::uint32_t latches = 0;
+            const std::uint16_t start = Y * 80 + X / 8;
+            const auto apply = [&](std::uint32_t line, int i) {
+                std::uint32_t& word = model[static_cast<std::uint16_t>(start + line * 80 + i)];
+                latches = word;
+                const std::uint32_t mask = spread(Masks[i]);
+                switch (c.op) {
+                    case Op::Or: word |= mask; break;
+                    case Op::And: word &= ~mask; break;
+                    case Op::Xor: word ^= mask; break;
+                    case Op::Fill: word = (word & ~mask) | (mask & 0x00FF00FFu); break;
+                }
+            };
+            if (c.op == Op::Fill) {
+                // Column by column: the first, the last, then the middle of every line.
+                for (std::uint32_t line = 0; line < height; ++line) apply(line, 0);
+                for (std::uint32_t line = 0; line < height; ++line) apply(line, 2);
+                for (std::uint32_t line = 0; line < height; ++line) apply(line, 1);
+            } else {
+                for (std::uint32_t line = 0; line < height; ++line)
+                    for (int i = 0; i < 3; ++i) apply(line, i);
+            }
+            Registers regs = Rect(X, Y, Width, height);
+            regs.SetAL(Colour);
+            Call(c.function, regs);
+            SCOPED_TRACE("function " + std::to_string(static_cast<int>(c.function)) + ", height " + std::to_string(height));
+            EXPECT_TRUE(Planes() == model);
+            EXPECT_EQ(vga().Latches(), latches);
+        }
+    }
 }
 
 }  // namespace
