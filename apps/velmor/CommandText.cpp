@@ -119,7 +119,7 @@ std::string DisassembleCommands(std::span<const std::uint8_t> bytes) {
                                           Hex(static_cast<unsigned>(at), 4) + " is cut short");
         text += NameOf(code);
         for (std::size_t w = at + 2; w < at + length; w += 2)
-            text += " " + Hex(static_cast<unsigned>(bytes[w] | bytes[w + 1] << 8), 4);
+            text.append(1, ' ').append(Hex(static_cast<unsigned>(bytes[w] | bytes[w + 1] << 8), 4));
         text += '\n';
         at += length;
     }

@@ -89,7 +89,7 @@ ProgramOutcome RunProgramFile(Session& session, const std::filesystem::path& fil
     } unhook{dos};
     // The tail as a shell gives it: the arguments after a blank, which programs
     // that take the tail from 81h unchanged rely on.
-    const std::string shellTail = tail.empty() ? std::string{} : " " + std::string{tail};
+    const std::string shellTail = tail.empty() ? std::string{} : std::string(1, ' ').append(tail);
     try {
         if (std::uint16_t dosError = dos.StartProgram(*path, shellTail); dosError != 0) {
             outcome.end = ProgramOutcome::End::NotStarted;

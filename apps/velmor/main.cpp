@@ -226,7 +226,7 @@ void PrintScriptCommands() {
     std::cout << "\nscript commands (docs/script.md):\n";
     for (const script::ScriptCommand& c : script::ScriptCommands()) {
         std::string usage(c.word);
-        if (!c.operands.empty()) usage += " " + std::string(c.operands);
+        if (!c.operands.empty()) usage.append(1, ' ').append(c.operands);
         constexpr std::size_t Column = 31;
         std::cout << "  " << usage;
         if (usage.size() < Column)

@@ -125,7 +125,7 @@ public:
 
     // Reads and draws every font row by row, wherever the font lies (the
     // reference the tile path is checked against).
-    void ForceExact() { rowByRow_ = true; }
+    void DrawRowByRow() { rowByRow_ = true; }
 
 private:
     // The greyed pattern: rows 0, 2, 4, 6 take 55h, rows 1, 3, 5, 7 take AAh.

@@ -203,10 +203,11 @@ TEST_F(BlittersTest, WriteTextCellStoresCharacterAndAttribute) {
     EXPECT_EQ(State().glyphCode, 'Z');
 }
 
-// The painter's writes against the adapter's own reads and writes, in every
-// mode, both Polarities, several map masks and plane enable masks, over
-// random screens: planes, latches, registers and the mask shadow agree.
-TEST_F(BlittersTest, FastPathMatchesTheAdaptersOwnReadsAndWrites) {
+// The painter's whole tiles against its rows one by one through the
+// adapter's own reads and writes, in every mode, both Polarities, several map
+// masks and plane enable masks, over random screens: planes, latches,
+// registers and the mask shadow agree.
+TEST_F(BlittersTest, TilesMatchTheAdaptersOwnReadsAndWrites) {
     std::mt19937 random(7);
     const TileMode modes[] = {TileMode::Opaque, TileMode::Transparent, TileMode::Greyed,
                               TileMode::Xor};
@@ -232,7 +233,7 @@ TEST_F(BlittersTest, FastPathMatchesTheAdaptersOwnReadsAndWrites) {
                         Context().SetPlaneMask(mask);
                         {
                             GlyphPainter painter(Context(), {mode, 1, 1, 1}, font.segment);
-                            if (exact) painter.ForceExact();
+                            if (exact) painter.DrawRowByRow();
                             FarPtr base = CellFontBase(State(), FontSelector{0});
                             for (int i = 0; i < 5; ++i)
                                 painter.PaintGlyph(
@@ -294,7 +295,7 @@ TEST_F(BlittersTest, ManyTileGlyphsLeaveWhatEveryTileWouldLeave) {
             const std::uint64_t before = Context().work.Units();
             {
                 GlyphPainter painter(Context(), SelectedBlitter(State()), font.segment);
-                if (exact) painter.ForceExact();
+                if (exact) painter.DrawRowByRow();
                 painter.PaintGlyphs(glyphs);
             }
             std::vector<std::uint32_t> words(Vga::PlaneSize);
