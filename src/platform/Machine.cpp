@@ -89,6 +89,9 @@ const Machine::Trap* Machine::FindTrap(std::uint32_t linear) const {
 }
 
 void Machine::RunTrap(const Trap& trap, Registers& regs) {
+    if (trapDepth_ >= MaxTrapDepth)
+        throw MachineFault("interrupt handlers nested " + std::to_string(MaxTrapDepth) +
+                           " deep, in " + runningFunction_ + ": a handler that leads back to itself");
     struct Depth {
         Machine& machine;
         explicit Depth(Machine& m) : machine(m) { ++machine.trapDepth_; }

@@ -92,6 +92,10 @@ public:
     static constexpr FarPtr HostStack{0x0800, 0x0080};
     // Deterministic runs: the processor's speed in the machine's time.
     static constexpr std::uint64_t InstructionsPerUs = 10;
+    // Traps running inside one another: deeper than this, a handler that
+    // leads back to itself (a vector set to the trap that raises it) would
+    // run the host out of stack, so the run faults instead.
+    static constexpr int MaxTrapDepth = 200;
 
     explicit Machine(MachineOptions options = {});
     ~Machine();

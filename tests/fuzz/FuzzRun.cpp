@@ -122,6 +122,10 @@ void FuzzRun::RunSteps(int count) {
 Registers FuzzRun::Call(std::uint8_t function, Registers regs) {
     const bool outermost = depth_ == 0;
     writes_->BeginCall(regs, outermost);
+    const auto sawSaveBuffer = [this] {
+        if (!service_->State().contextBlock.saveBuffer.IsNull()) writes_->SawSaveBuffer();
+    };
+    sawSaveBuffer();
     ++calls_;
     struct Depth {
         int& depth;
@@ -148,6 +152,7 @@ Registers FuzzRun::Call(std::uint8_t function, Registers regs) {
     if (!machine_->vga().AtRest())
         throw Finding("function " + FunctionName(function) + " left the graphics controller busy");
     returns_.push_back(out);
+    sawSaveBuffer();
     if (outermost)
         if (auto unexplained = writes_->Explain(function)) throw Finding(*unexplained);
     return out;

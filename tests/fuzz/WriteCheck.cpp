@@ -67,6 +67,7 @@ void WriteCheck::BeginCall(const Registers& regs, bool outermost) {
         kept_.clear();
         children_.clear();
         pointersRead_ = false;
+        saveBuffer_ = false;
         chainStale_ = true;  // the machine may have been put back since
         chainBefore_ = machine_.dos().arena().Blocks();
         vectorsBefore_.clear();
@@ -116,6 +117,7 @@ bool WriteCheck::Explained(std::uint32_t linear) const {
 }
 
 std::optional<std::string> WriteCheck::Explain(std::uint8_t function) {
+    if (saveBuffer_) kept_.clear();
     if (kept_.empty()) return std::nullopt;
     chainAfter_ = machine_.dos().arena().Blocks();
     if (!pointersRead_) {

@@ -15,7 +15,10 @@
 //     of the calls the input has made so far (the service keeps pointers the
 //     client gave, as the save buffer), or from a far pointer with a segment
 //     other than 0 in the client's blocks (the pointers inside its
-//     structures); a segment from FFFF:0010h on runs on at 0:0.
+//     structures); a segment from FFFF:0010h on runs on at 0:0;
+//   - anything, in a call made while a save buffer is registered: the buffer
+//     is as large as the images it serves need, whatever their size, and
+//     nothing checks it (the planes of an image lie a whole plane apart).
 // Anything else is a finding that names the function and the address.
 
 #include <cstdint>
@@ -49,6 +52,8 @@ public:
     // A client call begins (the outermost one clears what the last kept).
     void BeginCall(const Registers& regs, bool outermost);
     void GiveChild(std::uint32_t begin, std::uint32_t end) { children_.push_back({begin, end}); }
+    // Whether a save buffer was registered before or after the call.
+    void SawSaveBuffer() { saveBuffer_ = true; }
     // At the end of the outermost call: the first write nothing explains, or none.
     std::optional<std::string> Explain(std::uint8_t function);
 
@@ -71,6 +76,7 @@ private:
     std::vector<Range> blocks_;
     std::vector<std::uint16_t> pointerSegments_;  // of the far pointers in the blocks
     bool pointersRead_ = false;
+    bool saveBuffer_ = false;
 };
 
 }  // namespace velmor::fuzz

@@ -63,5 +63,22 @@ TEST(MachineTrap, AVectorMovedToAnotherTrapReachesIt) {
     EXPECT_THROW(machine.Interrupt(Vector, regs), MachineFault);
 }
 
+TEST(MachineTrap, AHandlerThatLeadsBackToItselfFaultsInsteadOfRunningTheHostOutOfStack) {
+    Machine machine;
+    int depth = 0;
+    const FarPtr handler = machine.AddRomTrap([&](Registers& regs) {
+        ++depth;
+        machine.Interrupt(0x60, regs);
+    });
+    machine.SetVector(0x60, handler);
+    Registers regs;
+    EXPECT_THROW(machine.Interrupt(0x60, regs), MachineFault);
+    EXPECT_EQ(depth, Machine::MaxTrapDepth);
+    // The machine runs on: the depth came back with the fault.
+    machine.SetVector(0x60, machine.AddRomTrap([](Registers& r) { r.ax = 0x1234; }));
+    machine.Interrupt(0x60, regs);
+    EXPECT_EQ(regs.ax, 0x1234);
+}
+
 }  // namespace
 }  // namespace velmor
