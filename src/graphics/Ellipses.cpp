@@ -266,8 +266,8 @@ void Traversal<Put>::Span(Position left, Position right) {
     const auto toRight = static_cast<std::uint8_t>(~(right.bit - 1));
     if (left.address == right.address) return put_(left.address, fromLeft & toRight);
     put_(left.address, fromLeft);
-    for (auto at = static_cast<std::uint16_t>(left.address + 1); at != right.address; ++at)
-        put_(at, std::uint8_t{0xFF});
+    const auto next = static_cast<std::uint16_t>(left.address + 1);
+    put_.WholeBytes(next, static_cast<std::uint16_t>(right.address - next));
     put_(right.address, toRight);
 }
 

@@ -43,23 +43,42 @@ template <bool Short, class Put>
     }
 }
 
-// Bresenham's line with x the major axis, as its runs: the pixels that one
-// scan line holds follow each other, and each run is written a byte at a
-// time. Row by row the decision value goes as it would pixel by pixel: a run
-// ends at its first pixel whose d is not below 0, so a run that starts at d
-// holds 1 + ceil(-d / 2dy) pixels; after the first, runs hold dx / dy pixels
-// or one more, one more when d is below -2dy (dx / dy - 1). The line's dy
-// steps end dy whole runs; the last scan line holds the rest, of which the
-// last pixel is left to the caller.
+// The runs of a Bresenham line along its major axis: the pixels that share
+// one position of the minor axis follow each other. Run by run the decision
+// value goes as it would pixel by pixel: a run ends at its first pixel whose
+// d is not below 0, so a run that starts at d holds 1 + ceil(-d / 2 minor)
+// pixels; after the first, runs hold major / minor pixels or one more, one
+// more when d is below -2 minor (major / minor - 1). The minor axis's steps
+// end `minor` whole runs; the last holds the rest of the line.
+struct RunLengths {
+    RunLengths(int major, int minor)
+        : twoMinor(2 * minor),
+          shortest(major / minor),
+          longerBelow(-twoMinor * (shortest - 1)),
+          shortStep(twoMinor * shortest - 2 * major),
+          longStep(shortStep + twoMinor) {
+        d = twoMinor - major;
+        first = d < 0 ? 1 + (twoMinor - 1 - d) / twoMinor : 1;
+        d += twoMinor * first - 2 * major;
+    }
+    // Whether the next whole run after the first is one pixel longer than the shortest.
+    bool NextLonger() {
+        const bool longer = d < longerBelow;
+        d += longer ? longStep : shortStep;
+        return longer;
+    }
+
+    const int twoMinor, shortest, longerBelow, shortStep, longStep;
+    int first = 1;
+    int d = 0;  // of the first pixel of the next run
+};
+
+// Bresenham's line with x the major axis, a run of one scan line at a time,
+// each run a byte at a time. The last pixel is left to the caller.
 template <bool Short, int StepX, class Put>
-void XMajorRuns(Put& put, int x, int y, int x2, int dx, int dy, std::uint16_t lineStep) {
-    const int twoDy = 2 * dy;
-    const int shortest = dx / dy;
-    const int longerBelow = -twoDy * (shortest - 1);
-    const int shortStep = twoDy * shortest - 2 * dx, longStep = shortStep + twoDy;
-    int d = twoDy - dx;
-    int n = d < 0 ? 1 + (twoDy - 1 - d) / twoDy : 1;
-    d += twoDy * n - 2 * dx;
+[[gnu::always_inline]] inline void XMajorRuns(Put& put, int x, int y, int x2, int dx, int dy, std::uint16_t lineStep) {
+    RunLengths runs(dx, dy);
+    int n = runs.first;
     auto line = PixelAddress(0, static_cast<std::uint32_t>(y));
     for (int row = 0; row < dy; ++row) {
         if constexpr (StepX > 0) {
@@ -70,9 +89,7 @@ void XMajorRuns(Put& put, int x, int y, int x2, int dx, int dy, std::uint16_t li
             x -= n;
         }
         line = static_cast<std::uint16_t>(line + lineStep);
-        const bool longer = d < longerBelow;
-        n = shortest + (longer ? 1 : 0);
-        d += longer ? longStep : shortStep;
+        n = runs.shortest + (runs.NextLonger() ? 1 : 0);
     }
     if (x == x2) return;
     if constexpr (StepX > 0) {
@@ -82,17 +99,59 @@ void XMajorRuns(Put& put, int x, int y, int x2, int dx, int dy, std::uint16_t li
     }
 }
 
+// Bresenham's line with y the major axis, a run of one column at a time: its
+// pixels have the same bit, each in its own byte. The whole runs after the
+// first put their shortest length in a loop whose count does not change, and
+// the pixel more of a longer run as a put that changes nothing when the run
+// is not longer. The last pixel is left to the caller.
+template <int StepX, class Put>
+[[gnu::always_inline]] inline void YMajorRuns(Put& put, int x, int y, int dx, int dy, std::uint16_t lineStep) {
+    RunLengths runs(dy, dx);
+    auto at = PixelAddress(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+    std::uint8_t bit = PixelBit(static_cast<std::uint32_t>(x));
+    auto column = [&](int n) {
+        for (int k = 0; k < n; ++k) {
+            put(at, bit);
+            at = static_cast<std::uint16_t>(at + lineStep);
+        }
+    };
+    auto across = [&] {
+        if constexpr (StepX > 0) {
+            at = static_cast<std::uint16_t>(at + (bit & 1));
+            bit = static_cast<std::uint8_t>(bit >> 1 | bit << 7);
+        } else {
+            at = static_cast<std::uint16_t>(at - (bit >> 7));
+            bit = static_cast<std::uint8_t>(bit << 1 | bit >> 7);
+        }
+    };
+    column(runs.first);
+    across();
+    int left = dy - runs.first;
+    for (int c = 1; c < dx; ++c) {
+        const bool longer = runs.NextLonger();
+        column(runs.shortest);
+        put(at, longer ? bit : std::uint8_t{0});
+        at = static_cast<std::uint16_t>(at + (longer ? lineStep : 0));
+        left -= runs.shortest + (longer ? 1 : 0);
+        across();
+    }
+    column(left);
+}
+
 // Bresenham's line a pixel at a time, for lines so steep that a byte holds
 // one pixel of a scan line, or at most two. The last pixel is left to the
 // caller.
 template <bool XMajor, class Put>
-void Pixels(Put& put, int x, int y, int major, int minor, int stepX, std::uint16_t lineStep) {
+[[gnu::always_inline]] inline void Pixels(Put& put, int x, int y, int major, int minor, int stepX, std::uint16_t lineStep) {
     int d = 2 * minor - major;
     auto line = PixelAddress(0, static_cast<std::uint32_t>(y));
     for (int i = 0; i < major; ++i) {
         put(static_cast<std::uint16_t>(line + (x >> 3)), PixelBit(static_cast<std::uint32_t>(x)));
+        // The moves are chosen by selects rather than branches: the steps of
+        // a line follow a pattern too irregular to predict.
         const bool step = d >= 0;
-        d += step ? 2 * minor - 2 * major : 2 * minor;
+        const int along = d + 2 * minor, across = along - 2 * major;
+        d = step ? across : along;
         if constexpr (XMajor) {
             x += stepX;
             line = static_cast<std::uint16_t>(line + (step ? lineStep : 0));
@@ -102,6 +161,37 @@ void Pixels(Put& put, int x, int y, int major, int minor, int stepX, std::uint16
         }
     }
 }
+
+// The walk of one slanted line through the adapter's masked puts. Inlined
+// whole into each put's copy, so that the put's masks stay in registers.
+struct LineWalk {
+    int x1, y1, x2, y2;
+
+    template <class Put>
+    [[gnu::always_inline]] void operator()(Put& put) const {
+        const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+        const int stepX = x2 < x1 ? -1 : 1;
+        const auto lineStep =
+            static_cast<std::uint16_t>(y2 < y1 ? -Vga::BytesPerLine : Vga::BytesPerLine);
+        // Lines whose runs are shorter than three pixels go a pixel at a time.
+        if (dx < dy && dy < 3 * dx) {
+            Pixels<false>(put, x1, y1, dy, dx, stepX, lineStep);
+        } else if (dx < dy) {
+            if (stepX > 0) YMajorRuns<1>(put, x1, y1, dx, dy, lineStep);
+            if (stepX < 0) YMajorRuns<-1>(put, x1, y1, dx, dy, lineStep);
+        } else if (dx < 3 * dy) {
+            Pixels<true>(put, x1, y1, dx, dy, stepX, lineStep);
+        } else if (dx / dy > 8) {
+            if (stepX > 0) XMajorRuns<false, 1>(put, x1, y1, x2, dx, dy, lineStep);
+            if (stepX < 0) XMajorRuns<false, -1>(put, x1, y1, x2, dx, dy, lineStep);
+        } else {
+            if (stepX > 0) XMajorRuns<true, 1>(put, x1, y1, x2, dx, dy, lineStep);
+            if (stepX < 0) XMajorRuns<true, -1>(put, x1, y1, x2, dx, dy, lineStep);
+        }
+        put(PixelAddress(static_cast<std::uint32_t>(x2), static_cast<std::uint32_t>(y2)),
+            PixelBit(static_cast<std::uint32_t>(x2)));
+    }
+};
 
 // Bresenham's line between two ends that differ in both coordinates, in write
 // mode 2. The pixels of one byte that follow each other go in one write; the
@@ -122,25 +212,7 @@ void SlantedLine(ServiceContext& ctx, int x1, int y1, int x2, int y2) {
     SetWriteMode(vga, 2);
     ctx.SetPlaneMask(0x0F);
 
-    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-    const int stepX = x2 < x1 ? -1 : 1;
-    const auto lineStep =
-        static_cast<std::uint16_t>(y2 < y1 ? -Vga::BytesPerLine : Vga::BytesPerLine);
-    vga.MaskedWalk(colour, [&](auto& put) {
-        if (dx < dy) {
-            Pixels<false>(put, x1, y1, dy, dx, stepX, lineStep);
-        } else if (dx < 3 * dy) {
-            Pixels<true>(put, x1, y1, dx, dy, stepX, lineStep);
-        } else if (dx / dy > 8) {
-            if (stepX > 0) XMajorRuns<false, 1>(put, x1, y1, x2, dx, dy, lineStep);
-            if (stepX < 0) XMajorRuns<false, -1>(put, x1, y1, x2, dx, dy, lineStep);
-        } else {
-            if (stepX > 0) XMajorRuns<true, 1>(put, x1, y1, x2, dx, dy, lineStep);
-            if (stepX < 0) XMajorRuns<true, -1>(put, x1, y1, x2, dx, dy, lineStep);
-        }
-        put(PixelAddress(static_cast<std::uint32_t>(x2), static_cast<std::uint32_t>(y2)),
-            PixelBit(static_cast<std::uint32_t>(x2)));
-    });
+    vga.MaskedWalk(colour, LineWalk{x1, y1, x2, y2});
     ctx.RestoreDrawColour();
 }
 

@@ -9,6 +9,7 @@
 // VgaPipeline.h for the data paths). A pixel's colour is bit p from plane p;
 // bit 7 of a byte is the leftmost of its eight pixels; a scan line is 80 bytes.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -221,13 +222,26 @@ public:
         void operator()(std::uint16_t offset, std::uint8_t bits) {
             std::uint32_t& word = planes_[offset];
             const std::uint32_t old = word;
-            const std::uint32_t mask = SpreadByte(bits) & through_;
-            if constexpr (F == WriteFunction::Replace) word = (old & ~mask) | (data_ & mask);
-            if constexpr (F == WriteFunction::And) word = old & (data_ | ~mask);
-            if constexpr (F == WriteFunction::Or) word = old | (data_ & mask);
-            if constexpr (F == WriteFunction::Xor) word = old ^ (data_ & mask);
+            word = Written(old, SpreadByte(bits) & through_, data_);
             lastBits_ = bits;
             lastOld_ = old;
+        }
+        // put(offset + i, FFh) for i < count, the offsets wrapping within the plane.
+        void WholeBytes(std::uint16_t offset, std::uint16_t count) {
+            if (count == 0) return;
+            const auto last = static_cast<std::uint16_t>(offset + count - 1);
+            lastBits_ = 0xFF;
+            lastOld_ = planes_[last];
+            // In runs that do not wrap, which the compiler can do a few words at a time.
+            const std::uint32_t through = through_, data = data_;
+            std::uint32_t at = offset;
+            for (std::uint32_t left = count; left > 0;) {
+                const std::uint32_t n = std::min(left, PlaneSize - at);
+                std::uint32_t* const p = planes_ + at;
+                for (std::uint32_t i = 0; i < n; ++i) p[i] = Written(p[i], through, data);
+                left -= n;
+                at = (at + n) & (PlaneSize - 1);
+            }
         }
         // Puts the bit mask and the latches where the puts so far leave
         // them, for an access to the adapter between two puts.
@@ -238,6 +252,13 @@ public:
 
     private:
         friend class Vga;
+        // The word after a write through `mask` (the bits it may change).
+        static std::uint32_t Written(std::uint32_t old, std::uint32_t mask, std::uint32_t data) {
+            if constexpr (F == WriteFunction::Replace) return (old & ~mask) | (data & mask);
+            if constexpr (F == WriteFunction::And) return old & (data | ~mask);
+            if constexpr (F == WriteFunction::Or) return old | (data & mask);
+            return old ^ (data & mask);
+        }
         MaskedPut(Vga& vga, MaskedOperand op)
             : vga_(vga),
               planes_(vga.planes_.data()),
