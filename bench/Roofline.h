@@ -88,6 +88,19 @@ private:
     std::unique_ptr<std::uint8_t[], Free> bytes_;
 };
 
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__)
+#define VELMOR_FLOOR_WIDE __attribute__((target_clones("avx2", "default")))
+#else
+#define VELMOR_FLOOR_WIDE
+#endif
+
+// Complements n bytes in place, in the widest vectors the processor runs, as
+// memset and memcpy use theirs (built for the base instruction set alone, the
+// loop takes twice the time of the adapter's own wide invert).
+VELMOR_FLOOR_WIDE static void ComplementBytes(std::uint8_t* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) p[i] ^= 0xFF;
+}
+
 // The memory floor of an operation: a plain memset, memcpy or memmove of the
 // bytes it must write, in passes of at most the buffers' size, so that a
 // floor of many screens' worth of bytes stays in the cache a screen of the
@@ -104,10 +117,7 @@ public:
     }
     // Every byte complemented where it lies, as an invert reads and writes it.
     void Invert(std::size_t bytes) {
-        Passes(bytes, [&](std::size_t n) {
-            std::uint8_t* p = to_.data();
-            for (std::size_t i = 0; i < n; ++i) p[i] ^= 0xFF;
-        });
+        Passes(bytes, [&](std::size_t n) { ComplementBytes(to_.data(), n); });
     }
     // Within one buffer, to a place `distance` bytes lower, as a scroll moves.
     void Move(std::size_t bytes, std::size_t distance) {

@@ -13,6 +13,7 @@
 #include "client/Client.h"
 #include "client/Host.h"
 #include "core/Service.h"
+#include "core/WorkCounter.h"
 #include "platform/Machine.h"
 
 namespace velmor::test {
@@ -127,6 +128,29 @@ TEST_P(WorkBoundTest, NoFunctionWorksBeyondTheBoundOfOneCall) {
                 << Machine::Hex(static_cast<std::uint8_t>(function)) << " with " << h.name;
         }
     }
+}
+
+// A call made inside a call (a command of a command list) counts for itself:
+// the outer call's count leaves it out, the total holds both at every moment.
+TEST(WorkCounterTest, ANestedCallCountsForItselfAndTheTotalForBoth) {
+    WorkCounter work;
+    work.Count(4);  // outside any call
+    {
+        WorkCounter::CallScope outer(work);
+        work.Count(5);
+        {
+            WorkCounter::CallScope inner(work);
+            work.Count(3);
+            EXPECT_EQ(work.CallUnits(), 3u);
+            EXPECT_EQ(work.Units(), 12u);
+        }
+        EXPECT_EQ(work.CallUnits(), 5u);
+        EXPECT_EQ(work.Units(), 12u);
+        work.Count(2);
+    }
+    EXPECT_EQ(work.Units(), 14u);
+    EXPECT_EQ(work.PeakCall(), 7u);
+    EXPECT_EQ(work.CallUnits(), 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
