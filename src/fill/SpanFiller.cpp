@@ -112,7 +112,8 @@ bool SpanFiller::Fill(int x, int row) {
             Span found;
             outcome = Enter(from, nextRow, found);  // a new level may move `level`
             if (outcome == Outcome::Failed) return Fail();
-            if (outcome == Outcome::Empty) levels_.back().x = NextFillable(nextRow, from);
+            if (outcome == Outcome::Empty)
+                levels_.back().x = NextFillable(nextRow, from, emptyByte_);
             continue;
         }
         EndScan(level);
@@ -218,7 +219,10 @@ bool SpanFiller::CountAttempt() {
 SpanFiller::Outcome SpanFiller::FillSpan(int x, int row, Span& span) {
     if (!CountAttempt()) return Outcome::Failed;
     std::uint8_t open = Fillable(row, x >> 3);
-    if ((open & (0x80 >> (x & 7))) == 0) return Outcome::Empty;
+    if ((open & (0x80 >> (x & 7))) == 0) {
+        emptyByte_ = open;
+        return Outcome::Empty;
+    }
     span.row = row;
     span.right = std::min(RightEnd(row, x, open) - 1, clipRight_);
     span.left = std::max(LeftEnd(row, x, open) + 1, clipLeft_);
@@ -232,8 +236,13 @@ int SpanFiller::RightEnd(int row, int x, std::uint8_t open) {
     int byte = x >> 3;
     const int lastByte = clipRight_ >> 3;
     auto blocked = static_cast<std::uint8_t>(~open & BitsFrom(x));
-    while (blocked == 0 && byte < lastByte)
-        blocked = static_cast<std::uint8_t>(~Fillable(row, ++byte));
+    if (blocked == 0 && byte < lastByte) {
+        const Vga::ReadHit hit =
+            vga_.FirstReadHit(ByteAt(row, byte + 1), static_cast<std::uint32_t>(lastByte - byte),
+                              static_cast<std::uint8_t>(~fill_.fillInvert));
+        byte = hit.value != 0 ? byte + 1 + static_cast<int>(hit.index) : lastByte;
+        blocked = hit.value;
+    }
     if (blocked == 0) return (lastByte + 1) * 8;
     return byte * 8 + std::countl_zero(blocked);
 }
@@ -250,14 +259,22 @@ int SpanFiller::LeftEnd(int row, int x, std::uint8_t open) {
     return byte * 8 + 7 - std::countr_zero(blocked);
 }
 
-// The first fillable pixel right of x, at most clipRight + 1.
-int SpanFiller::NextFillable(int row, int x) {
+// The first fillable pixel right of x, at most clipRight + 1. x's byte was
+// just read as `atX`, with nothing written since: a second read of it would
+// give the same bits and leave the same latches.
+int SpanFiller::NextFillable(int row, int x, std::uint8_t atX) {
     const int from = x + 1;
     if (from > clipRight_) return clipRight_ + 1;
     int byte = from >> 3;
     const int lastByte = clipRight_ >> 3;
-    auto open = static_cast<std::uint8_t>(Fillable(row, byte) & BitsFrom(from));
-    while (open == 0 && byte < lastByte) open = Fillable(row, ++byte);
+    auto open =
+        static_cast<std::uint8_t>((byte == x >> 3 ? atX : Fillable(row, byte)) & BitsFrom(from));
+    if (open == 0 && byte < lastByte) {
+        const Vga::ReadHit hit = vga_.FirstReadHit(
+            ByteAt(row, byte + 1), static_cast<std::uint32_t>(lastByte - byte), fill_.fillInvert);
+        byte = hit.value != 0 ? byte + 1 + static_cast<int>(hit.index) : lastByte;
+        open = hit.value;
+    }
     if (open == 0) return clipRight_ + 1;
     return std::min(byte * 8 + std::countl_zero(open), clipRight_ + 1);
 }

@@ -94,7 +94,7 @@ private:
     Outcome FillSpan(int x, int row, Span& span);
     int RightEnd(int row, int x, std::uint8_t open);
     int LeftEnd(int row, int x, std::uint8_t open);
-    int NextFillable(int row, int x);
+    int NextFillable(int row, int x, std::uint8_t atX);
     void WriteSpan(const Span& span);
     void WriteMasked(std::uint16_t at, std::uint8_t mask);
     bool PatternSpan(const Span& span);
@@ -116,6 +116,7 @@ private:
     std::vector<Level> levels_;
     Span seedSpan_;
     bool seedFilled_ = false;
+    std::uint8_t emptyByte_ = 0;  // the byte an empty FillSpan read, XORed to fillable bits
 };
 
 }  // namespace velmor

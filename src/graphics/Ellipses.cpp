@@ -99,7 +99,7 @@ private:
 
 template <class Put>
 std::uint16_t Traversal<Put>::Run(std::uint16_t centreX, std::uint16_t centreY, std::uint16_t a,
-                             std::uint16_t b, std::optional<FarPtr> records) {
+                                  std::uint16_t b, std::optional<FarPtr> records) {
     // The decision values are 32-bit and wrap as the 32-bit arithmetic does.
     const std::uint32_t a2 = std::uint32_t{a} * a, b2 = std::uint32_t{b} * b;
     std::int32_t x = a;

@@ -76,7 +76,8 @@ struct RunLengths {
 // Bresenham's line with x the major axis, a run of one scan line at a time,
 // each run a byte at a time. The last pixel is left to the caller.
 template <bool Short, int StepX, class Put>
-[[gnu::always_inline]] inline void XMajorRuns(Put& put, int x, int y, int x2, int dx, int dy, std::uint16_t lineStep) {
+[[gnu::always_inline]] inline void XMajorRuns(Put& put, int x, int y, int x2, int dx, int dy,
+                                              std::uint16_t lineStep) {
     RunLengths runs(dx, dy);
     int n = runs.first;
     auto line = PixelAddress(0, static_cast<std::uint32_t>(y));
@@ -105,7 +106,8 @@ template <bool Short, int StepX, class Put>
 // the pixel more of a longer run as a put that changes nothing when the run
 // is not longer. The last pixel is left to the caller.
 template <int StepX, class Put>
-[[gnu::always_inline]] inline void YMajorRuns(Put& put, int x, int y, int dx, int dy, std::uint16_t lineStep) {
+[[gnu::always_inline]] inline void YMajorRuns(Put& put, int x, int y, int dx, int dy,
+                                              std::uint16_t lineStep) {
     RunLengths runs(dy, dx);
     auto at = PixelAddress(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
     std::uint8_t bit = PixelBit(static_cast<std::uint32_t>(x));
@@ -142,7 +144,8 @@ template <int StepX, class Put>
 // one pixel of a scan line, or at most two. The last pixel is left to the
 // caller.
 template <bool XMajor, class Put>
-[[gnu::always_inline]] inline void Pixels(Put& put, int x, int y, int major, int minor, int stepX, std::uint16_t lineStep) {
+[[gnu::always_inline]] inline void Pixels(Put& put, int x, int y, int major, int minor, int stepX,
+                                          std::uint16_t lineStep) {
     int d = 2 * minor - major;
     auto line = PixelAddress(0, static_cast<std::uint32_t>(y));
     for (int i = 0; i < major; ++i) {

@@ -132,12 +132,21 @@ public:
     // for i = count - 1 down to 0: Read(from + i); Write(to + i, 0)
     // (the same copy from the end, for a move to a higher overlapping offset)
     void CopySpanLatchedBackward(std::uint16_t from, std::uint16_t to, std::uint32_t count);
+    // A search through reads, for the seed fill's skip over whole bytes:
+    //   for i < count: v = Read(offset + i) XOR flip; if v != 0: return {i, v}
+    // and {count, 0} when no byte gives one.
+    struct ReadHit {
+        std::uint32_t index;
+        std::uint8_t value;
+    };
+    ReadHit FirstReadHit(std::uint16_t offset, std::uint32_t count, std::uint8_t flip);
     // for i < out.size(): out[i] = Read(offset + i)
     void ReadBytes(std::uint16_t offset, std::span<std::uint8_t> out);
     // for i < values.size(): Write(offset + i, values[i])
     void WriteBytes(std::uint16_t offset, std::span<const std::uint8_t> values);
     // for i < values.size(): Read(offset + i); Write(offset + i, values[i])
     void ReadWriteBytes(std::uint16_t offset, std::span<const std::uint8_t> values);
+
 private:
     // A masked write's data and the planes' bits it may change, for a bit
     // mask of FFh; the write modes that store the latches change none, and in
@@ -150,6 +159,7 @@ private:
         const VgaPipeline::Operand op = pipe_.OperandWith(value, ~0u);
         return {op.data, op.mask & pipe_.mapMask};
     }
+
 public:
     // Single pixels and short runs of them, each byte with its own bit mask,
     // for drawing code that finds its bytes one at a time: with

@@ -204,6 +204,23 @@ void Vga::CopySpanLatchedBackward(std::uint16_t from, std::uint16_t to, std::uin
     Write(to, 0);
 }
 
+Vga::ReadHit Vga::FirstReadHit(std::uint16_t offset, std::uint32_t count, std::uint8_t flip) {
+    if (count == 0) return {0, 0};
+    // The registers cannot change during the loop: the read path in locals.
+    const VgaPipeline pipe = pipe_;
+    const std::uint32_t* planes = planes_.data();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t word = planes[(offset + i) & OffsetMask];
+        const auto value = static_cast<std::uint8_t>(pipe.ReadValue(word) ^ flip);
+        if (value != 0) {
+            latches_ = word;
+            return {i, value};
+        }
+    }
+    latches_ = planes[(offset + count - 1) & OffsetMask];
+    return {count, 0};
+}
+
 void Vga::ReadBytes(std::uint16_t offset, std::span<std::uint8_t> out) {
     if (out.empty()) return;
     std::uint8_t* dst = out.data();

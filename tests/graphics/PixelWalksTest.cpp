@@ -60,8 +60,8 @@ protected:
                        << " against " << reference.PlaneWord(offset);
         }
         if (vga().Latches() != reference.Latches())
-            return ::testing::AssertionFailure() << "latches " << vga().Latches()
-                                                 << " against " << reference.Latches();
+            return ::testing::AssertionFailure()
+                   << "latches " << vga().Latches() << " against " << reference.Latches();
         return ::testing::AssertionSuccess();
     }
 
@@ -77,8 +77,19 @@ TEST_F(PixelWalksTest, LinesEqualOneWritePerPixel) {
     std::vector<Line> lines;
     // Every direction, with slopes from flat to steep on both sides of the
     // run lengths that change how the runs are written (1, 2, 3, 8 and 9 pixels).
-    for (auto [dx, dy] : {std::pair{200, 3}, {90, 10}, {80, 10}, {72, 9}, {100, 33}, {100, 49},
-                          {100, 51}, {60, 59}, {50, 50}, {59, 60}, {33, 100}, {9, 80}, {1, 200}})
+    for (auto [dx, dy] : {std::pair{200, 3},
+                          {90, 10},
+                          {80, 10},
+                          {72, 9},
+                          {100, 33},
+                          {100, 49},
+                          {100, 51},
+                          {60, 59},
+                          {50, 50},
+                          {59, 60},
+                          {33, 100},
+                          {9, 80},
+                          {1, 200}})
         for (int sx : {-1, 1})
             for (int sy : {-1, 1}) lines.push_back({300, 240, 300 + sx * dx, 240 + sy * dy});
     // Lines that leave the screen: the addresses wrap within the plane.
@@ -102,8 +113,8 @@ TEST_F(PixelWalksTest, LinesEqualOneWritePerPixel) {
             regs.di = static_cast<std::uint16_t>(l.y2);
             Call(Function::DrawLine, regs);
             for (auto [x, y] : LinePixels(l.x1, l.y1, l.x2, l.y2)) Plot({x, y}, 6);
-            ASSERT_TRUE(SameAsReference()) << "function " << int(function) << ", (" << l.x1
-                                           << "," << l.y1 << ")-(" << l.x2 << "," << l.y2 << ")";
+            ASSERT_TRUE(SameAsReference()) << "function " << int(function) << ", (" << l.x1 << ","
+                                           << l.y1 << ")-(" << l.x2 << "," << l.y2 << ")";
         }
     }
 }
@@ -153,9 +164,9 @@ TEST_F(PixelWalksTest, OutlinesEqualOneWritePerPixel) {
                     Plot({last.x, o.y - (last.y - o.y)}, colour);
                     Plot(last, colour);
                 }
-                ASSERT_TRUE(SameAsReference()) << "operation " << int(operation) << " function "
-                                               << int(function) << ", ellipse at (" << o.x << ","
-                                               << o.y << ") radii " << o.a << ", " << o.b;
+                ASSERT_TRUE(SameAsReference())
+                    << "operation " << int(operation) << " function " << int(function)
+                    << ", ellipse at (" << o.x << "," << o.y << ") radii " << o.a << ", " << o.b;
             }
         }
     }
