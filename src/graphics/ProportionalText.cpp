@@ -167,18 +167,18 @@ void ProportionalWriter::Transparent(const Glyph& glyph) {
         return;
     }
     // Each ink byte: the bit mask set to its bits, a read, the colour written.
-    Vga::MaskedWriter writes = vga_.MaskedWrites(ink_);
-    std::array<std::uint8_t, MaxRowBytes + 1> ink{};
-    for (int row = 0; row < glyph.rows; ++row) {
-        const int bytes = InkRow(glyph, row, ink);
-        const std::uint16_t at = PixelAddress(static_cast<std::uint32_t>(x_),
-                                              static_cast<std::uint32_t>(y_ + glyph.top + row));
-        for (int k = 0; k < bytes; ++k) {
-            const std::uint8_t mask = ink[static_cast<std::size_t>(k)];
-            if (mask != 0) writes.Put(static_cast<std::uint16_t>(at + k), mask);
+    vga_.MaskedWalk(ink_, [&](auto& put) {
+        std::array<std::uint8_t, MaxRowBytes + 1> ink{};
+        for (int row = 0; row < glyph.rows; ++row) {
+            const int bytes = InkRow(glyph, row, ink);
+            const std::uint16_t at = PixelAddress(static_cast<std::uint32_t>(x_),
+                                                  static_cast<std::uint32_t>(y_ + glyph.top + row));
+            for (int k = 0; k < bytes; ++k) {
+                const std::uint8_t mask = ink[static_cast<std::size_t>(k)];
+                if (mask != 0) put(static_cast<std::uint16_t>(at + k), mask);
+            }
         }
-    }
-    writes.Finish();
+    });
     x_ += glyph.width + spacing_;
 }
 

@@ -161,50 +161,6 @@ private:
     }
 
 public:
-    // Single pixels and short runs of them, each byte with its own bit mask,
-    // for drawing code that finds its bytes one at a time: with
-    // `MaskedWriter w = vga.MaskedWrites(value)`, each w.Put(offset, bits) is
-    //   SetGc(BitMask, bits); Read(offset); Write(offset, value)
-    // and w.Finish() leaves the bit mask and the latches as that loop does.
-    // No register may change between the first Put and Finish.
-    class MaskedWriter {
-    public:
-        void Put(std::uint16_t offset, std::uint8_t bits) {
-            std::uint32_t& word = planes_[offset];
-            const std::uint32_t mask = SpreadByte(bits) & through_;
-            last_ = {offset, bits, word};
-            word = ((word & (~mask | keep_)) | (set_ & mask)) ^ (flip_ & mask);
-            used_ = true;
-        }
-        void Finish() {
-            if (!used_) return;
-            vga_->SetGc(GcRegister::BitMask, last_.bits);
-            vga_->latches_ = last_.latches;
-            used_ = false;
-        }
-
-    private:
-        friend class Vga;
-        // Each put reads just before it writes: the masks of VgaPipeline::ReadModify.
-        MaskedWriter(Vga& vga, std::uint8_t value) : vga_(&vga), planes_(vga.planes_.data()) {
-            const VgaPipeline::ReadModify r = vga.pipe_.ReadModifyFor(value);
-            through_ = r.through;
-            keep_ = r.keep;
-            set_ = r.set;
-            flip_ = r.flip;
-        }
-        struct Last {
-            std::uint16_t offset;
-            std::uint8_t bits;
-            std::uint32_t latches;
-        };
-        Vga* vga_;
-        std::uint32_t* planes_;
-        std::uint32_t through_ = 0, keep_ = 0, set_ = 0, flip_ = 0;
-        Last last_{};
-        bool used_ = false;
-    };
-    MaskedWriter MaskedWrites(std::uint8_t value) { return MaskedWriter(*this, value); }
     // Glyph tiles for the cell blitters. A tile is eight row bytes (row r in
     // byte r of its word) at at, at + 80, ..., at + 560; tile t of `tiles`
     // lies at offset + t x advance (offsets wrapping at 64 KiB). Each row byte
@@ -219,8 +175,9 @@ public:
                     std::span<const std::uint64_t> tiles, TileWrite how, std::uint8_t value);
     // One row byte by that sequence itself, for rows read one at a time.
     void WriteTileRow(std::uint16_t at, std::uint8_t b, TileWrite how, std::uint8_t value);
-    // The same for drawing code that walks its bytes in one loop (lines,
-    // outlines, the ends of spans): MaskedWalk(value, walk) calls walk(put),
+    // Single pixels and short runs of them, each byte with its own bit mask,
+    // for drawing code that walks its bytes in one loop (lines, outlines, the
+    // ends of spans, transparent glyphs): MaskedWalk(value, walk) calls walk(put),
     // and each put(offset, bits) the walk makes is
     //   SetGc(BitMask, bits); Read(offset); Write(offset, value)
     // the bit mask and the latches ending as that loop leaves them. The walk

@@ -114,10 +114,9 @@ void Vga::WriteTiles(std::uint16_t offset, std::uint16_t advance,
             return;
         }
         case TileWrite::Masked: {
-            MaskedWriter writer = MaskedWrites(value);
-            ForEachRow(offset, advance, tiles,
-                       [&](std::uint16_t at, std::uint8_t b) { writer.Put(at, b); });
-            writer.Finish();
+            MaskedWalk(value, [&](auto& put) {
+                ForEachRow(offset, advance, tiles, [&](std::uint16_t at, std::uint8_t b) { put(at, b); });
+            });
             return;
         }
     }

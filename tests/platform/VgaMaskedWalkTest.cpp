@@ -1,4 +1,4 @@
-// A MaskedWriter leaves exactly what its byte loop leaves: the same
+// A masked walk leaves exactly what its byte loop leaves: the same
 // planes, latches and bit mask, in every write mode and function, with
 // repeated offsets and offsets at both ends of the plane.
 
@@ -19,7 +19,7 @@ void Scramble(Vga& vga) {
     }
 }
 
-TEST(VgaMaskedWriter, EqualsTheByteLoopInEveryMode) {
+TEST(VgaMaskedWalk, EqualsTheByteLoopInEveryMode) {
     struct Put {
         std::uint16_t offset;
         std::uint8_t bits;
@@ -38,14 +38,14 @@ TEST(VgaMaskedWriter, EqualsTheByteLoopInEveryMode) {
                 vga->SetGc(GcRegister::SetReset, 0x06);
                 vga->SetGc(GcRegister::EnableSetReset, 0x05);
             }
-            Vga::MaskedWriter writer = span.MaskedWrites(0xA6);
             for (const Put& p : puts) {
                 loop.SetGc(GcRegister::BitMask, p.bits);
                 loop.Read(p.offset);
                 loop.Write(p.offset, 0xA6);
-                writer.Put(p.offset, p.bits);
             }
-            writer.Finish();
+            span.MaskedWalk(0xA6, [&](auto& put) {
+                for (const Put& p : puts) put(p.offset, p.bits);
+            });
             for (std::uint32_t i = 0; i < Vga::PlaneSize; ++i)
                 ASSERT_EQ(span.PlaneWord(static_cast<std::uint16_t>(i)),
                           loop.PlaneWord(static_cast<std::uint16_t>(i)))
