@@ -185,14 +185,7 @@ count_lines:
 ; The Open dialog.
 open_dialog:
         call find_files
-        mov bx, DLG_TOP * 256 + DLG_LEFT
-        mov cx, DLG_BOTTOM * 256 + DLG_RIGHT
-        service OpenWindow
-        mov bx, DLG_TOP * 256 + DLG_LEFT
-        mov cl, DLG_RIGHT
-        mov al, 0
-        mov si, dlg_title
-        service DrawWindowTitle
+        titled_window DLG_TOP, DLG_LEFT, DLG_BOTTOM, DLG_RIGHT, dlg_title
         mov si, files_label
         mov bx, (DLG_TOP + 3) * 256 + DLG_LEFT + 2
         call draw_text
@@ -422,14 +415,7 @@ setup_screen:
 ; The document window with its title and every line.
 redraw_document:
         call count_lines
-        mov bx, DOC_TOP * 256 + 0
-        mov cx, DOC_BOTTOM * 256 + 79
-        service OpenWindow
-        mov bx, DOC_TOP * 256 + 0
-        mov cl, 79
-        mov al, 0
-        mov si, file_name
-        service DrawWindowTitle
+        titled_window DOC_TOP, 0, DOC_BOTTOM, 79, file_name
         xor ax, ax
 .line:  push ax
         call line_address

@@ -20,14 +20,7 @@ start:
         mov al, 0                   ; the desktop pattern from row 0 down
         service PaintDesktop
 
-        mov bx, TOP * 256 + LEFT
-        mov cx, BOTTOM * 256 + RIGHT
-        service OpenWindow
-        mov bx, TOP * 256 + LEFT
-        mov cl, RIGHT
-        mov al, 0                   ; the title in the font of slot 0
-        mov si, title
-        service DrawWindowTitle
+        titled_window TOP, LEFT, BOTTOM, RIGHT, title
 
         mov bx, (TOP + 4) * 256 + LEFT + 4
         mov si, line1

@@ -281,11 +281,11 @@ TEST_F(DosFilesTest, FindWalksTheFolderInOrder) {
     folder.Write("c.dat", "");
     folder.Write("a long name.txt", "");  // not a DOS name: not found
     folder.Write("sub/inner.txt", "");
-    auto names = [&](std::string_view spec, std::uint16_t attributes) {
+    auto names = [&](std::string_view pattern, std::uint16_t attributes) {
         std::string found;
         Registers regs;
         regs.cx = attributes;
-        Registers r = Path(0x4E00, spec, regs);
+        Registers r = Path(0x4E00, pattern, regs);
         while (!r.Carry()) {
             FarPtr dta = dos().Dta();
             found += machine.memory().ReadString(dta.Advanced(0x1E), 13) + " ";

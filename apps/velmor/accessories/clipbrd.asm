@@ -199,26 +199,8 @@ read_text:
 ; The clipboard in a window, with what lay under it saved and put back.
 show:
         call read_text
-        mov bx, SAVE_PARAGRAPHS
-        dos 48h
-        jc .no_save
-        mov [save_segment], ax
-        mov es, ax
-        xor si, si
-        service SetSaveBuffer
-        mov al, 1
-        service SetSaveUnder
-.no_save:
-        mov ax, cs
-        mov es, ax
-        mov bx, TOP * 256 + LEFT
-        mov cx, BOTTOM * 256 + RIGHT
-        service OpenWindow
-        mov bx, TOP * 256 + LEFT
-        mov cl, RIGHT
-        mov al, 0
-        mov si, title
-        service DrawWindowTitle
+        save_under SAVE_PARAGRAPHS
+        titled_window TOP, LEFT, BOTTOM, RIGHT, title
 
         mov si, text
         mov cx, [text_bytes]
@@ -248,12 +230,8 @@ show:
         mov bx, TOP * 256 + LEFT
         mov cx, BOTTOM * 256 + RIGHT
         service CloseWindow
-        mov ax, [save_segment]
-        test ax, ax
-        jz .done
-        mov es, ax
-        dos 49h
-.done:  ret
+        free_save_buffer
+        ret
 
 ; Draws one line of the text at DS:SI (CX bytes left) on row `row`: up to
 ; its line end, cut at the window's width; SI and CX move past the line.

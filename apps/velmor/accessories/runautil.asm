@@ -30,18 +30,7 @@ start:
         mov es, ax
         call find_programs
 
-        mov bx, SAVE_PARAGRAPHS
-        dos 48h
-        jc .no_save
-        mov [save_segment], ax
-        mov es, ax
-        xor si, si
-        service SetSaveBuffer
-        mov al, 1
-        service SetSaveUnder
-.no_save:
-        mov ax, cs
-        mov es, ax
+        save_under SAVE_PARAGRAPHS
         call draw_window
         mov bx, 0F01h               ; Esc and Tab end the list and the line editor
         mov cx, 0101h
@@ -82,12 +71,8 @@ close:  mov bx, TOP * 256 + LEFT
         mov cx, BOTTOM * 256 + RIGHT
         service CloseWindow
 done:   service ClearHotKeys
-        mov ax, [save_segment]
-        test ax, ax
-        jz .exit
-        mov es, ax
-        dos 49h
-.exit:  exit 0
+        free_save_buffer
+        exit 0
 
 ; The names of *.COM, then *.EXE, as labels of the list box, and its items.
 find_programs:
@@ -118,14 +103,7 @@ find_all:
 .done:  ret
 
 draw_window:
-        mov bx, TOP * 256 + LEFT
-        mov cx, BOTTOM * 256 + RIGHT
-        service OpenWindow
-        mov bx, TOP * 256 + LEFT
-        mov cl, RIGHT
-        mov al, 0
-        mov si, title
-        service DrawWindowTitle
+        titled_window TOP, LEFT, BOTTOM, RIGHT, title
         mov si, programs_label
         mov bx, (TOP + 3) * 256 + LEFT + 2
         call draw_text
